@@ -58,3 +58,9 @@ using GcSetCameraFn = void (*)(int camera);
 using GcLocatingModeFn = void (*)(int on);
 using GcGetLocationFn = void (*)(float* x, float* y);
 }
+
+struct MatchFrame;
+
+// Converts the frame on screen into the scene record in place: y and the players'
+// directions turned the other way, an absent player keeps his last values with present 0.
+void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene);

@@ -1,0 +1,28 @@
+#pragma once
+// A text file of "key: value" lines, read once at construction and queried from memory.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct ConfigEntry {
+  std::string text;
+  std::int32_t integer = 0;
+  double real = 0.0;
+};
+
+class CConfigFile {
+ public:
+  CConfigFile(const char* path, const char* defaultText);
+  virtual ~CConfigFile() = default;
+
+  // The real reading of the entry with exactly this key; 0.0 when there is none.
+  double GetReal(const char* key) const;
+
+ private:
+  std::map<std::string, ConfigEntry> m_entries;
+  std::string m_defaultText;
+};
+
+// The server parameter file's built-in path; a setting overrides it.
+inline constexpr const char* kDefaultServerConfPath = "f:\\quenby\\projects\\tessel\\execute\\server.conf";

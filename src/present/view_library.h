@@ -1,0 +1,34 @@
+#pragma once
+// The view library's eight entry points, resolved by name; each may be missing, and a
+// missing one only skips its calls (gcInit is required by the view window).
+
+#include "platform/shared_library.h"
+#include "present/scene_record.h"
+
+inline constexpr const char* kViewLibraryName = "libview.so";
+
+class CViewLibrary {
+ public:
+  CViewLibrary() = default;
+  ~CViewLibrary() { Unload(); }
+  CViewLibrary(const CViewLibrary&) = delete;
+  CViewLibrary& operator=(const CViewLibrary&) = delete;
+
+  // Loads the library (beside the executable unless path names another file) and resolves
+  // the entry points. False when the file cannot be loaded.
+  bool Load(const char* path = nullptr);
+  void Unload();
+  const std::string& Error() const { return m_library.Error(); }
+
+  GcInitFn gcInit = nullptr;
+  GcSetGameFn gcSetGame = nullptr;
+  GcCreatePlayFieldFn gcCreatePlayField = nullptr;
+  GcRenderSceneFn gcRenderScene = nullptr;
+  GcAddMessageFn gcAddMessage = nullptr;
+  GcSetCameraFn gcSetCamera = nullptr;
+  GcLocatingModeFn gcLocatingMode = nullptr;
+  GcGetLocationFn gcGetLocation = nullptr;
+
+ private:
+  CSharedLibrary m_library;
+};
