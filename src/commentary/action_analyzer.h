@@ -21,9 +21,8 @@ class CActionAnalyzer {
   // such frame.
   bool Analyze(int index, ActionReport& out);
 
-  // (implementation details are the analyzer's own)
+  // The private members below are the analyzer's own to shape.
  private:
-  struct Impl;
   CMatchStore* m_store;
   const CConfigFile* m_serverConf;
 };
