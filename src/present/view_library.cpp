@@ -1,0 +1,36 @@
+#include "present/view_library.h"
+
+namespace {
+
+template <typename Fn>
+Fn Resolve(const CSharedLibrary& library, const char* name) {
+  return reinterpret_cast<Fn>(library.Symbol(name));
+}
+
+}  // namespace
+
+bool CViewLibrary::Load(const char* path) {
+  Unload();
+  if (!m_library.Open(LocateLibrary(kViewLibraryName, path))) return false;
+  gcInit = Resolve<GcInitFn>(m_library, "gcInit");
+  gcSetGame = Resolve<GcSetGameFn>(m_library, "gcSetGame");
+  gcCreatePlayField = Resolve<GcCreatePlayFieldFn>(m_library, "gcCreatePlayField");
+  gcRenderScene = Resolve<GcRenderSceneFn>(m_library, "gcRenderScene");
+  gcAddMessage = Resolve<GcAddMessageFn>(m_library, "gcAddMessage");
+  gcSetCamera = Resolve<GcSetCameraFn>(m_library, "gcSetCamera");
+  gcLocatingMode = Resolve<GcLocatingModeFn>(m_library, "gcLocatingMode");
+  gcGetLocation = Resolve<GcGetLocationFn>(m_library, "gcGetLocation");
+  return true;
+}
+
+void CViewLibrary::Unload() {
+  gcInit = nullptr;
+  gcSetGame = nullptr;
+  gcCreatePlayField = nullptr;
+  gcRenderScene = nullptr;
+  gcAddMessage = nullptr;
+  gcSetCamera = nullptr;
+  gcLocatingMode = nullptr;
+  gcGetLocation = nullptr;
+  m_library.Close();
+}

@@ -1,0 +1,130 @@
+#include "ui/view3d_wnd.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+
+QStringList LocalPaths(const QMimeData* mime) {
+  QStringList paths;
+  if (mime == nullptr) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  return paths;
+}
+
+}  // namespace
+
+CView3DWnd::CView3DWnd(QObject* parent) : QObject(parent) {}
+
+CView3DWnd::~CView3DWnd() { Release(); }
+
+bool CView3DWnd::LoadView(const char* fileName) {
+  Release();
+  const char* chosen = std::getenv(kViewLibraryVariable);
+  const std::string path = LocateLibrary(fileName != nullptr ? fileName : kViewLibraryName,
+                                         chosen);
+  if (!m_library.Load(path.c_str())) return false;
+  if (m_library.gcInit == nullptr) {
+    Release();
+    return false;
+  }
+  auto* window = static_cast<QWidget*>(m_library.gcInit());
+  if (window == nullptr) {
+    Release();
+    return false;
+  }
+  m_window = window;
+  m_window->installEventFilter(this);
+  m_window->setAcceptDrops(true);
+  if (m_library.gcSetCamera != nullptr) m_library.gcSetCamera(2);
+  if (!QApplication::windowIcon().isNull()) m_window->setWindowIcon(QApplication::windowIcon());
+  return true;
+}
+
+void CView3DWnd::Release() {
+  // The library's window runs the library's code: it goes before the code is unloaded.
+  if (!m_window.isNull()) {
+    m_window->removeEventFilter(this);
+    delete m_window.data();
+  }
+  m_window = nullptr;
+  m_locating = false;
+  m_library.Unload();
+}
+
+void CView3DWnd::DropBall() {
+  if (m_library.gcLocatingMode == nullptr) return;
+  m_locating = true;
+  m_library.gcLocatingMode(1);
+}
+
+std::int32_t CView3DWnd::ToLocationUnits(float metres) {
+  // A library may answer anything; keep the cut well defined.
+  const double scaled = std::trunc(static_cast<double>(metres) * 16.0);
+  if (std::isnan(scaled)) return 0;
+  if (scaled <= std::numeric_limits<std::int32_t>::min()) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  if (scaled >= std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int32_t>(scaled);
+}
+
+void CView3DWnd::OnLeftButtonReleased(const QPointF& position) {
+  if (!m_locating || m_library.gcLocatingMode == nullptr) return;
+  float x = static_cast<float>(position.x());
+  float y = static_cast<float>(position.y());
+  if (m_library.gcGetLocation != nullptr) m_library.gcGetLocation(&x, &y);
+  m_locating = false;
+  m_library.gcLocatingMode(0);
+  emit LocationPicked(ToLocationUnits(x), ToLocationUnits(y));
+}
+
+bool CView3DWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_window.data()) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::ContextMenu:
+      emit ContextMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) OnLeftButtonReleased(mouse->position());
+      return false;  // the library sees every release
+    }
+    case QEvent::DragEnter: {
+      auto* drag = static_cast<QDragEnterEvent*>(event);
+      if (!LocalPaths(drag->mimeData()).isEmpty()) drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::DragMove:
+      static_cast<QDragMoveEvent*>(event)->acceptProposedAction();
+      return true;
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QStringList paths = LocalPaths(drop->mimeData());
+      drop->acceptProposedAction();
+      if (!paths.isEmpty()) emit FilesDropped(paths);
+      return true;
+    }
+    case QEvent::Close:
+      // Closing the view closes the application, through the main window.
+      event->ignore();
+      emit CloseRequested();
+      return true;
+    default:
+      return false;
+  }
+}
