@@ -1,9 +1,241 @@
 #include "sources/udp_link.h"
 
-// Placeholder until the live source lands: no socket, nothing sent or received.
-CUdpLink::CUdpLink(CMatchStore& owner) : m_owner(owner) {}
-CUdpLink::~CUdpLink() = default;
-bool CUdpLink::Open(const char*, std::uint16_t) { return false; }
-bool CUdpLink::Send(const char*) { return false; }
-bool CUdpLink::Start() { return true; }
-bool CUdpLink::Stop() { return true; }
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "match/match_store.h"
+
+namespace {
+
+constexpr std::size_t kReceiveBufferSize = 10240;
+constexpr int kWaitMs = 500;
+constexpr auto kStopWait = std::chrono::milliseconds(3000);
+// Room for a few seconds of display datagrams while the store's lock is busy.
+constexpr int kSocketBufferBytes = 1 << 20;
+
+bool ResolveIPv4(const char* host, in_addr& out) {
+  if (inet_pton(AF_INET, host, &out) == 1) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* answer = nullptr;
+  if (getaddrinfo(host, nullptr, &hints, &answer) != 0 || answer == nullptr) return false;
+  bool found = false;
+  if (answer->ai_family == AF_INET && answer->ai_addrlen >= sizeof(sockaddr_in)) {
+    sockaddr_in first{};
+    std::memcpy(&first, answer->ai_addr, sizeof first);
+    out = first.sin_addr;
+    found = true;
+  }
+  freeaddrinfo(answer);
+  return found;
+}
+
+}  // namespace
+
+// One socket made by Open, with the server it talks to. Closed when the last holder lets go.
+struct CUdpLink::Socket {
+  Socket(int descriptor, const sockaddr_in& serverAddress)
+      : fd(descriptor), server(serverAddress) {}
+  ~Socket() { ::close(fd); }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  const int fd;
+  const sockaddr_in server;
+  // Port (network order) the server's datagrams come from; 0 until the first one.
+  std::atomic<std::uint16_t> replyPort{0};
+};
+
+struct CUdpLink::SocketSlot {
+  std::shared_ptr<Socket> Current() {
+    std::lock_guard<std::mutex> guard(mutex);
+    return current;
+  }
+  void Replace(std::shared_ptr<Socket> next) {
+    std::lock_guard<std::mutex> guard(mutex);
+    current.swap(next);
+  }
+
+  std::mutex mutex;
+  std::shared_ptr<Socket> current;
+};
+
+// The state of one receive thread, from Start to its end.
+struct CUdpLink::Run {
+  Run() : wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), buffer(kReceiveBufferSize) {}
+  ~Run() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  void Wake() {
+    if (wakeFd < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+  }
+  void DrainWake() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(wakeFd, &count, sizeof count);
+  }
+  // Waits out one wait period (or a wake-up) without touching any socket.
+  void Pause() {
+    pollfd wake{wakeFd, POLLIN, 0};
+    if (::poll(&wake, wakeFd >= 0 ? 1 : 0, kWaitMs) > 0) DrainWake();
+  }
+  void MarkDone() {
+    std::lock_guard<std::mutex> guard(doneMutex);
+    done = true;
+    doneChanged.notify_all();
+  }
+
+  std::atomic<bool> stopRequested{false};
+  const int wakeFd;  // -1 without one: the thread then notices Stop at its next time-out
+  std::vector<std::uint8_t> buffer;
+
+  // Closed by Stop when it gives up waiting: no datagram is handed on afterwards.
+  std::mutex gateMutex;
+  bool gateOpen = true;
+
+  std::mutex doneMutex;
+  std::condition_variable doneChanged;
+  bool done = false;
+};
+
+CUdpLink::CUdpLink(CMatchStore& owner)
+    : m_owner(owner), m_slot(std::make_shared<SocketSlot>()) {}
+
+CUdpLink::~CUdpLink() {
+  Stop();
+  m_slot->Replace(nullptr);
+}
+
+bool CUdpLink::Open(const char* host, std::uint16_t port) {
+  // The receive thread may be waiting on the old socket; it lets go of it when woken.
+  m_slot->Replace(nullptr);
+  if (m_run) m_run->Wake();
+
+  if (host == nullptr) return false;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(port);
+  if (!ResolveIPv4(host, server.sin_addr)) {
+    ::close(fd);
+    return false;
+  }
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
+  m_slot->Replace(std::make_shared<Socket>(fd, server));
+  if (m_run) m_run->Wake();
+  return true;
+}
+
+bool CUdpLink::Send(const char* text) {
+  const std::shared_ptr<Socket> socket = m_slot->Current();
+  if (!socket || text == nullptr) return false;
+  sockaddr_in to = socket->server;
+  if (const std::uint16_t reply = socket->replyPort.load(); reply != 0) to.sin_port = reply;
+  const std::size_t length = std::strlen(text);
+  const ssize_t sent = ::sendto(socket->fd, text, length, MSG_NOSIGNAL,
+                                reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  return sent >= 0 && static_cast<std::size_t>(sent) == length;
+}
+
+bool CUdpLink::Start() {
+  if (m_thread.joinable()) return true;
+  auto run = std::make_shared<Run>();
+  try {
+    m_thread = std::thread(&CUdpLink::ReceiveLoop, m_slot, run, &m_owner);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  m_run = std::move(run);
+  return true;
+}
+
+bool CUdpLink::Stop() {
+  if (!m_thread.joinable()) return true;
+  m_run->stopRequested.store(true);
+  m_run->Wake();
+  bool ended = false;
+  {
+    std::unique_lock<std::mutex> lock(m_run->doneMutex);
+    ended = m_run->doneChanged.wait_for(lock, kStopWait, [this] { return m_run->done; });
+  }
+  if (ended) {
+    m_thread.join();
+  } else {
+    // Waits for a datagram being handed on right now, so the thread holds no store lock
+    // once Stop returns; it never hands on another.
+    {
+      std::lock_guard<std::mutex> gate(m_run->gateMutex);
+      m_run->gateOpen = false;
+    }
+    m_thread.detach();
+  }
+  m_run.reset();
+  return true;
+}
+
+void CUdpLink::ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run> run,
+                           CMatchStore* owner) {
+  while (!run->stopRequested.load()) {
+    const std::shared_ptr<Socket> socket = slot->Current();
+    pollfd waits[2];
+    nfds_t count = 0;
+    if (run->wakeFd >= 0) waits[count++] = pollfd{run->wakeFd, POLLIN, 0};
+    const nfds_t socketIndex = count;
+    if (socket) waits[count++] = pollfd{socket->fd, POLLIN, 0};
+
+    const int ready = ::poll(waits, count, kWaitMs);
+    if (ready < 0) {
+      if (errno != EINTR) run->Pause();
+      continue;
+    }
+    if (run->wakeFd >= 0 && (waits[0].revents & POLLIN)) run->DrainWake();
+    if (run->stopRequested.load()) break;
+    if (!socket || waits[socketIndex].revents == 0) continue;
+
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    // MSG_TRUNC reports the full length, so a datagram too long for the buffer is dropped
+    // rather than handed on cut short.
+    const ssize_t got =
+        ::recvfrom(socket->fd, run->buffer.data(), run->buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
+                   reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (got < 0) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) run->Pause();
+      continue;
+    }
+    if (static_cast<std::size_t>(got) > run->buffer.size()) continue;
+    // Only the server may feed the match; anyone else on the network is ignored.
+    if (fromLength < sizeof from || from.sin_family != AF_INET ||
+        from.sin_addr.s_addr != socket->server.sin_addr.s_addr) {
+      continue;
+    }
+    socket->replyPort.store(from.sin_port);
+
+    std::lock_guard<std::mutex> gate(run->gateMutex);
+    // A datagram that reached a socket Open has since replaced belongs to the old server.
+    if (run->gateOpen && slot->Current() == socket) {
+      owner->OnDatagram(run->buffer.data(), static_cast<std::size_t>(got));
+    }
+  }
+  run->MarkDone();
+}

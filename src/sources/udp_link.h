@@ -1,8 +1,10 @@
 #pragma once
 // The store's connection to a running soccer server: one IPv4 UDP socket and one receive
-// thread that hands every datagram to the store.
+// thread that hands every datagram from the server to the store.
 
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 #include "sources/monitor_link.h"
 
@@ -16,10 +18,25 @@ class CUdpLink : public IMonitorLink {
   CUdpLink& operator=(const CUdpLink&) = delete;
 
   bool Open(const char* host, std::uint16_t port) override;
+  // Before the server has answered, to the configured port; afterwards to the port its
+  // datagrams come from (the server accepts only the greeting on the configured one).
   bool Send(const char* text) override;
   bool Start() override;
   bool Stop() override;
 
  private:
+  struct Socket;
+  struct SocketSlot;
+  struct Run;
+
+  static void ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run> run,
+                          CMatchStore* owner);
+
   CMatchStore& m_owner;
+  // The receive thread holds its own references to the slot and to its run, so a thread
+  // detached by Stop never reaches into the link, and a socket replaced by Open is closed
+  // only once the thread has stopped waiting on it.
+  std::shared_ptr<SocketSlot> m_slot;
+  std::shared_ptr<Run> m_run;
+  std::thread m_thread;
 };
