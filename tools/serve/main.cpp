@@ -1,0 +1,108 @@
+// corvane-serve: a soccer-server stand-in for monitors, fed from a game log or a capture.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "monitor_server.h"
+#include "serve_source.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: corvane-serve [--port P] [--interval-ms MS] [--silent-after N] [--bind ADDR] SOURCE\n"
+    "  SOURCE  a game log (v1, v2: protocol 1; v3: protocol 2), plain or gzip,\n"
+    "          or a .cap capture (4-byte big-endian length, then the datagram)\n"
+    "  --port P          init port to wait for the greeting on (default 6000; 0: any free)\n"
+    "  --interval-ms MS  time between display datagrams (default 100)\n"
+    "  --silent-after N  stop sending after N datagrams to a monitor (a new greeting resumes)\n"
+    "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n";
+
+int g_stopWrite = -1;
+
+void OnStopSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(g_stopWrite, &byte, 1);
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T low, T high, T& out) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "corvane-serve: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServeOptions options;
+  std::string sourcePath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--port" && hasValue) {
+      if (!ParseNumber<std::uint16_t>(argv[++i], 0, 65535, options.port)) {
+        return Fail("bad port: " + std::string(argv[i]));
+      }
+    } else if (arg == "--interval-ms" && hasValue) {
+      if (!ParseNumber(std::string_view(argv[++i]), 1, 3600000, options.intervalMs)) {
+        return Fail("bad interval: " + std::string(argv[i]));
+      }
+    } else if (arg == "--silent-after" && hasValue) {
+      if (!ParseNumber(std::string_view(argv[++i]), 0L, 1L << 40, options.silentAfter)) {
+        return Fail("bad count: " + std::string(argv[i]));
+      }
+    } else if (arg == "--bind" && hasValue) {
+      options.bindAddress = argv[++i];
+    } else if (!arg.starts_with("-") && sourcePath.empty()) {
+      sourcePath = arg;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (sourcePath.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  CServeSource source;
+  std::string error;
+  if (!source.Load(sourcePath, error)) return Fail(error);
+  CMonitorServer server(source, options);
+  if (!server.Open(error)) return Fail(error);
+
+  int stopPipe[2];
+  if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("cannot make a pipe");
+  g_stopWrite = stopPipe[1];
+  struct sigaction action{};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+
+  std::fprintf(stderr, "corvane-serve: %zu datagrams, listening on %s:%u\n",
+               source.Datagrams().size(), options.bindAddress.c_str(), server.BoundPort());
+  std::fflush(stderr);
+  server.Run(stopPipe[0]);
+  return 0;
+}

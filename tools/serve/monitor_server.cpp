@@ -1,0 +1,148 @@
+#include "monitor_server.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kReceiveSize = 65536;
+// The real server's reply, terminating NUL included.
+constexpr char kInitPortOnly[] = "(error only_init_allowed_on_init_port)";
+
+// A command's text without the NULs and line ends monitors may append.
+std::string_view CommandText(const char* data, std::size_t length) {
+  std::string_view text(data, length);
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool IsGreeting(std::string_view text) {
+  return text == "(dispinit)" || text.starts_with("(dispinit version ");
+}
+
+}  // namespace
+
+CMonitorServer::CMonitorServer(const CServeSource& source, const ServeOptions& options)
+    : m_source(source), m_options(options) {}
+
+CMonitorServer::~CMonitorServer() {
+  if (m_monitorFd >= 0) ::close(m_monitorFd);
+  if (m_initFd >= 0) ::close(m_initFd);
+}
+
+int CMonitorServer::MakeSocket(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr = m_bindAddress;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool CMonitorServer::Open(std::string& error) {
+  if (inet_pton(AF_INET, m_options.bindAddress.c_str(), &m_bindAddress) != 1) {
+    error = "not an IPv4 address: " + m_options.bindAddress;
+    return false;
+  }
+  m_initFd = MakeSocket(m_options.port);
+  if (m_initFd < 0) {
+    error = "cannot bind " + m_options.bindAddress + ":" + std::to_string(m_options.port) + ": " +
+            std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::uint16_t CMonitorServer::BoundPort() const {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(m_initFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  return ntohs(address.sin_port);
+}
+
+bool CMonitorServer::Sending() const {
+  return m_monitorFd >= 0 && m_next < m_source.Datagrams().size() &&
+         (m_options.silentAfter < 0 || m_sentToMonitor < m_options.silentAfter);
+}
+
+void CMonitorServer::Run(int stopFd) {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    pollfd waits[3] = {{stopFd, POLLIN, 0}, {m_initFd, POLLIN, 0}, {m_monitorFd, POLLIN, 0}};
+    const nfds_t count = m_monitorFd >= 0 ? 3 : 2;
+    int timeoutMs = 1000;
+    if (Sending()) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_nextSend - Clock::now());
+      timeoutMs = static_cast<int>(std::max<long>(0, std::min<long>(wait.count(), 1000)));
+    }
+    const int ready = ::poll(waits, count, timeoutMs);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0) {
+      if (waits[0].revents != 0) return;
+      if (waits[1].revents != 0) OnInitDatagram();
+      if (count == 3 && waits[2].revents != 0) OnMonitorDatagram();
+    }
+    SendDue(Clock::now());
+  }
+}
+
+void CMonitorServer::OnInitDatagram() {
+  char buffer[kReceiveSize];
+  sockaddr_in from{};
+  socklen_t fromLength = sizeof from;
+  const ssize_t got = ::recvfrom(m_initFd, buffer, sizeof buffer, MSG_DONTWAIT,
+                                 reinterpret_cast<sockaddr*>(&from), &fromLength);
+  if (got < 0) return;
+  if (!IsGreeting(CommandText(buffer, static_cast<std::size_t>(got)))) {
+    ::sendto(m_initFd, kInitPortOnly, sizeof kInitPortOnly, 0,
+             reinterpret_cast<const sockaddr*>(&from), fromLength);
+    return;
+  }
+  // A new greeting is a new monitor (a reconnect comes from a new port): it gets a fresh
+  // port of ours and a fresh allowance before falling silent.
+  if (m_monitorFd >= 0) ::close(m_monitorFd);
+  m_monitorFd = MakeSocket(0);
+  m_monitor = from;
+  m_sentToMonitor = 0;
+  m_nextSend = std::chrono::steady_clock::now();
+}
+
+void CMonitorServer::OnMonitorDatagram() {
+  char buffer[kReceiveSize];
+  const ssize_t got = ::recv(m_monitorFd, buffer, sizeof buffer, MSG_DONTWAIT);
+  if (got < 0) return;
+  const std::string_view text = CommandText(buffer, static_cast<std::size_t>(got));
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void CMonitorServer::SendDue(std::chrono::steady_clock::time_point now) {
+  const auto interval = std::chrono::milliseconds(m_options.intervalMs);
+  while (Sending() && now >= m_nextSend) {
+    const std::vector<std::uint8_t>& datagram = m_source.Datagrams()[m_next];
+    // A monitor that has gone away makes sends fail; the match goes on regardless.
+    ::sendto(m_monitorFd, datagram.data(), datagram.size(), 0,
+             reinterpret_cast<const sockaddr*>(&m_monitor), sizeof m_monitor);
+    ++m_next;
+    ++m_sentToMonitor;
+    m_nextSend += interval;
+    // After a stall, carry on at the normal pace instead of sending the backlog at once.
+    if (now - m_nextSend > 5 * interval) m_nextSend = now + interval;
+  }
+}

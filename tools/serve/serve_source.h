@@ -1,0 +1,26 @@
+#pragma once
+// The datagrams corvane-serve sends, read whole from a game log or a capture file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CServeSource {
+ public:
+  // A .cap file replays its datagrams as they are; a v1 or v2 log yields protocol-1 display
+  // records, a v3 log protocol-2 display records. False with a message on failure.
+  bool Load(const std::string& path, std::string& error);
+
+  const std::vector<std::vector<std::uint8_t>>& Datagrams() const { return m_datagrams; }
+  // 1 or 2 for logs; 0 for captures, which may carry either.
+  int Protocol() const { return m_protocol; }
+
+ private:
+  bool ParseCapture(const std::vector<std::uint8_t>& bytes, std::string& error);
+  void ParseV1Log(const std::vector<std::uint8_t>& bytes);
+  void ParseV2Log(const std::vector<std::uint8_t>& bytes);
+  void ParseV3Log(const std::vector<std::uint8_t>& bytes);
+
+  std::vector<std::vector<std::uint8_t>> m_datagrams;
+  int m_protocol = 0;
+};
