@@ -1,0 +1,44 @@
+#include "present/frame_presenter.h"
+
+#include "commentary/action_analyzer.h"
+#include "commentary/action_text.h"
+#include "commentary/speech_bridge.h"
+#include "present/debug_output.h"
+#include "present/view_library.h"
+
+namespace {
+constexpr MatchStartRecord kMatchStart{1234, 5678};
+}
+
+CFramePresenter::CFramePresenter(CMatchStore& store, CActionAnalyzer& analyzer,
+                                 CSpeechBridge& speech, CViewLibrary& view, IDebugOutput& debug)
+    : m_store(store), m_analyzer(analyzer), m_speech(speech), m_view(view), m_debug(debug) {}
+
+void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
+  m_store.GetTeams(m_teams);
+  if (m_teams.teamsChanged) SetGame();
+
+  if (frame.eventKind == EventFirstFrame) {
+    m_analyzer.Reset();
+    m_matchStart = kMatchStart;
+    m_speech.MatchInit(&m_matchStart);
+    SetGame();
+  }
+
+  if (m_analyzer.Analyze(playIndex, m_report)) {
+    const std::string text = FormatActionText(m_report, frame.cycle);
+    if (!text.empty()) m_debug.Print(text.c_str());
+    m_speech.MatchData(&m_report);
+  }
+
+  if (frame.eventKind != EventNone && frame.eventText[0] != '\0' && m_view.gcAddMessage)
+    m_view.gcAddMessage(frame.eventText);
+}
+
+void CFramePresenter::SetGame() {
+  if (m_view.gcSetGame)
+    m_view.gcSetGame(m_teams.leftTeam, m_teams.rightTeam, m_teams.leftLogo, m_teams.rightLogo);
+  // The text names the left logo before the right team, unlike gcSetGame.
+  DebugPrint(m_debug, "Set game:\r\nLeft:%s (Icon: %s)\r\nRight:%s (Icon:%s)", m_teams.leftTeam,
+             m_teams.leftLogo, m_teams.rightTeam, m_teams.rightLogo);
+}

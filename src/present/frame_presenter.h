@@ -1,0 +1,41 @@
+#pragma once
+// The presentation step run before every whole playback step: new team names to the view
+// and the debug output, the commentary restart at a recording's first frame, the analysis
+// of the whole frame about to be left with its text and its report for the speech library,
+// and the frame's event message.
+
+#include "commentary/action_report.h"
+#include "match/match_frame.h"
+#include "match/match_store.h"
+
+class CActionAnalyzer;
+class CSpeechBridge;
+class CViewLibrary;
+class IDebugOutput;
+
+class CFramePresenter {
+ public:
+  CFramePresenter(CMatchStore& store, CActionAnalyzer& analyzer, CSpeechBridge& speech,
+                  CViewLibrary& view, IDebugOutput& debug);
+  CFramePresenter(const CFramePresenter&) = delete;
+  CFramePresenter& operator=(const CFramePresenter&) = delete;
+
+  // frame: the picture on screen (its cycle and event fields are those of the whole frame
+  // being left); playIndex: that whole frame's index in the store.
+  void PresentFrame(const MatchFrame& frame, int playIndex);
+
+  const ActionReport& Report() const { return m_report; }
+  const MatchStartRecord& MatchStart() const { return m_matchStart; }
+
+ private:
+  void SetGame();
+
+  CMatchStore& m_store;
+  CActionAnalyzer& m_analyzer;
+  CSpeechBridge& m_speech;
+  CViewLibrary& m_view;
+  IDebugOutput& m_debug;
+  TeamSnapshot m_teams{};
+  ActionReport m_report{};
+  MatchStartRecord m_matchStart{};
+};

@@ -1,0 +1,221 @@
+#include "present/playback.h"
+
+#include <cstdio>
+
+#include "present/view_library.h"
+
+CPlayback::CPlayback(CMatchStore& store, CActionAnalyzer& analyzer, CSpeechBridge& speech,
+                     CViewLibrary& view, IDebugOutput& debug)
+    : m_store(store), m_view(view), m_presenter(store, analyzer, speech, view, debug) {}
+
+void CPlayback::OnPlaybackTick() {
+  m_playMode &= ~PlayStalled;
+
+  if (m_playMode == PlayFastForward || m_playMode == PlayFastBackward) {
+    TakeFastSteps(m_playMode == PlayFastForward ? +1 : -1);
+    RenderFrame();
+    return;
+  }
+
+  int from = m_playIndex;
+  int to = m_playIndex;
+  if (m_playMode == PlayForward) {
+    to = m_playIndex + 1;
+    m_stepPending = true;
+  } else if (m_playMode == PlayBackward) {
+    from = to = m_playIndex - 1;
+    m_stepPending = true;
+  }
+
+  if (!m_stepPending) {
+    RenderFrame();
+    return;
+  }
+
+  bool stepped;
+  if (m_halfStepDue) {
+    stepped = m_store.GetBlendedFrame(from, to, 0.5f, m_frame);
+    if (stepped) m_halfStepDue = false;
+  } else {
+    // The presentation reads the picture of the previous tick and the frame not yet left.
+    m_presenter.PresentFrame(m_frame, m_playIndex);
+    stepped = m_store.GetBlendedFrame(from, to, 1.0f, m_frame);
+    if (stepped) {
+      m_playIndex = to;
+      m_halfStepDue = true;
+    }
+  }
+  if (stepped)
+    m_stepPending = false;
+  else
+    m_playMode |= PlayStalled;
+
+  RenderFrame();
+}
+
+// Whole steps only, each presented first so that no frame escapes the commentary. Each
+// step shows its frame unblended, as backward play does, so that the next presentation
+// reads the cycle and event of the frame it analyses.
+void CPlayback::TakeFastSteps(int direction) {
+  for (int n = 0; n < kFastSteps; ++n) {
+    const int to = m_playIndex + direction;
+    m_stepPending = true;
+    m_presenter.PresentFrame(m_frame, m_playIndex);
+    if (!m_store.GetBlendedFrame(to, to, 1.0f, m_frame)) {
+      m_playMode |= PlayStalled;
+      return;
+    }
+    m_playIndex = to;
+    m_halfStepDue = true;
+    m_stepPending = false;
+  }
+}
+
+void CPlayback::RenderFrame() {
+  FillSceneRecord(m_frame, m_scene);
+  if (m_view.gcRenderScene) m_view.gcRenderScene(&m_scene);
+}
+
+bool CPlayback::IsEnabled(PlaybackCommand, LinkState state) { return state == LinkLogReady; }
+
+bool CPlayback::IsCheckable(PlaybackCommand command) {
+  switch (command) {
+    case PlaybackCommand::PlayForward:
+    case PlaybackCommand::PlayBackward:
+    case PlaybackCommand::Stop:
+    case PlaybackCommand::FastForward:
+    case PlaybackCommand::FastBackward:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPlayback::IsChecked(PlaybackCommand command) const {
+  // The whole member is compared: a stalled mode matches none.
+  switch (command) {
+    case PlaybackCommand::PlayForward:
+      return m_playMode == PlayForward;
+    case PlaybackCommand::PlayBackward:
+      return m_playMode == PlayBackward;
+    case PlaybackCommand::Stop:
+      return m_playMode == PlayStopped;
+    case PlaybackCommand::FastForward:
+      return m_playMode == PlayFastForward;
+    case PlaybackCommand::FastBackward:
+      return m_playMode == PlayFastBackward;
+    default:
+      return false;
+  }
+}
+
+void CPlayback::Run(PlaybackCommand command) {
+  switch (command) {
+    case PlaybackCommand::PlayForward:
+      m_playMode = PlayForward;
+      break;
+    case PlaybackCommand::PlayBackward:
+      m_playMode = PlayBackward;
+      break;
+    case PlaybackCommand::Stop:
+      m_playMode = PlayStopped;
+      break;
+    case PlaybackCommand::FastForward:
+      m_playMode = PlayFastForward;
+      break;
+    case PlaybackCommand::FastBackward:
+      m_playMode = PlayFastBackward;
+      break;
+    case PlaybackCommand::StepForward:
+      if (m_playIndex < m_store.GetFrameCount()) {
+        ++m_playIndex;
+        m_stepPending = true;
+      }
+      break;
+    case PlaybackCommand::StepBackward:
+      if (m_playIndex > 0) {
+        --m_playIndex;
+        m_stepPending = true;
+      }
+      break;
+    case PlaybackCommand::SeekToBegin:
+      m_playIndex = 0;
+      m_playMode = PlayStopped;
+      m_stepPending = true;
+      break;
+    case PlaybackCommand::SeekToEnd:
+      m_playIndex = m_store.GetFrameCount() - 1;
+      m_playMode = PlayStopped;
+      m_stepPending = true;
+      break;
+  }
+}
+
+bool CPlayback::OnPositionBarScroll(int code, int position) {
+  if (code < 0 || code > 5) return false;
+  m_playIndex = position;
+  m_stepPending = true;
+  return true;
+}
+
+PlaybackStatus CPlayback::GetStatus() {
+  const LinkState state = m_store.GetLinkState();
+  return StatusFor(state, m_playIndex, m_store.GetFrameCount());
+}
+
+PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCount) {
+  PlaybackStatus status{};
+  std::snprintf(status.pane1, sizeof status.pane1, " ");
+  std::snprintf(status.pane2, sizeof status.pane2, " ");
+  switch (state) {
+    case LinkEmpty:
+      std::snprintf(status.pane1, sizeof status.pane1,
+                    "Please open file or connect server first.");
+      break;
+    case LinkConnecting:
+      std::snprintf(status.pane1, sizeof status.pane1, "Connecting...");
+      break;
+    case LinkNoResponse:
+      std::snprintf(status.pane1, sizeof status.pane1, "Server no response,reconnecting...");
+      break;
+    case LinkLogReady:
+    case LinkReceiving:
+      std::snprintf(status.pane2, sizeof status.pane2, "%d/%d", playIndex, frameCount);
+      break;
+  }
+  if (state == LinkLogReady) {
+    status.barMax = frameCount;
+    status.barPos = playIndex;
+    status.barShown = true;
+    status.barEnabled = true;
+  } else if (state == LinkReceiving) {
+    // A live match shows 6000 frames, then grows in blocks of 3000.
+    status.barMax = frameCount < 6000 ? 6000 : (frameCount / 3000 + 1) * 3000;
+    status.barPos = playIndex;
+    status.barShown = true;
+  }
+  return status;
+}
+
+bool CPlayback::OpenLog(const char* path) {
+  m_playIndex = 0;
+  m_stepPending = true;
+  m_store.OpenLog(path);
+  m_playMode &= ~PlayStalled;
+  if (m_playMode == PlayBackward) m_playIndex = m_store.GetFrameCount() - 1;
+  return true;
+}
+
+bool CPlayback::Connect(const char* host, std::uint16_t port, int protocol) {
+  m_store.Connect(host, port, protocol);
+  m_playIndex = 0;
+  m_playMode = PlayForward;
+  m_stepPending = true;
+  return true;
+}
+
+bool CPlayback::Disconnect() {
+  m_playMode = PlayStopped;
+  m_playIndex = 0;
+  return m_store.Disconnect();
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The playback state and its 50 ms tick: a position in the store's frames, a play mode and
+// two step flags. Each tick takes at most one step (the fast modes up to kFastSteps whole
+// steps), runs the presentation before every whole step and renders exactly once. A step
+// whose frame is not stored yet fails, marks the mode stalled and is retried on the next
+// tick, which is how playback follows a log still loading or a live match still growing.
+// The main window forwards its timer, commands, position bar and status updates here.
+
+#include <cstdint>
+
+#include "match/match_frame.h"
+#include "match/match_store.h"
+#include "present/frame_presenter.h"
+#include "present/scene_record.h"
+
+class CActionAnalyzer;
+class CSpeechBridge;
+class CViewLibrary;
+class IDebugOutput;
+
+// The low bits of the play mode; PlayStalled is or-ed in while a step waits for its frame.
+enum PlayMode : std::int32_t {
+  PlayStopped = 0,
+  PlayForward = 1,
+  PlayBackward = 2,
+  PlayFastForward = 5,
+  PlayFastBackward = 6,
+};
+inline constexpr std::int32_t PlayStalled = 0x1000;
+
+// Whole steps a fast mode takes per tick.
+inline constexpr int kFastSteps = 8;
+
+// The playback commands; each value is the command's id in the main window.
+enum class PlaybackCommand : int {
+  PlayForward = 32771,
+  PlayBackward = 32772,
+  FastForward = 32773,
+  FastBackward = 32774,
+  Stop = 32775,
+  StepBackward = 32777,
+  SeekToBegin = 32802,
+  SeekToEnd = 32803,
+  StepForward = 32804,
+};
+
+// What the status bar shows for one link state: the two pane texts and the position bar's
+// range, position and visibility. Applied in this order: SetRange, SetPos, Enable (only
+// while shown), then show or hide.
+struct PlaybackStatus {
+  char pane1[64];  // the pane under the position bar
+  char pane2[32];  // "position/count", or " "
+  int barMin;
+  int barMax;
+  int barPos;
+  bool barShown;
+  bool barEnabled;
+};
+
+class CPlayback {
+ public:
+  CPlayback(CMatchStore& store, CActionAnalyzer& analyzer, CSpeechBridge& speech,
+            CViewLibrary& view, IDebugOutput& debug);
+  CPlayback(const CPlayback&) = delete;
+  CPlayback& operator=(const CPlayback&) = delete;
+
+  // One expiry of the playback timer.
+  void OnPlaybackTick();
+
+  // Commands: enabled only while a recording is ready; the mode commands carry a check mark
+  // while the mode (without the stalled bit) is theirs.
+  static bool IsEnabled(PlaybackCommand command, LinkState state);
+  static bool IsCheckable(PlaybackCommand command);
+  bool IsChecked(PlaybackCommand command) const;
+  void Run(PlaybackCommand command);
+
+  // A notification of the position bar: codes 0 to 5 seek to position, others are ignored.
+  // True when the code was taken.
+  bool OnPositionBarScroll(int code, int position);
+
+  // Status panes and position bar for the store's current state.
+  PlaybackStatus GetStatus();
+  static PlaybackStatus StatusFor(LinkState state, int playIndex, int frameCount);
+
+  // Sources, wrapped with the playback rules that go with them.
+  // Opens a log: playback restarts at its first frame; the mode stays, backward play starts
+  // from the last frame stored at this moment.
+  bool OpenLog(const char* path);
+  // Connects to a server and plays forward from the first frame that arrives.
+  bool Connect(const char* host, std::uint16_t port, int protocol);
+  // Stops and returns to frame 0 without a step, then ends the store's source.
+  bool Disconnect();
+
+  // The last tick failed to step for want of a frame (the play list moves on then).
+  bool IsStalled() const { return (m_playMode & PlayStalled) != 0; }
+
+  int PlayIndex() const { return m_playIndex; }
+  std::int32_t Mode() const { return m_playMode; }
+  bool HalfStepDue() const { return m_halfStepDue; }
+  bool StepPending() const { return m_stepPending; }
+  const MatchFrame& Frame() const { return m_frame; }
+  const SceneRecord& Scene() const { return m_scene; }
+  const CFramePresenter& Presenter() const { return m_presenter; }
+
+ private:
+  void TakeFastSteps(int direction);
+  void RenderFrame();
+
+  CMatchStore& m_store;
+  CViewLibrary& m_view;
+  CFramePresenter m_presenter;
+  std::int32_t m_playIndex = 0;
+  std::int32_t m_playMode = PlayStopped;
+  bool m_halfStepDue = false;
+  bool m_stepPending = false;
+  MatchFrame m_frame{};
+  SceneRecord m_scene{};
+};

@@ -1,0 +1,254 @@
+#include "ui/position_bar.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+constexpr int kRepeatPeriodMs = 100;
+
+void DrawButton(QWidget* widget, QPainter& painter, const QRect& rect, bool sunken) {
+  QStyleOptionButton option;
+  option.initFrom(widget);
+  option.rect = rect;
+  option.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+  widget->style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, widget);
+}
+
+void DrawArrow(QWidget* widget, QPainter& painter, const QRect& rect, bool pushed,
+               QStyle::PrimitiveElement arrow) {
+  DrawButton(widget, painter, rect, pushed);
+  QStyleOption option;
+  option.initFrom(widget);
+  option.rect = rect.adjusted(2, 2, -2, -2);
+  if (pushed) option.state |= QStyle::State_Sunken;
+  widget->style()->drawPrimitive(arrow, &option, &painter, widget);
+}
+
+// The platform's rule for rectangles: left and top edges inside, right and bottom outside.
+bool Inside(const QRect& rect, const QPoint& point) {
+  return point.x() >= rect.left() && point.x() < rect.left() + rect.width() &&
+         point.y() >= rect.top() && point.y() < rect.top() + rect.height();
+}
+
+// A rectangle from its edges, right and bottom exclusive.
+QRect Edges(int left, int top, int right, int bottom) {
+  return QRect(left, top, right - left, bottom - top);
+}
+}  // namespace
+
+CPositionBar::CPositionBar(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&m_repeatTimer, &QTimer::timeout, this, &CPositionBar::OnRepeatTimer);
+  m_repeatTimer.start(kRepeatPeriodMs);
+}
+
+void CPositionBar::SetRange(int minimum, int maximum) {
+  m_minimum = minimum;
+  m_maximum = maximum;
+  m_range = maximum - minimum;
+  m_position = minimum;
+}
+
+void CPositionBar::SetPos(int pos) {
+  m_position = pos > m_maximum ? m_maximum : pos < m_minimum ? m_minimum : pos;
+  update();
+}
+
+void CPositionBar::Enable(bool on) {
+  setEnabled(on);
+  update();
+}
+
+PositionBarPart CPositionBar::HitTest(const QPoint& point) const {
+  if (Inside(m_leftArrowRect, point)) return PartLeftArrow;
+  if (Inside(m_rightArrowRect, point)) return PartRightArrow;
+  if (Inside(m_thumbRect, point)) return PartThumb;
+  if (!Inside(m_trackRect, point)) return PartNone;
+  const int centre = (m_thumbRect.left() + m_thumbRect.left() + m_thumbRect.width()) / 2;
+  return point.x() < centre ? PartTrackLeft : PartTrackRight;
+}
+
+void CPositionBar::paintEvent(QPaintEvent*) {
+  const QRect client = rect();
+  if (m_buffer.size() != client.size()) m_buffer = QPixmap(client.size());
+  {
+    QPainter painter(&m_buffer);
+    painter.fillRect(client, palette().window());
+    if (isEnabled())
+      PaintEnabled(painter, client);
+    else
+      PaintDisabled(painter, client);
+  }
+  QPainter(this).drawPixmap(0, 0, m_buffer);
+}
+
+void CPositionBar::PaintEnabled(QPainter& painter, const QRect& client) {
+  const int left = client.left();
+  const int top = client.top();
+  const int right = client.left() + client.width();
+  const int bottom = client.top() + client.height();
+  const int h = client.height();
+
+  m_leftArrowRect = Edges(left, top, left + 2 * h, bottom);
+  DrawArrow(this, painter, m_leftArrowRect, m_leftPushed, QStyle::PE_IndicatorArrowLeft);
+  m_rightArrowRect = Edges(right - 2 * h, top, right, bottom);
+  DrawArrow(this, painter, m_rightArrowRect, m_rightPushed, QStyle::PE_IndicatorArrowRight);
+
+  m_trackRect = Edges(left + 2 * h, top, right - 2 * h, bottom);
+  m_travelLeft = m_trackRect.left() + h;
+  m_travelRight = m_trackRect.left() + m_trackRect.width() - h;
+  m_travelWidth = m_travelRight - m_travelLeft;
+  DrawButton(this, painter, m_trackRect, true);
+
+  if (m_maximum > m_minimum) {
+    const std::int64_t offset =
+        static_cast<std::int64_t>(m_position - m_minimum) * m_travelWidth / m_range;
+    const int c = m_travelLeft + static_cast<int>(offset);
+    m_thumbRect = Edges(c - h, m_trackRect.top() + 1, c + h, bottom - 1);
+    DrawButton(this, painter, m_thumbRect, false);
+  }
+}
+
+void CPositionBar::PaintDisabled(QPainter& painter, const QRect& client) {
+  QRect track = client;
+  DrawButton(this, painter, track, true);
+  if (m_range != 0) {
+    const std::int64_t filled = static_cast<std::int64_t>(track.width()) * m_position / m_range;
+    track.setWidth(static_cast<int>(filled));
+  }
+  if (track.width() <= 0) return;
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(palette().color(QPalette::Active, QPalette::Highlight));
+  // The outline lies inside the rectangle, as the platform's rectangle primitive draws it.
+  painter.drawRect(track.adjusted(0, 0, -1, -1));
+}
+
+bool CPositionBar::PositionAt(int x, int& position) const {
+  if (m_travelWidth <= 0) return false;
+  const int clamped = std::clamp(x, m_travelLeft, m_travelRight);
+  position = static_cast<int>(static_cast<std::int64_t>(clamped - m_travelLeft) * m_range /
+                              m_travelWidth) +
+             m_minimum;
+  return true;
+}
+
+void CPositionBar::Notify(int code) { emit Scrolled(code); }
+
+void CPositionBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const PositionBarPart part = HitTest(point);
+  grabMouse();
+  m_tracking = true;
+  m_pressedPart = PartNone;
+  switch (part) {
+    case PartLeftArrow:
+      m_pressedPart = PartLeftArrow;
+      m_leftPushed = true;
+      if (m_position > m_minimum) {
+        --m_position;
+        m_step = -1;
+        Notify(CodeLineLeft);
+      }
+      break;
+    case PartRightArrow:
+      m_pressedPart = PartRightArrow;
+      m_rightPushed = true;
+      if (m_position < m_maximum) {
+        ++m_position;
+        m_step = +1;
+        Notify(CodeLineRight);
+      }
+      break;
+    case PartThumb:
+      m_pressedPart = PartThumb;
+      break;
+    case PartTrackLeft:
+    case PartTrackRight: {
+      m_pressedPart = PartTrackLeft;
+      m_step = 0;
+      int position;
+      if (PositionAt(point.x(), position)) {
+        m_position = position;
+        Notify(CodeThumbPosition);
+      }
+      break;
+    }
+    case PartNone:
+      break;
+  }
+  update();
+}
+
+void CPositionBar::mouseMoveEvent(QMouseEvent* event) {
+  if (mouseGrabber() != this) {
+    if (m_tracking) {
+      m_tracking = m_leftPushed = m_rightPushed = false;
+      update();
+    }
+    return;
+  }
+  if (!m_tracking) return;
+  const QPoint point = event->position().toPoint();
+  switch (m_pressedPart) {
+    case PartLeftArrow:
+      m_leftPushed = HitTest(point) == PartLeftArrow;
+      m_step = m_leftPushed ? -1 : 0;
+      break;
+    case PartRightArrow:
+      m_rightPushed = HitTest(point) == PartRightArrow;
+      m_step = m_rightPushed ? +1 : 0;
+      break;
+    case PartThumb: {
+      m_step = 0;
+      int position;
+      if (PositionAt(point.x(), position)) {
+        m_position = position;
+        Notify(CodeThumbTrack);
+      }
+      break;
+    }
+    case PartTrackLeft: {
+      const PositionBarPart part = HitTest(point);
+      if (part != PartTrackLeft && part != PartTrackRight) m_step = 0;
+      break;
+    }
+    default:
+      break;
+  }
+  update();
+}
+
+void CPositionBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (mouseGrabber() == this) releaseMouse();
+  m_tracking = m_leftPushed = m_rightPushed = false;
+  m_step = 0;
+  update();
+}
+
+void CPositionBar::focusOutEvent(QFocusEvent* event) {
+  m_tracking = false;
+  QWidget::focusOutEvent(event);
+}
+
+void CPositionBar::OnRepeatTimer() {
+  if (m_step == 0) return;
+  m_position += m_step;
+  if (m_position > m_maximum) {
+    m_position = m_maximum;
+    m_step = 0;
+  } else if (m_position < m_minimum) {
+    m_position = m_minimum;
+    m_step = 0;
+  } else {
+    Notify(m_step > 0 ? CodeLineRight : CodeLineLeft);
+  }
+  update();
+}

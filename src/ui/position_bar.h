@@ -1,0 +1,87 @@
+#pragma once
+// The playback position bar in the status bar. Enabled it is a seek control that looks like
+// a scroll bar: arrows that step by one and repeat every 100 ms while held, a track that
+// jumps where it is clicked and a thumb that can be dragged. Disabled it shows progress: the
+// track filled from the left in proportion to the position.
+
+#include <QPixmap>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+enum PositionBarPart : int {
+  PartNone = 0,
+  PartLeftArrow = 1,
+  PartRightArrow = 2,
+  PartThumb = 3,
+  PartTrackLeft = 4,   // left of the thumb's centre
+  PartTrackRight = 5,  // at or right of the thumb's centre
+};
+
+// Notification codes, as the horizontal-scroll requests they stand for.
+enum PositionBarCode : int {
+  CodeLineLeft = 0,
+  CodeLineRight = 1,
+  CodeThumbPosition = 4,
+  CodeThumbTrack = 5,
+};
+
+class CPositionBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CPositionBar(QWidget* parent = nullptr);
+  CPositionBar(const CPositionBar&) = delete;
+  CPositionBar& operator=(const CPositionBar&) = delete;
+
+  // Sets the range and moves the position to its lower end, without repainting.
+  void SetRange(int minimum, int maximum);
+  // Clamps pos into the range and repaints.
+  void SetPos(int pos);
+  int GetPos() const { return m_position; }
+  void Enable(bool on);
+
+  // The part under a point in client pixels, from the rectangles of the last enabled painting.
+  virtual PositionBarPart HitTest(const QPoint& point) const;
+
+  // One expiry of the 100 ms repeat timer (public so that tests need not wait for it).
+  void OnRepeatTimer();
+
+ signals:
+  // Sent synchronously after the new position is stored; read it with GetPos.
+  void Scrolled(int code);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void PaintEnabled(QPainter& painter, const QRect& client);
+  void PaintDisabled(QPainter& painter, const QRect& client);
+  // The position under client x, x clamped to the thumb's travel; false on a bar too narrow
+  // for the thumb to travel.
+  bool PositionAt(int x, int& position) const;
+  void Notify(int code);
+
+  int m_minimum = 0;
+  int m_maximum = 0;
+  int m_range = 0;
+  int m_travelLeft = 0;
+  int m_travelRight = 0;
+  int m_travelWidth = 0;
+  int m_position = 0;
+  int m_pressedPart = PartNone;
+  int m_step = 0;
+  bool m_leftPushed = false;
+  bool m_rightPushed = false;
+  bool m_tracking = false;
+  QRect m_leftArrowRect;
+  QRect m_rightArrowRect;
+  QRect m_trackRect;
+  QRect m_thumbRect;
+  QPixmap m_buffer;
+  QTimer m_repeatTimer;
+};
