@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "match/match_frame.h"
+#include "match/show_decoder.h"
+#include "sources/load_result.h"
 
 class IMonitorLink;
 class CLogLoader;
@@ -79,6 +81,11 @@ class CMatchStore {
   void GetTeams(TeamSnapshot& out);
   // True while a log loader is still reading; false once it has finished or none exists.
   bool IsLoading();
+  // How the current log's loader did, and the log's version (0 when not known yet).
+  LoadResult GetLoadResult();
+  int GetLogVersion();
+  // Frames the storage has room for (memory measurements).
+  std::size_t GetFrameCapacity();
 
   // Record entries (loader thread, link receive thread).
   void OnDatagram(const std::uint8_t* data, std::size_t length);
@@ -98,6 +105,10 @@ class CMatchStore {
   void SetTeams(const char* leftName, const char* rightName);
   void LoadLogoTable(const char* path);
   std::int64_t Now() const;
+  // Stops and destroys the loader; never called with the lock held.
+  void StopLoader();
+  // Empties the frames and everything learnt from the source's records.
+  void ClearSource();
 
   std::recursive_mutex m_lock;
   Clock m_clock;
@@ -113,6 +124,8 @@ class CMatchStore {
   std::vector<MatchFrame> m_frames;
   std::vector<TeamLogoEntry> m_logos;
   std::unique_ptr<IMonitorLink> m_link;
-  std::unique_ptr<CLogLoader> m_loader;
+  // Shared with the loader's thread, which keeps it alive until the thread ends.
+  std::shared_ptr<CLogLoader> m_loader;
+  DecoderHistory m_history;
   std::int64_t m_lastReceive = 0;
 };

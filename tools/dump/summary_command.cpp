@@ -1,0 +1,42 @@
+#include "summary_command.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "load_for_dump.h"
+#include "match/match_store.h"
+
+int SummaryCommand(int argc, char** argv) {
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: corvane-dump summary FILE\n");
+    return 2;
+  }
+  CMatchStore store;
+  std::string error;
+  if (!LoadForDump(store, argv[0], error)) {
+    std::fprintf(stderr, "corvane-dump: %s\n", error.c_str());
+    return 1;
+  }
+  const int count = store.GetFrameCount();
+  std::map<std::string, int> announcements;
+  MatchFrame frame{};
+  int firstCycle = 0;
+  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
+    if (i == 0) firstCycle = frame.cycle;
+    if (frame.eventText[0] != '\0') ++announcements[frame.eventText];
+  }
+  TeamSnapshot teams;
+  store.GetTeams(teams);
+  std::printf("log version: %d\n", store.GetLogVersion());
+  std::printf("read: %s\n", LoadResultText(store.GetLoadResult()));
+  std::printf("frames: %d\n", count);
+  if (count > 0) {
+    std::printf("cycles: %d to %d\n", firstCycle, frame.cycle);
+    std::printf("final score: %d - %d\n", frame.scoreLeft, frame.scoreRight);
+  }
+  std::printf("teams: %s vs %s\n", teams.leftTeam, teams.rightTeam);
+  std::printf("announcements:\n");
+  for (const auto& [text, n] : announcements) std::printf("  \"%s\": %d\n", text.c_str(), n);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
