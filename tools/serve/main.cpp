@@ -21,14 +21,18 @@ constexpr const char* kUsage =
     "          or a .cap capture (4-byte big-endian length, then the datagram)\n"
     "  --port P          init port to wait for the greeting on (default 6000; 0: any free)\n"
     "  --interval-ms MS  time between display datagrams (default 100)\n"
-    "  --silent-after N  stop sending after N datagrams to a monitor (a new greeting resumes)\n"
-    "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n";
+    "  --silent-after N  stop sending after N datagrams to a monitor; a new greeting\n"
+    "                    or SIGUSR1 gives it N more\n"
+    "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n"
+    "Commands arriving on the monitor's own port are printed on stdout, one per line.\n"
+    "SIGTERM or SIGINT ends it.\n";
 
-int g_stopWrite = -1;
+int g_controlWrite = -1;
 
-void OnStopSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t written = ::write(g_stopWrite, &byte, 1);
+void OnSignal(int number) {
+  const char byte =
+      number == SIGUSR1 ? CMonitorServer::kResumeByte : CMonitorServer::kStopByte;
+  [[maybe_unused]] const ssize_t written = ::write(g_controlWrite, &byte, 1);
 }
 
 template <typename T>
@@ -91,18 +95,19 @@ int main(int argc, char** argv) {
   CMonitorServer server(source, options);
   if (!server.Open(error)) return Fail(error);
 
-  int stopPipe[2];
-  if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("cannot make a pipe");
-  g_stopWrite = stopPipe[1];
+  int controlPipe[2];
+  if (::pipe2(controlPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Fail("cannot make a pipe");
+  g_controlWrite = controlPipe[1];
   struct sigaction action{};
-  action.sa_handler = OnStopSignal;
+  action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGUSR1, &action, nullptr);
 
   std::fprintf(stderr, "corvane-serve: %zu datagrams, listening on %s:%u\n",
                source.Datagrams().size(), options.bindAddress.c_str(), server.BoundPort());
   std::fflush(stderr);
-  server.Run(stopPipe[0]);
+  server.Run(controlPipe[0]);
   return 0;
 }

@@ -80,10 +80,10 @@ bool CMonitorServer::Sending() const {
          (m_options.silentAfter < 0 || m_sentToMonitor < m_options.silentAfter);
 }
 
-void CMonitorServer::Run(int stopFd) {
+void CMonitorServer::Run(int controlFd) {
   using Clock = std::chrono::steady_clock;
   for (;;) {
-    pollfd waits[3] = {{stopFd, POLLIN, 0}, {m_initFd, POLLIN, 0}, {m_monitorFd, POLLIN, 0}};
+    pollfd waits[3] = {{controlFd, POLLIN, 0}, {m_initFd, POLLIN, 0}, {m_monitorFd, POLLIN, 0}};
     const nfds_t count = m_monitorFd >= 0 ? 3 : 2;
     int timeoutMs = 1000;
     if (Sending()) {
@@ -93,12 +93,26 @@ void CMonitorServer::Run(int stopFd) {
     const int ready = ::poll(waits, count, timeoutMs);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0) {
-      if (waits[0].revents != 0) return;
+      if (waits[0].revents != 0 && !OnControl(controlFd)) return;
       if (waits[1].revents != 0) OnInitDatagram();
       if (count == 3 && waits[2].revents != 0) OnMonitorDatagram();
     }
     SendDue(Clock::now());
   }
+}
+
+bool CMonitorServer::OnControl(int controlFd) {
+  char bytes[16];
+  const ssize_t got = ::read(controlFd, bytes, sizeof bytes);
+  if (got <= 0) return got < 0 && errno == EAGAIN;
+  for (ssize_t i = 0; i < got; ++i) {
+    if (bytes[i] == kStopByte) return false;
+    if (bytes[i] == kResumeByte && m_monitorFd >= 0 && !Sending()) {
+      m_sentToMonitor = 0;
+      m_nextSend = std::chrono::steady_clock::now();
+    }
+  }
+  return true;
 }
 
 void CMonitorServer::OnInitDatagram() {
@@ -108,6 +122,7 @@ void CMonitorServer::OnInitDatagram() {
   const ssize_t got = ::recvfrom(m_initFd, buffer, sizeof buffer, MSG_DONTWAIT,
                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
   if (got < 0) return;
+  if (fromLength != sizeof from || from.sin_family != AF_INET) return;
   if (!IsGreeting(CommandText(buffer, static_cast<std::size_t>(got)))) {
     ::sendto(m_initFd, kInitPortOnly, sizeof kInitPortOnly, 0,
              reinterpret_cast<const sockaddr*>(&from), fromLength);
@@ -118,6 +133,12 @@ void CMonitorServer::OnInitDatagram() {
   if (m_monitorFd >= 0) ::close(m_monitorFd);
   m_monitorFd = MakeSocket(0);
   m_monitor = from;
+  char address[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
+  const std::string_view greeting = CommandText(buffer, static_cast<std::size_t>(got));
+  std::fprintf(stderr, "corvane-serve: monitor %s:%u greeted with %.*s\n", address,
+               ntohs(from.sin_port), static_cast<int>(greeting.size()), greeting.data());
+  std::fflush(stderr);
   m_sentToMonitor = 0;
   m_nextSend = std::chrono::steady_clock::now();
 }

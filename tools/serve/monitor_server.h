@@ -27,10 +27,15 @@ class CMonitorServer {
   // Binds the init port; false with a message when it cannot.
   bool Open(std::string& error);
   std::uint16_t BoundPort() const;
-  // Serves until a byte arrives on stopFd (written by the signal handler).
-  void Run(int stopFd);
+  // Serves until kStopByte arrives on controlFd (written by the signal handlers);
+  // kResumeByte lets a monitor that got its --silent-after allowance have another.
+  void Run(int controlFd);
+
+  static constexpr char kStopByte = 's';
+  static constexpr char kResumeByte = 'r';
 
  private:
+  bool OnControl(int controlFd);  // false when asked to stop
   void OnInitDatagram();
   void OnMonitorDatagram();
   void SendDue(std::chrono::steady_clock::time_point now);

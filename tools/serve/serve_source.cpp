@@ -72,7 +72,7 @@ bool CServeSource::Load(const std::string& path, std::string& error) {
   m_protocol = 0;
   std::vector<std::uint8_t> bytes;
   if (!ReadAll(path, bytes, error)) return false;
-  if (EndsWith(path, ".cap")) return ParseCapture(bytes, error);
+  if (EndsWith(path, ".cap") || EndsWith(path, ".cap.gz")) return ParseCapture(bytes, error);
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "ULG", 3) == 0) {
     if (bytes[3] == 2) {
       ParseV2Log(bytes);

@@ -7,8 +7,9 @@
 
 class CServeSource {
  public:
-  // A .cap file replays its datagrams as they are; a v1 or v2 log yields protocol-1 display
-  // records, a v3 log protocol-2 display records. False with a message on failure.
+  // A capture (.cap or .cap.gz) replays its datagrams as they are; a v1 or v2 log yields
+  // protocol-1 display records, a v3 log protocol-2 display records. False with a message
+  // on failure.
   bool Load(const std::string& path, std::string& error);
 
   const std::vector<std::vector<std::uint8_t>>& Datagrams() const { return m_datagrams; }
