@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "commentary/action_report.h"
+#include "commentary/possession_record.h"
+#include "commentary/stats_table.h"
 #include "match/match_frame.h"
 
 class CMatchStore;
@@ -21,8 +23,23 @@ class CActionAnalyzer {
   // such frame.
   bool Analyze(int index, ActionReport& out);
 
-  // The private members below are the analyzer's own to shape.
+  // The whole table, including the cells that do not travel in the report.
+  const StatsTable& Statistics() const { return m_statistics; }
+
  private:
+  void UpdatePossession(const MatchFrame& frame);
+  void DetectAction(const MatchFrame& frame);
+  bool DetectCatch(const MatchFrame& frame);
+  bool DetectShoot(const MatchFrame& frame);
+  bool DetectPass(const MatchFrame& frame);
+  bool DetectDribble(const MatchFrame& frame);
+  double BallSpeedMax() const;
+  double KickableMargin() const;
+
   CMatchStore* m_store;
   const CConfigFile* m_serverConf;
+  PossessionRecord m_current;
+  PossessionRecord m_previous;  // as it was just before the latest change of holder
+  StatsTable m_statistics;
+  bool m_holderChanged = false;
 };

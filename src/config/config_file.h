@@ -24,5 +24,9 @@ class CConfigFile {
   std::string m_defaultText;
 };
 
+// The readings of a value word as atoi and atof give them, whatever the user's locale.
+std::int32_t ConfigToInteger(const char* text);
+double ConfigToReal(const char* text);
+
 // The server parameter file's built-in path; a setting overrides it.
 inline constexpr const char* kDefaultServerConfPath = "f:\\quenby\\projects\\tessel\\execute\\server.conf";

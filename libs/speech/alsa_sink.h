@@ -1,0 +1,25 @@
+#pragma once
+// Plays samples on the default sound device through ALSA, loaded at run time so that the
+// build needs no sound headers. Without a device it stays silent and says nothing.
+
+#include "audio_sink.h"
+
+class CAlsaSink : public IAudioSink {
+ public:
+  CAlsaSink() = default;
+  ~CAlsaSink() override;
+  CAlsaSink(const CAlsaSink&) = delete;
+  CAlsaSink& operator=(const CAlsaSink&) = delete;
+
+  bool Open(int sampleRate) override;
+  void Play(const std::int16_t* samples, std::size_t count, const std::atomic<bool>& stop) override;
+
+ private:
+  struct Api;
+  bool Load();
+
+  void* m_library = nullptr;
+  Api* m_api = nullptr;
+  void* m_pcm = nullptr;
+  int m_sampleRate = 0;
+};
