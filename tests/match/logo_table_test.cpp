@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "match/match_store.h"
+
+namespace {
+
+struct Row {
+  std::string name;
+  std::string path;
+  bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> RowsOf(const std::string& text) {
+  const std::string path = "logo-table-test.conf";
+  std::ofstream(path, std::ios::binary) << text;
+  CMatchStore store(path.c_str());
+  std::vector<Row> rows;
+  for (const TeamLogoEntry& e : store.Logos()) rows.push_back({e.name, e.path});
+  return rows;
+}
+
+struct TableCase {
+  const char* what;
+  const char* text;
+  std::vector<Row> rows;
+};
+
+class LogoTableTest : public testing::TestWithParam<TableCase> {};
+
+TEST_P(LogoTableTest, ReadsRows) {
+  EXPECT_EQ(RowsOf(GetParam().text), GetParam().rows) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LogoTableTest,
+    testing::Values(
+        TableCase{"name, colon, blank, path", "Alpha: Logos/A.BMP\n", {{"alpha", "logos/a.bmp"}}},
+        TableCase{"no blank after the colon", "beta:b.bmp\n", {{"beta", "b.bmp"}}},
+        TableCase{"comment", "# gamma: g.bmp\n", {}},
+        TableCase{"one character", "x\n", {}},
+        TableCase{"two tokens, no colon", "delta d.bmp\n", {}},
+        TableCase{"a missing path keeps the last one", "a: one.bmp\nb:\n", {{"a", "one.bmp"}, {"b", "one.bmp"}}},
+        TableCase{"duplicates in file order", "a: 1\na: 2\n", {{"a", "1"}, {"a", "2"}}},
+        TableCase{"carriage returns and no final line feed", "a: 1\r\nb: 2", {{"a", "1"}, {"b", "2"}}},
+        TableCase{"long fields are cut to fit", "abcdefghijklmnopqrstuvwxyz0123456789: p\n",
+                  {{"abcdefghijklmnopqrstuvwxyz01234", "p"}}}));
+
+TEST(FindLogo, FirstRowContainedInTheTeamNameWins) {
+  std::ofstream("find-logo-test.conf") << "alpha: logos/alpha.bmp\nalpha2: logos/second.bmp\n"
+                                          "helios: logos/helios.bmp\n";
+  CMatchStore store("find-logo-test.conf");
+  EXPECT_EQ(store.FindLogo("Alpha2002"), "logos/alpha.bmp");
+  EXPECT_EQ(store.FindLogo("HELIOS_base"), "logos/helios.bmp");
+  EXPECT_EQ(store.FindLogo("Beta"), kDefaultLogo);
+}
+
+TEST(FindLogo, MissingTableGivesTheDefaultLogo) {
+  CMatchStore store("no-such-teams.conf");
+  EXPECT_TRUE(store.Logos().empty());
+  EXPECT_EQ(store.FindLogo("Anyone"), "logos\\logo.bmp");
+}
+
+}  // namespace

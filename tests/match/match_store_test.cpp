@@ -1,0 +1,255 @@
+#include "match/match_store.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include "record_builder.h"
+#include "sources/monitor_link.h"
+
+namespace {
+
+// Records what the store asks of its link; Stop checks that the store is not locked by
+// reading from another thread (a held lock would hang the test).
+class FakeLink : public IMonitorLink {
+ public:
+  FakeLink(CMatchStore& store, std::vector<std::string>& calls) : m_store(store), m_calls(calls) {}
+  bool Open(const char* host, std::uint16_t port) override {
+    m_calls.push_back("open " + std::string(host) + ":" + std::to_string(port));
+    return true;
+  }
+  bool Send(const char* text) override {
+    m_calls.push_back("send " + std::string(text));
+    return true;
+  }
+  bool Start() override {
+    m_calls.push_back("start");
+    return true;
+  }
+  bool Stop() override {
+    std::async(std::launch::async, [this] { return m_store.GetFrameCount(); }).get();
+    m_calls.push_back("stop");
+    return true;
+  }
+
+ private:
+  CMatchStore& m_store;
+  std::vector<std::string>& m_calls;
+};
+
+class MatchStoreTest : public testing::Test {
+ protected:
+  MatchStoreTest()
+      : store("no-such-teams.conf", [this] { return now; },
+              [this](CMatchStore& s) { return std::make_unique<FakeLink>(s, calls); }) {}
+
+  void FeedV2(int count, int firstCycle = 1) {
+    for (int i = 0; i < count; ++i) {
+      test::V2Record r;
+      r.Mode(3).Cycle(firstCycle + i).Teams("Alpha", "Beta").Ball(i, 0, 0, 0);
+      store.OnDatagram(r.bytes.data(), r.bytes.size());
+    }
+  }
+
+  std::int64_t now = 1000;
+  std::vector<std::string> calls;
+  CMatchStore store;
+};
+
+TEST_F(MatchStoreTest, StartsEmpty) {
+  EXPECT_EQ(store.GetSourceMode(), SourceNone);
+  EXPECT_EQ(store.GetLinkState(), LinkEmpty);
+  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.GetFrameCapacity(), 6000u);
+  MatchFrame f{};
+  EXPECT_FALSE(store.CopyLastFrame(f));
+}
+
+TEST_F(MatchStoreTest, ConnectGreetsInTheChosenProtocol) {
+  struct Case {
+    int protocol;
+    SourceMode mode;
+    const char* greeting;
+  };
+  for (const Case& c : {Case{0, SourceMonitorV1, "send (dispinit)"},
+                        Case{1, SourceMonitorV2, "send (dispinit version 2)"}}) {
+    calls.clear();
+    EXPECT_TRUE(store.Connect("localhost", 6000, c.protocol));
+    EXPECT_EQ(store.GetSourceMode(), c.mode);
+    EXPECT_EQ(store.GetLinkState(), LinkConnecting);
+    EXPECT_EQ(calls, (std::vector<std::string>{"open localhost:6000", c.greeting, "start"}));
+  }
+  EXPECT_FALSE(store.Connect("localhost", 6000, 2));
+  EXPECT_EQ(store.GetSourceMode(), SourceMonitorV2);
+}
+
+TEST_F(MatchStoreTest, NoResponseAfterMoreThanFiveSecondsOfSilence) {
+  store.Connect("localhost", 6000, 1);
+  now += 5;
+  EXPECT_EQ(store.GetLinkState(), LinkConnecting);
+  now += 1;
+  EXPECT_EQ(store.GetLinkState(), LinkNoResponse);
+  FeedV2(1);
+  EXPECT_EQ(store.GetLinkState(), LinkReceiving);
+  now += 5;
+  EXPECT_EQ(store.GetLinkState(), LinkReceiving);
+  now += 1;
+  EXPECT_EQ(store.GetLinkState(), LinkNoResponse);
+}
+
+TEST_F(MatchStoreTest, SilenceNeverChangesALogOrAnEmptyStore) {
+  now += 100;
+  EXPECT_EQ(store.GetLinkState(), LinkEmpty);
+  store.OpenLog("no-such-file.rcg");
+  now += 100;
+  EXPECT_EQ(store.GetLinkState(), LinkLogReady);
+}
+
+TEST_F(MatchStoreTest, DatagramsOfTheOtherProtocolAreSignsOfLifeOnly) {
+  struct Case {
+    int protocol;
+    std::size_t length;
+    int frames;
+  };
+  for (const Case& c : {Case{0, kDisplayRecordV2Size, 0}, Case{1, kDisplayRecordV1Size, 0},
+                        Case{0, kDisplayRecordV1Size, 1}, Case{1, kDisplayRecordV2Size, 1},
+                        Case{1, 39, 0}}) {
+    store.Connect("localhost", 6000, c.protocol);
+    now += 10;
+    std::vector<std::uint8_t> datagram(c.length, 0);
+    datagram[1] = 1;
+    store.OnDatagram(datagram.data(), datagram.size());
+    EXPECT_EQ(store.GetLinkState(), LinkReceiving);
+    EXPECT_EQ(store.GetFrameCount(), c.frames) << c.protocol << " " << c.length;
+  }
+}
+
+TEST_F(MatchStoreTest, RecordsOtherThanShowsAreIgnored) {
+  test::V2Record message;
+  test::PutU16(message.bytes.data(), 2);
+  store.OnV2Record(message.bytes.data());
+  test::V1Record v1;
+  test::PutU16(v1.bytes.data(), 0x0100);
+  store.OnV1Record(v1.bytes.data());
+  EXPECT_EQ(store.GetFrameCount(), 0);
+}
+
+TEST_F(MatchStoreTest, DisconnectKeepsReceivedFramesAsALogThenClears) {
+  store.Connect("localhost", 6000, 1);
+  FeedV2(100);
+  calls.clear();
+  EXPECT_TRUE(store.Disconnect());
+  EXPECT_EQ(calls, std::vector<std::string>{"stop"});
+  EXPECT_EQ(store.GetSourceMode(), SourceLogFile);
+  EXPECT_EQ(store.GetLinkState(), LinkLogReady);
+  EXPECT_EQ(store.GetFrameCount(), 100);
+  TeamSnapshot teams;
+  store.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "Alpha");
+  EXPECT_STREQ(teams.rightTeam, "Beta");
+
+  EXPECT_TRUE(store.Disconnect());
+  EXPECT_EQ(store.GetSourceMode(), SourceNone);
+  EXPECT_EQ(store.GetLinkState(), LinkEmpty);
+  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.GetFrameCapacity(), 0u);
+
+  EXPECT_TRUE(store.Disconnect());
+  EXPECT_EQ(store.GetSourceMode(), SourceNone);
+}
+
+TEST_F(MatchStoreTest, DisconnectWithoutFramesEmptiesTheStore) {
+  store.Connect("localhost", 6000, 0);
+  store.Disconnect();
+  EXPECT_EQ(store.GetSourceMode(), SourceNone);
+  EXPECT_EQ(store.GetLinkState(), LinkEmpty);
+}
+
+TEST_F(MatchStoreTest, OpenLogStopsTheLinkAndStartsAfresh) {
+  store.Connect("localhost", 6000, 1);
+  FeedV2(3);
+  calls.clear();
+  EXPECT_TRUE(store.OpenLog("no-such-file.rcg"));
+  EXPECT_EQ(calls, std::vector<std::string>{"stop"});
+  EXPECT_EQ(store.GetSourceMode(), SourceLogFile);
+  EXPECT_EQ(store.GetLinkState(), LinkLogReady);
+  EXPECT_EQ(store.GetFrameCount(), 0);
+  TeamSnapshot teams;
+  store.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "");
+  EXPECT_FALSE(teams.teamsChanged);
+}
+
+TEST_F(MatchStoreTest, TeamNamesAreTakenOnceFromTheFirstRecordThatCarriesThem) {
+  store.Connect("localhost", 6000, 1);
+  for (int i = 1; i <= 52; ++i) {
+    test::V2Record r;
+    r.Cycle(i);
+    if (i >= 50) r.Teams(i == 50 ? "SixteenCharsLong" : "Other", "");
+    store.OnDatagram(r.bytes.data(), r.bytes.size());
+    TeamSnapshot teams;
+    store.GetTeams(teams);
+    EXPECT_EQ(teams.teamsChanged, i == 50) << i;
+    EXPECT_STREQ(teams.leftTeam, i >= 50 ? "SixteenCharsLong" : "");
+    EXPECT_STREQ(teams.leftLogo, i >= 50 ? kDefaultLogo : "");
+  }
+}
+
+TEST_F(MatchStoreTest, StartIsAnnouncedOncePerSource) {
+  store.Connect("localhost", 6000, 1);
+  const int modes[] = {1, 4, 3, 3, 4, 3};
+  for (int i = 0; i < 6; ++i) {
+    test::V2Record r;
+    r.Mode(modes[i]).Cycle(i + 1);
+    store.OnDatagram(r.bytes.data(), r.bytes.size());
+  }
+  std::vector<std::string> texts;
+  MatchFrame f{};
+  for (int i = 0; i < store.GetFrameCount(); ++i) {
+    store.CopyFrame(i, f);
+    texts.push_back(f.eventText);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "", "Start", "", "Red Team Kick Off", ""}));
+  store.CopyFrame(0, f);
+  EXPECT_EQ(f.eventKind, EventFirstFrame);
+}
+
+TEST_F(MatchStoreTest, BlendedFrameChecksBothIndices) {
+  store.Connect("localhost", 6000, 1);
+  FeedV2(10);
+  MatchFrame out{};
+  out.cycle = -7;
+  for (auto [a, b] : {std::pair{9, 10}, std::pair{-1, 0}, std::pair{10, 10}}) {
+    EXPECT_FALSE(store.GetBlendedFrame(a, b, 0.5f, out)) << a << "," << b;
+    EXPECT_EQ(out.cycle, -7);
+  }
+  EXPECT_TRUE(store.GetBlendedFrame(9, 9, 1.0f, out));
+  EXPECT_EQ(out.cycle, 10);
+  ASSERT_TRUE(store.GetBlendedFrame(5, 4, 0.25f, out));
+  EXPECT_EQ(out.cycle, 6);
+  EXPECT_NEAR(out.objects[0].x, 4.25, 1e-4);
+  MatchFrame copy{};
+  ASSERT_TRUE(store.GetBlendedFrame(3, 3, 0.5f, out));
+  ASSERT_TRUE(store.CopyFrame(3, copy));
+  EXPECT_EQ(std::memcmp(&out, &copy, sizeof out), 0);
+}
+
+TEST_F(MatchStoreTest, StorageGrowsInStepsOf2000FromEmpty) {
+  store.Connect("localhost", 6000, 1);
+  EXPECT_EQ(store.GetFrameCapacity(), 0u);
+  FeedV2(1);
+  EXPECT_EQ(store.GetFrameCapacity(), 2000u);
+  FeedV2(1980);
+  EXPECT_EQ(store.GetFrameCapacity(), 2000u);
+  FeedV2(1);
+  EXPECT_EQ(store.GetFrameCapacity(), 4000u);
+}
+
+TEST_F(MatchStoreTest, SendCommandGoesToTheLink) {
+  EXPECT_TRUE(store.SendCommand("(dispstart)"));
+  EXPECT_EQ(calls, std::vector<std::string>{"send (dispstart)"});
+}
+
+}  // namespace
