@@ -1,0 +1,43 @@
+#pragma once
+// Shared pieces of the live-source tests: a clock the test moves, which also counts the
+// datagrams the store was handed, and a bounded wait for a condition.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+// The store reads the clock on the test's thread (Connect, GetLinkState) and once per
+// datagram on the link's thread, so calls from other threads count delivered datagrams.
+class CTestClock {
+ public:
+  CTestClock() : m_testThread(std::this_thread::get_id()) {}
+  CTestClock(const CTestClock&) = delete;
+  CTestClock& operator=(const CTestClock&) = delete;
+
+  std::function<std::int64_t()> Function() {
+    return [this] {
+      if (std::this_thread::get_id() != m_testThread) m_delivered.fetch_add(1);
+      return m_now.load();
+    };
+  }
+  void Advance(std::int64_t seconds) { m_now.fetch_add(seconds); }
+  int Delivered() const { return m_delivered.load(); }
+
+ private:
+  const std::thread::id m_testThread;
+  std::atomic<std::int64_t> m_now{1000000};
+  std::atomic<int> m_delivered{0};
+};
+
+// Polls until done() holds; false when it still does not after the wait.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds wait = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}

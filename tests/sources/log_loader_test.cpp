@@ -1,0 +1,276 @@
+#include "sources/log_loader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "match/match_store.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string WriteFile(const std::string& name, const Bytes& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return name;
+}
+
+// Reads a file through a loader on this thread, as the loader's own thread would.
+struct Loaded {
+  LoadResult result;
+  int version;
+  std::vector<MatchFrame> frames;
+  TeamSnapshot teams;
+};
+
+Loaded LoadNow(const std::string& path) {
+  CMatchStore store("no-such-teams.conf");
+  store.Connect("127.0.0.1", 9, 1);  // an empty sequence that accepts records
+  CLogLoader loader(store);
+  loader.Run(path);
+  Loaded out{loader.Result(), loader.Version(), {}, {}};
+  out.frames.resize(store.GetFrameCount());
+  for (std::size_t i = 0; i < out.frames.size(); ++i) {
+    store.CopyFrame(static_cast<int>(i), out.frames[i]);
+  }
+  store.GetTeams(out.teams);
+  return out;
+}
+
+void Append(Bytes& to, std::initializer_list<int> bytes) {
+  for (int b : bytes) to.push_back(static_cast<std::uint8_t>(b));
+}
+
+void AppendShowV3(Bytes& to, int cycle) {
+  Append(to, {0, 1});
+  Bytes show(1428, 0);
+  show[1424] = static_cast<std::uint8_t>(cycle >> 8);
+  show[1425] = static_cast<std::uint8_t>(cycle);
+  show[16] = 0x00;
+  show[17] = 0x01;  // player 1 in the match
+  to.insert(to.end(), show.begin(), show.end());
+}
+
+void AppendShowV2(Bytes& to, int cycle) {
+  Append(to, {0, 1});
+  Bytes show(316, 0);
+  show[314] = static_cast<std::uint8_t>(cycle >> 8);
+  show[315] = static_cast<std::uint8_t>(cycle);
+  to.insert(to.end(), show.begin(), show.end());
+}
+
+std::vector<int> Cycles(const Loaded& loaded) {
+  std::vector<int> cycles;
+  for (const MatchFrame& f : loaded.frames) cycles.push_back(f.cycle);
+  return cycles;
+}
+
+TEST(LogLoader, HeaderlessFileOfWholeRecordsYieldsEachOnce) {
+  const Bytes head = ReadFile(Data("head-200-v1.rcg"));
+  const Bytes ten(head.begin(), head.begin() + 10 * 2052);
+  const Loaded loaded = LoadNow(WriteFile("ten-records-v1.rcg", ten));
+  EXPECT_EQ(loaded.result, LoadComplete);
+  EXPECT_EQ(loaded.version, 1);
+  // The first record of the real log is a message.
+  EXPECT_EQ(Cycles(loaded), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(LogLoader, VersionTwoSkipsAMessageByItsLength) {
+  Bytes log = {'U', 'L', 'G', 2};
+  AppendShowV2(log, 1);
+  Append(log, {0, 2, 0, 1, 0, 5, 'h', 'e', 'l', 'l', 'o'});
+  AppendShowV2(log, 2);
+  Append(log, {0, 4});  // no payload
+  AppendShowV2(log, 3);
+  const Loaded loaded = LoadNow(WriteFile("message-v2.rcg", log));
+  EXPECT_EQ(loaded.result, LoadComplete);
+  EXPECT_EQ(Cycles(loaded), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(LogLoader, VersionThreeCarriesPlayModeAndTeamsUntilTheyChange) {
+  Bytes log = {'U', 'L', 'G', 3};
+  AppendShowV3(log, 1);
+  Append(log, {0, 5, 3});
+  AppendShowV3(log, 2);
+  Bytes teams(36, 0);
+  std::memcpy(teams.data(), "Left", 4);
+  teams[17] = 2;
+  std::memcpy(teams.data() + 18, "Right", 5);
+  teams[35] = 1;
+  Append(log, {0, 6});
+  log.insert(log.end(), teams.begin(), teams.end());
+  Append(log, {0, 7});
+  log.insert(log.end(), 88, 0xee);
+  AppendShowV3(log, 3);
+  Append(log, {0, 5, 6});
+  AppendShowV3(log, 4);
+  const Loaded loaded = LoadNow(WriteFile("modes-v3.rcg", log));
+  ASSERT_EQ(loaded.frames.size(), 4u);
+  EXPECT_EQ(loaded.result, LoadComplete);
+  EXPECT_EQ(loaded.frames[0].matchMode, 0);
+  EXPECT_EQ(loaded.frames[1].matchMode, 3);
+  EXPECT_EQ(loaded.frames[1].scoreLeft, 0);
+  EXPECT_EQ(loaded.frames[2].matchMode, 3);
+  EXPECT_EQ(loaded.frames[2].scoreLeft, 2);
+  EXPECT_EQ(loaded.frames[2].scoreRight, 1);
+  EXPECT_EQ(loaded.frames[3].matchMode, 6);
+  EXPECT_EQ(loaded.frames[1].objects[1].modeFlags, 1);
+  EXPECT_STREQ(loaded.teams.leftTeam, "Left");
+  EXPECT_STREQ(loaded.teams.rightTeam, "Right");
+}
+
+struct BadFileCase {
+  const char* what;
+  Bytes bytes;
+  LoadResult result;
+};
+
+class BadFileTest : public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFileTest, YieldsNoFrames) {
+  const BadFileCase& c = GetParam();
+  const Loaded loaded = LoadNow(WriteFile("bad-file.rcg", c.bytes));
+  EXPECT_EQ(loaded.result, c.result) << c.what;
+  EXPECT_TRUE(loaded.frames.empty()) << c.what;
+}
+
+Bytes UlgWithShow(int version) {
+  // A version-1 show after the header must not be read as data of an unknown version.
+  Bytes b = {'U', 'L', 'G', static_cast<std::uint8_t>(version)};
+  Bytes record(2052, 0);
+  record[1] = 1;
+  b.insert(b.end(), record.begin(), record.end());
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    testing::Values(BadFileCase{"empty", {}, LoadNotALog},
+                    BadFileCase{"one byte", {'U'}, LoadNotALog},
+                    BadFileCase{"three bytes", {'U', 'L', 'G'}, LoadNotALog},
+                    BadFileCase{"text", Bytes(5000, 'a'), LoadNotALog},
+                    BadFileCase{"ULG 0", UlgWithShow(0), LoadNotALog},
+                    BadFileCase{"ULG 1", UlgWithShow(1), LoadNotALog},
+                    BadFileCase{"ULG 4", UlgWithShow(4), LoadNotALog},
+                    BadFileCase{"ULG 255", UlgWithShow(255), LoadNotALog},
+                    BadFileCase{"ULG 2, header only", {'U', 'L', 'G', 2}, LoadComplete},
+                    BadFileCase{"ULG 3, half a type", {'U', 'L', 'G', 3, 0}, LoadTruncated},
+                    BadFileCase{"ULG 3, message past the end", {'U', 'L', 'G', 3, 0, 2, 0, 0, 0xff, 0xff, 'x'},
+                                LoadTruncated}));
+
+TEST(LogLoader, FilesThatCannotBeRead) {
+  EXPECT_EQ(LoadNow("no-such-file.rcg").result, LoadCannotOpen);
+  ::mkdir("a-directory.rcg", 0700);
+  EXPECT_EQ(LoadNow("a-directory.rcg").result, LoadCannotOpen);
+}
+
+// Every whole record before a cut or damage is kept, and nothing after it.
+TEST(LogLoader, TruncatedFilesKeepEveryWholeRecord) {
+  const Loaded whole = LoadNow(Data("head-200-v3.rcg"));
+  const Bytes log = ReadFile(Data("head-200-v3.rcg"));
+  const std::size_t firstShow = log.size() - 200 * 1430;
+  struct Cut {
+    std::size_t bytes;
+    std::size_t frames;
+  };
+  for (const Cut& cut : {Cut{firstShow + 10 * 1430, 10}, Cut{firstShow + 10 * 1430 + 1, 10},
+                         Cut{firstShow + 10 * 1430 + 700, 10}, Cut{firstShow + 11 * 1430 - 1, 10},
+                         Cut{firstShow, 0}, Cut{100, 0}}) {
+    const Bytes part(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(cut.bytes));
+    const Loaded loaded = LoadNow(WriteFile("cut-v3.rcg", part));
+    ASSERT_EQ(loaded.frames.size(), cut.frames) << cut.bytes;
+    EXPECT_EQ(std::memcmp(loaded.frames.data(), whole.frames.data(), cut.frames * sizeof(MatchFrame)), 0);
+  }
+}
+
+TEST(LogLoader, DamagedGzipKeepsTheRecordsBeforeTheDamage) {
+  const Loaded whole = LoadNow(Data("head-200-v3.rcg"));
+  const Bytes gz = ReadFile(Data("head-200-v3.rcg.gz"));
+  struct Damage {
+    const char* what;
+    Bytes bytes;
+  };
+  Bytes flipped = gz;
+  for (std::size_t i = gz.size() / 2; i < gz.size() / 2 + 64; ++i) flipped[i] ^= 0x5a;
+  Bytes badTrailer = gz;
+  badTrailer[gz.size() - 6] ^= 0xff;  // the checksum
+  for (const Damage& d : {Damage{"cut in half", Bytes(gz.begin(), gz.begin() + gz.size() / 2)},
+                          Damage{"bytes flipped", flipped}, Damage{"bad checksum", badTrailer}}) {
+    const Loaded loaded = LoadNow(WriteFile("damaged.rcg.gz", d.bytes));
+    EXPECT_EQ(loaded.result, LoadTruncated) << d.what;
+    ASSERT_LE(loaded.frames.size(), whole.frames.size()) << d.what;
+    EXPECT_EQ(std::memcmp(loaded.frames.data(), whole.frames.data(),
+                          loaded.frames.size() * sizeof(MatchFrame)), 0)
+        << d.what;
+  }
+}
+
+TEST(LogLoader, OpenLogReadsOnItsOwnThreadAndReports) {
+  CMatchStore store("no-such-teams.conf");
+  ASSERT_TRUE(store.OpenLog(Data("head-200-v2.rcg.gz").c_str()));
+  while (store.IsLoading()) std::this_thread::yield();
+  EXPECT_EQ(store.GetLoadResult(), LoadComplete);
+  EXPECT_EQ(store.GetLogVersion(), 2);
+  EXPECT_EQ(store.GetFrameCount(), 200);
+  store.Disconnect();
+  EXPECT_EQ(store.GetLoadResult(), LoadNone);
+  EXPECT_EQ(store.GetFrameCount(), 0);
+}
+
+TEST(LogLoader, ANewLogOrTheStoresEndStopsAReadingLoader) {
+  const std::string sample = std::string(CORVANE_SAMPLE_DATA) + "/sample-match.rcg.gz";
+  {
+    CMatchStore store("no-such-teams.conf");
+    store.OpenLog(sample.c_str());
+  }
+  CMatchStore store("no-such-teams.conf");
+  store.OpenLog(sample.c_str());
+  store.OpenLog(Data("head-200-v1.rcg").c_str());
+  while (store.IsLoading()) std::this_thread::yield();
+  // Only the second log's records are in the store.
+  EXPECT_EQ(store.GetFrameCount(), 195);
+  EXPECT_EQ(store.GetLogVersion(), 1);
+  store.OpenLog(sample.c_str());
+  store.Disconnect();
+  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_FALSE(store.IsLoading());
+}
+
+// A loader stuck in the file system (a pipe nobody writes to) is left behind when it
+// overstays its stop; once it can read again it must not deliver anything.
+TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
+  const std::string fifo = "stuck-loader.fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  CMatchStore store("no-such-teams.conf");
+  store.Connect("127.0.0.1", 9, 1);
+  auto loader = std::make_shared<CLogLoader>(store, std::chrono::milliseconds(1));
+  ASSERT_TRUE(loader->Start(fifo));
+  EXPECT_FALSE(loader->Stop());
+  {
+    std::ofstream writer(fifo, std::ios::binary);
+    const Bytes log = ReadFile(Data("head-200-v3.rcg"));
+    writer.write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+  }
+  while (!loader->IsFinished()) std::this_thread::yield();
+  EXPECT_EQ(loader->Result(), LoadStopped);
+  EXPECT_EQ(store.GetFrameCount(), 0);
+  ::unlink(fifo.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The link against sockets of the test's own that play the server (its init port and its
+// dedicated port) and a stranger on another loopback address.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "live_testing.h"
+#include "loopback_socket.h"
+#include "match/match_store.h"
+#include "sources/udp_link.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kServer = "127.0.0.1";
+
+// A show datagram of protocol 2: type 1, everything else zero.
+std::string ShowV2() {
+  std::string datagram(kDisplayRecordV2Size, '\0');
+  datagram[1] = 1;
+  return datagram;
+}
+
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ++count;
+  }
+  return count;
+}
+
+// A store greeting the test's init socket, with the port its link sends from.
+struct LiveStore {
+  explicit LiveStore(int protocol = 1) : store(nullptr, clock.Function()) {
+    EXPECT_TRUE(init.Bind(kServer));
+    EXPECT_TRUE(dedicated.Bind(kServer));
+    store.Connect(kServer, init.Port(), protocol);
+    sockaddr_in from{};
+    EXPECT_TRUE(init.Receive(greeting, from, 10s));
+    linkPort = ntohs(from.sin_port);
+  }
+
+  CTestClock clock;
+  CMatchStore store;
+  CLoopbackSocket init;
+  CLoopbackSocket dedicated;
+  std::string greeting;
+  std::uint16_t linkPort = 0;
+};
+
+std::string ReceiveText(CLoopbackSocket& socket, std::uint16_t& fromPort) {
+  std::string data;
+  sockaddr_in from{};
+  if (!socket.Receive(data, from, 10s)) return "(nothing)";
+  fromPort = ntohs(from.sin_port);
+  return data;
+}
+
+TEST(UdpLink, GreetsWithTheProtocolsOwnText) {
+  const struct {
+    int protocol;
+    const char* greeting;
+  } cases[] = {{0, "(dispinit)"}, {1, "(dispinit version 2)"}};
+  for (const auto& c : cases) {
+    LiveStore live(c.protocol);
+    EXPECT_EQ(live.greeting, c.greeting) << "protocol " << c.protocol;
+  }
+}
+
+TEST(UdpLink, CommandsGoToThePortTheServerAnswersFrom) {
+  LiveStore live;
+  std::uint16_t from = 0;
+  live.store.SendCommand("(early)");
+  EXPECT_EQ(ReceiveText(live.init, from), "(early)");
+
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+  live.store.SendCommand("(dispstart)");
+  EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispstart)");
+  EXPECT_EQ(from, live.linkPort);
+
+  // A new connection greets the configured port again, from a new socket.
+  live.store.Connect(kServer, live.init.Port(), 1);
+  EXPECT_EQ(ReceiveText(live.init, from), "(dispinit version 2)");
+  EXPECT_NE(from, live.linkPort);
+}
+
+TEST(UdpLink, DropsDatagramsFromAnyOtherAddress) {
+  LiveStore live;
+  CLoopbackSocket stranger;
+  ASSERT_TRUE(stranger.Bind("127.0.0.2"));
+  ASSERT_TRUE(stranger.SendTo(kServer, live.linkPort, ShowV2()));
+  ASSERT_TRUE(stranger.SendTo(kServer, live.linkPort, ""));
+  // The server's datagram queues behind the stranger's, so once it is stored they were read.
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+  EXPECT_EQ(live.clock.Delivered(), 1);
+
+  // Nor did the stranger become the place commands go to.
+  std::uint16_t from = 0;
+  live.store.SendCommand("(dispstart)");
+  EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispstart)");
+}
+
+TEST(UdpLink, HandsOnEveryDatagramThatFitsItsBuffer) {
+  LiveStore live;
+  const struct {
+    std::size_t length;
+    bool handedOn;
+  } cases[] = {{0, true}, {39, true}, {kDisplayRecordV1Size, true}, {10240, true},
+               {10241, false}, {30000, false}};
+  int expected = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, std::string(c.length, 'x')));
+    expected += c.handedOn ? 1 : 0;
+  }
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+  EXPECT_EQ(live.clock.Delivered(), expected + 1);
+  EXPECT_EQ(live.store.GetLinkState(), LinkReceiving);
+}
+
+TEST(UdpLink, StartsOneThreadAndStopsWithoutOne) {
+  CMatchStore owner(nullptr);
+  CUdpLink link(owner);
+  EXPECT_TRUE(link.Stop());
+  const int before = ThreadCount();
+  EXPECT_TRUE(link.Start());
+  EXPECT_TRUE(link.Start());
+  EXPECT_EQ(ThreadCount(), before + 1);
+  EXPECT_TRUE(link.Stop());
+  EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST(UdpLink, SendsAfterStopAndFromANewSocketAfterOpen) {
+  CMatchStore owner(nullptr);
+  CUdpLink link(owner);
+  CLoopbackSocket server;
+  ASSERT_TRUE(server.Bind(kServer));
+  std::uint16_t first = 0;
+  std::uint16_t later = 0;
+
+  ASSERT_TRUE(link.Open(kServer, server.Port()));
+  ASSERT_TRUE(link.Send("(one)"));
+  EXPECT_EQ(ReceiveText(server, first), "(one)");
+  ASSERT_TRUE(link.Start());
+  ASSERT_TRUE(link.Stop());
+  ASSERT_TRUE(link.Send("(two)"));
+  EXPECT_EQ(ReceiveText(server, later), "(two)");
+  EXPECT_EQ(later, first);
+
+  ASSERT_TRUE(link.Open("localhost", server.Port()));
+  ASSERT_TRUE(link.Send("(three)"));
+  EXPECT_EQ(ReceiveText(server, later), "(three)");
+  EXPECT_NE(later, first);
+}
+
+TEST(UdpLink, UnusableHostLeavesNoSocket) {
+  CMatchStore owner(nullptr);
+  CUdpLink link(owner);
+  CLoopbackSocket server;
+  ASSERT_TRUE(server.Bind(kServer));
+  ASSERT_TRUE(link.Open(kServer, server.Port()));
+  EXPECT_FALSE(link.Open("", server.Port()));
+  EXPECT_FALSE(link.Send("(lost)"));
+  // The receive thread waits without a socket and still stops at once.
+  EXPECT_TRUE(link.Start());
+  EXPECT_TRUE(link.Stop());
+}
+
+}  // namespace
