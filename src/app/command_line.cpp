@@ -1,0 +1,104 @@
+#include "app/command_line.h"
+
+#include <optional>
+
+#include "config/config_file.h"
+
+namespace {
+
+std::optional<int> PortNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 65535) return std::nullopt;
+  return value;
+}
+
+bool SetConnect(const std::string& text, CommandLine& line, std::string& error) {
+  const auto colon = text.rfind(':');
+  line.host = colon == std::string::npos ? text : text.substr(0, colon);
+  if (colon != std::string::npos) {
+    const std::optional<int> port = PortNumber(text.substr(colon + 1));
+    if (!port) {
+      error = "--connect: the port must be a number from 1 to 65535: " + text;
+      return false;
+    }
+    line.port = *port;
+  }
+  if (line.host.empty()) {
+    error = "--connect needs a host name or address: " + text;
+    return false;
+  }
+  line.connect = true;
+  return true;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult result;
+  CommandLine& line = result.line;
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+      line.files.push_back(arg);
+    } else if (arg == "--") {
+      onlyFiles = true;
+    } else if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
+    } else if (arg == "--server-conf" || arg == "--connect" || arg == "--protocol") {
+      if (!hasValue) {
+        result.error = arg + " needs a value";
+        return result;
+      }
+      const std::string& value = args[++i];
+      if (arg == "--server-conf") {
+        line.serverConf = value;
+      } else if (arg == "--connect") {
+        if (!SetConnect(value, line, result.error)) return result;
+      } else if (value == "1" || value == "2") {
+        line.protocol = value == "1" ? 0 : 1;
+      } else {
+        result.error = "--protocol must be 1 or 2, not " + value;
+        return result;
+      }
+    } else {
+      result.error = "unknown option " + arg;
+      return result;
+    }
+  }
+  if (line.connect && !line.files.empty()) {
+    result.error = "--connect and log files cannot be given together";
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+std::string UsageText() {
+  return "Usage: corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2] [FILE...]\n"
+         "\n"
+         "Replays soccer simulation game logs or watches a live match in 3D.\n"
+         "\n"
+         "  FILE...               game logs to play one after the other, then again\n"
+         "  --connect HOST[:PORT] watch the soccer server at HOST (port 6000 by default)\n"
+         "  --protocol 1|2        monitor protocol version for --connect\n"
+         "  --server-conf PATH    the server parameter file (also CORVANE_SERVER_CONF)\n"
+         "  --help                show this text\n"
+         "  --version             show the version\n";
+}
+
+std::string VersionText() { return "Corvane II 2.0\n"; }
+
+std::string ServerConfPath(const CommandLine& line, const char* environmentValue) {
+  if (!line.serverConf.empty()) return line.serverConf;
+  if (environmentValue != nullptr && *environmentValue != '\0') return environmentValue;
+  return kDefaultServerConfPath;
+}

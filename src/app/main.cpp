@@ -1,0 +1,49 @@
+// corvane: the match viewer.
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/monitor_app.h"
+#include "app/screenshot.h"
+#include "ui/gl_setup.h"
+#include "ui/main_frame.h"
+
+int main(int argc, char** argv) {
+  const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.ok) {
+    std::fprintf(stderr, "corvane: %s (see corvane --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.line.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.line.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+
+  CMonitorApp app(ServerConfPath(parsed.line, std::getenv("CORVANE_SERVER_CONF")));
+  SetUpViewOpenGl();
+  int rc = 0;
+  {
+    QApplication qapp(argc, argv);
+    std::string why;
+    if (!app.InitInstance(why)) {
+      std::fprintf(stderr, "corvane: %s\n", why.c_str());
+      return 1;
+    }
+    QObject::connect(app.MainFrame(), &CMainFrame::Closed, &qapp, &QApplication::quit,
+                     Qt::QueuedConnection);
+    app.ApplyCommandLine(parsed.line);
+    ScheduleScreenshot(*app.MainFrame());
+    rc = QApplication::exec();
+    app.ExitInstance();
+  }
+  return rc;
+}

@@ -1,0 +1,77 @@
+#include "app/monitor_app.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+
+#include "app/command_line.h"
+#include "commentary/action_analyzer.h"
+#include "commentary/speech_bridge.h"
+#include "config/config_file.h"
+#include "ui/app_icons.h"
+#include "ui/app_texts.h"
+#include "ui/main_frame.h"
+#include "ui/net_toolbar.h"
+
+bool StartSockets() { return true; }
+
+CMonitorApp::CMonitorApp(const std::string& serverConfPath, CMatchStore::Clock clock,
+                         CMatchStore::LinkFactory linkFactory)
+    : m_serverConf(std::make_unique<CConfigFile>(serverConfPath.c_str(), "bad_option")),
+      m_clientConf(std::make_unique<CConfigFile>("./client.conf", "bad_option")),
+      m_teamsConf(std::make_unique<CConfigFile>("./teams.conf", "logo\\logo.bmp")),
+      m_store(std::make_unique<CMatchStore>("teams.conf", std::move(clock), std::move(linkFactory))),
+      m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverConf.get())),
+      m_speech(std::make_unique<CSpeechBridge>()) {
+  m_context = AppContext{m_serverConf.get(), m_store.get(), m_analyzer.get(), m_speech.get()};
+}
+
+CMonitorApp::~CMonitorApp() {
+  m_mainFrame.reset();
+  m_analyzer.reset();
+  m_store.reset();
+  m_teamsConf.reset();
+  m_clientConf.reset();
+  m_serverConf.reset();
+  m_speech.reset();
+}
+
+bool CMonitorApp::InitInstance(std::string& why) {
+  if (!StartSockets()) {
+    QMessageBox::critical(nullptr, QString::fromLatin1(kAppTitle),
+                          QString::fromLatin1(kSocketsFailedText));
+    why = kSocketsFailedText;
+    return false;
+  }
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
+  QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
+  QApplication::setWindowIcon(AppIcon());
+  m_mainFrame = std::make_unique<CMainFrame>(m_context);
+  if (!m_mainFrame->Create(why)) {
+    why = "cannot create the main window: " + why;
+    m_mainFrame.reset();
+    return false;
+  }
+  m_mainFrame->show();
+  if (QWidget* view = m_mainFrame->ViewWnd().Window()) view->show();
+  m_mainFrame->activateWindow();
+  return true;
+}
+
+void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
+  if (m_mainFrame == nullptr) return;
+  if (!line.files.empty()) {
+    QStringList paths;
+    for (const std::string& file : line.files) paths << QString::fromLocal8Bit(file.c_str());
+    m_mainFrame->StartPlayList(paths);
+    m_mainFrame->RunCommand(CmdPlayForward);
+  } else if (line.connect) {
+    CNetToolBar* toolbar = m_mainFrame->NetToolBar();
+    toolbar->AddressBox()->setEditText(QString::fromLocal8Bit(line.host.c_str()));
+    toolbar->PortBox()->setEditText(QString::number(line.port));
+    if (line.protocol == 0 || line.protocol == 1) toolbar->ProtocolBox()->setCurrentIndex(line.protocol);
+    m_mainFrame->RunCommand(CmdConnect);
+  }
+}
+
+void CMonitorApp::ExitInstance() { m_mainFrame.reset(); }

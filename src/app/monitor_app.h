@@ -1,0 +1,55 @@
+#pragma once
+// The application object: owns the process-wide objects (the three configuration files,
+// the match store, the action analyzer and the speech bridge), brings up the main window
+// and tears everything down in a fixed order.
+
+#include <memory>
+#include <string>
+
+#include "match/match_store.h"
+#include "ui/app_context.h"
+
+class CActionAnalyzer;
+class CConfigFile;
+class CMainFrame;
+class CSpeechBridge;
+struct CommandLine;
+
+class CMonitorApp {
+ public:
+  // Creates the process-wide objects before any window exists. Tests may hand the store
+  // their own clock and link.
+  explicit CMonitorApp(const std::string& serverConfPath, CMatchStore::Clock clock = {},
+                       CMatchStore::LinkFactory linkFactory = {});
+  // Deletes the analyzer, the store, the three configuration files and last the speech
+  // bridge, which unloads the speech library.
+  ~CMonitorApp();
+  CMonitorApp(const CMonitorApp&) = delete;
+  CMonitorApp& operator=(const CMonitorApp&) = delete;
+
+  // Starts the sockets, sets where the settings live and creates the main window. False
+  // (with the reason) ends the process; a QApplication must exist.
+  bool InitInstance(std::string& why);
+  // Plays the command line's files, or connects to its server.
+  void ApplyCommandLine(const CommandLine& line);
+  // Deletes the main window (the network toolbar then writes its settings); call before
+  // the QApplication goes.
+  void ExitInstance();
+
+  CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+  const AppContext& Context() const { return m_context; }
+
+ private:
+  std::unique_ptr<CConfigFile> m_serverConf;
+  std::unique_ptr<CConfigFile> m_clientConf;
+  std::unique_ptr<CConfigFile> m_teamsConf;
+  std::unique_ptr<CMatchStore> m_store;
+  std::unique_ptr<CActionAnalyzer> m_analyzer;
+  std::unique_ptr<CSpeechBridge> m_speech;
+  std::unique_ptr<CMainFrame> m_mainFrame;
+  AppContext m_context;
+};
+
+// The sockets layer's start-up. POSIX sockets need none; a platform where it can fail
+// reports false here and the user sees "Winsock initialization failed".
+bool StartSockets();

@@ -1,0 +1,56 @@
+#include "app/screenshot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/main_frame.h"
+
+namespace {
+
+void Save(const QPixmap& picture, const QString& path) {
+  if (!picture.save(path, "PNG")) {
+    std::fprintf(stderr, "corvane: cannot write %s\n", QFile::encodeName(path).constData());
+  }
+}
+
+void TakeScreenshot(CMainFrame& frame, const QString& dir) {
+  QDir().mkpath(dir);
+  Save(frame.grab(), dir + QStringLiteral("/main.png"));
+  if (QWidget* view = frame.ViewWnd().Window()) Save(view->grab(), dir + QStringLiteral("/view.png"));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    Save(screen->grabWindow(0), dir + QStringLiteral("/screen.png"));
+  }
+  QFile state(dir + QStringLiteral("/state.txt"));
+  if (state.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QTextStream out(&state);
+    out << "title=" << frame.windowTitle() << '\n';
+    for (int pane = 0; pane < 3; ++pane) out << "pane" << pane << '=' << frame.PaneText(pane) << '\n';
+    const QRect main = frame.frameGeometry();
+    out << "main=" << main.x() << ',' << main.y() << ',' << main.width() << ',' << main.height() << '\n';
+    if (QWidget* view = frame.ViewWnd().Window()) {
+      const QRect v = view->frameGeometry();
+      out << "view=" << v.x() << ',' << v.y() << ',' << v.width() << ',' << v.height() << '\n';
+    }
+  }
+  frame.close();
+}
+
+}  // namespace
+
+void ScheduleScreenshot(CMainFrame& frame) {
+  const char* dir = std::getenv(kScreenshotDirVariable);
+  if (dir == nullptr || *dir == '\0') return;
+  const char* delayText = std::getenv(kScreenshotDelayVariable);
+  const int delay = delayText != nullptr && *delayText != '\0' ? std::atoi(delayText) : 4000;
+  const QString target = QString::fromLocal8Bit(dir);
+  QTimer::singleShot(delay > 0 ? delay : 0, &frame, [&frame, target] { TakeScreenshot(frame, target); });
+}

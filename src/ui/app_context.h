@@ -1,0 +1,15 @@
+#pragma once
+// The process-wide objects, created and deleted by the application object, that the main
+// window reaches without owning them.
+
+class CActionAnalyzer;
+class CConfigFile;
+class CMatchStore;
+class CSpeechBridge;
+
+struct AppContext {
+  CConfigFile* serverConf = nullptr;
+  CMatchStore* store = nullptr;
+  CActionAnalyzer* analyzer = nullptr;
+  CSpeechBridge* speech = nullptr;
+};

@@ -1,0 +1,61 @@
+#include "ui/command_table.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<CommandInfo, 22> kCommands{{
+    {CmdOpenFile, "&Open File ...\tCtrl + O", "&Open File...\tCtrl + O", "Ctrl+O", "Open\nOpen "},
+    {CmdConnectDialog, "&Connect to ...\tCtrl + C", "&Connect to...\tCtrl + C", "Ctrl+C", nullptr},
+    {CmdDisconnect, "&Disconnect\tCtrl + D", "&Disconnect\tCtrl + D", "Ctrl+D", "Disconnect"},
+    {CmdExit, "E&xit\tCtrl+X", "E&xit\tCtrl + X", "Ctrl+X",
+     "Quit the application; prompts to save documents\nExit"},
+    {CmdKickOff, "Kick Off\tF5", "Kick Off\tF5", "F5", nullptr},
+    {CmdFoulLeft, "Foul Left\tF6", "Foul Left\tF6", "F6", nullptr},
+    {CmdFoulRight, "Foul Right\tF7", "Foul Right\tF7", "F7", nullptr},
+    {CmdDropBall, "Drop Ball\tF8", "Drop Ball\tF8", "F8", nullptr},
+    {CmdPlayForward, "Play Forward\tCtrl + F", "Play Forward\tCtrl + F", "Ctrl+F",
+     "Play forward\nPlay forward"},
+    {CmdPlayBackward, "Play Backward\tCtrl + B", "Play Backward\tCtrl + B", "Ctrl+B",
+     "Play backward\nPlay backward"},
+    {CmdStop, "Stop\tCtrl + S", "Stop\tCtrl + S", "Ctrl+S", "Stop\nStop"},
+    {CmdFastForward, "Fast Forward\tAlt+F", "Fast Forward\tAlt + F", "Alt+F",
+     "Fast forward\nFast forward"},
+    {CmdFastBackward, "Fast Backward\tAlt+B", "Fast Backward\tAlt + B", "Alt+B",
+     "Fast backward\nFast backward"},
+    {CmdStepBackward, nullptr, nullptr, nullptr, "Step backward\nStep backward"},
+    {CmdStepForward, nullptr, nullptr, nullptr, "Step forward\nStep forward"},
+    {CmdSeekBegin, nullptr, nullptr, nullptr, "Seek to begin\nSeek to begin"},
+    {CmdSeekEnd, nullptr, nullptr, nullptr, "Seek to end\nSeek to end"},
+    {CmdToggleDebug, nullptr, nullptr, nullptr,
+     "Show/Hide debug output\nShow/Hide debug output"},
+    {CmdAbout, "&About Corvane...", nullptr, nullptr,
+     "Display program information, version number and copyright\nAbout"},
+    {CmdConnect, nullptr, nullptr, nullptr, "Connect"},
+    {CmdControlWindow, nullptr, "&Control window\tCtrl + M", "Ctrl+M", nullptr},
+    {CmdConnectServer, nullptr, nullptr, "Ctrl+R", "Connect to server\nConnect to server"},
+}};
+
+}  // namespace
+
+std::span<const CommandInfo> CommandTable() { return kCommands; }
+
+const CommandInfo* FindCommand(CommandId id) {
+  for (const CommandInfo& info : kCommands) {
+    if (info.id == id) return &info;
+  }
+  return nullptr;
+}
+
+std::string PromptText(const CommandInfo& info) {
+  if (info.prompt == nullptr) return {};
+  const char* brk = std::strchr(info.prompt, '\n');
+  return brk == nullptr ? std::string(info.prompt) : std::string(info.prompt, brk);
+}
+
+std::string TooltipText(const CommandInfo& info) {
+  if (info.prompt == nullptr) return {};
+  const char* brk = std::strchr(info.prompt, '\n');
+  return brk == nullptr ? std::string(info.prompt) : std::string(brk + 1);
+}

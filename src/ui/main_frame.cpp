@@ -1,0 +1,570 @@
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QUrl>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "commentary/speech_bridge.h"
+#include "match/match_store.h"
+#include "present/playback.h"
+#include "ui/about_dlg.h"
+#include "ui/app_icons.h"
+#include "ui/app_texts.h"
+#include "ui/command_table.h"
+#include "ui/connect_dlg.h"
+#include "ui/debug_wnd.h"
+#include "ui/net_toolbar.h"
+#include "ui/position_bar.h"
+
+namespace {
+
+constexpr int kUpdatePeriodMs = 100;
+constexpr int kFrameWidth = 640;
+constexpr int kFrameTop = 50;
+constexpr int kStatusBarHeight = 24;
+constexpr int kSidePaneWidth = 80;
+constexpr int kPositionBarHeight = 10;
+
+// The 3D view's context menu; 0 marks a separator.
+constexpr std::array<int, 19> kContextMenu{
+    CmdControlWindow, 0,         CmdOpenFile,    CmdConnectDialog, CmdDisconnect,
+    0,                CmdKickOff, CmdFoulLeft,   CmdFoulRight,     CmdDropBall,
+    0,                CmdPlayForward, CmdPlayBackward, CmdStop,    CmdFastForward,
+    CmdFastBackward,  0,         CmdExit,        0};
+
+bool IsPlaybackCommand(CommandId id) {
+  switch (id) {
+    case CmdPlayForward: case CmdPlayBackward: case CmdStop: case CmdFastForward:
+    case CmdFastBackward: case CmdStepBackward: case CmdStepForward: case CmdSeekBegin:
+    case CmdSeekEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool EnabledIn(CommandId id, LinkState state) {
+  if (IsPlaybackCommand(id)) return CPlayback::IsEnabled(static_cast<PlaybackCommand>(id), state);
+  switch (id) {
+    case CmdOpenFile:
+      return state != LinkConnecting && state != LinkNoResponse;
+    case CmdConnectDialog:
+    case CmdConnect:
+    case CmdConnectServer:
+      return state != LinkConnecting && state != LinkReceiving;
+    case CmdDisconnect:
+      return state == LinkConnecting || state == LinkReceiving;
+    case CmdKickOff:
+    case CmdFoulLeft:
+    case CmdFoulRight:
+    case CmdDropBall:
+      return state == LinkReceiving;
+    default:
+      return true;
+  }
+}
+
+// Monitor units are metres * 16, cut toward zero and kept inside the 32-bit range.
+std::int32_t ToServerUnits(double value) {
+  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+  const double scaled = std::trunc(value * 16.0);
+  if (std::isnan(scaled)) return 0;
+  return static_cast<std::int32_t>(scaled < kLow ? kLow : scaled > kHigh ? kHigh : scaled);
+}
+
+std::int32_t Negated(std::int32_t value) {
+  return value == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                           : -value;
+}
+
+QStringList DroppedPaths(const QMimeData* mime) {
+  QStringList paths;
+  if (mime == nullptr) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  return paths;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
+    : QMainWindow(parent),
+      m_context(context),
+      m_debugWnd(std::make_unique<CDebugWnd>()),
+      m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
+                                             m_viewWnd.Library(), *m_debugWnd)) {
+  setWindowTitle(QString::fromLatin1(kFrameTitle));
+  setWindowIcon(AppIcon());
+  setAcceptDrops(true);
+  m_nextLogTimer.setInterval(kNextLogPeriodMs);
+  m_reconnectTimer.setInterval(kReconnectPeriodMs);
+  m_playbackTimer.setInterval(kPlaybackPeriodMs);
+  m_updateTimer.setInterval(kUpdatePeriodMs);
+  connect(&m_playbackTimer, &QTimer::timeout, this, [this] { m_playback->OnPlaybackTick(); });
+  connect(&m_nextLogTimer, &QTimer::timeout, this, &CMainFrame::OnNextLogTimer);
+  connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
+  connect(&m_updateTimer, &QTimer::timeout, this, [this] {
+    UpdateCommands();
+    CheckLoadedLog();
+  });
+}
+
+CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
+
+bool CMainFrame::Create(std::string& why) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  if (!m_viewWnd.LoadView(kViewLibraryName)) {
+    const std::string& error = m_viewWnd.Library().Error();
+    why = "the 3D view library cannot be used: " +
+          (error.empty() ? std::string("it offers no gcInit or no window") : error);
+    return false;
+  }
+  MakeActions();
+  MakeMenus();
+  MakeMainToolBar();
+  m_netToolBar = new CNetToolBar(this);
+  m_netToolBar->setMovable(false);
+  m_netToolBar->setIconSize(QSize(16, 16));
+  addToolBarBreak();
+  addToolBar(Qt::TopToolBarArea, m_netToolBar);
+  if (!m_netToolBar->LoadNetToolBar(Action(CmdConnect), Action(CmdDisconnect))) {
+    why = "the network toolbar cannot be made";
+    return false;
+  }
+  QList<QKeySequence> keys;
+  for (QAction* action : m_actions) {
+    if (!action->shortcut().isEmpty()) keys << action->shortcut();
+  }
+  m_netToolBar->SetCommandKeys(keys);
+  connect(m_netToolBar, &CNetToolBar::ConnectRequested, this,
+          [this] { RunCommand(CmdConnectServer); });
+  MakeStatusBar();
+
+  m_lastAddress = m_netToolBar->m_address;
+  m_lastPort = m_netToolBar->m_port;
+  m_lastProtocol = m_netToolBar->m_protocol;
+
+  connect(&m_viewWnd, &CView3DWnd::ContextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu = MakeContextMenu();
+    menu->exec(at);
+  });
+  connect(&m_viewWnd, &CView3DWnd::LocationPicked, this, &CMainFrame::OnLocationPicked);
+  connect(&m_viewWnd, &CView3DWnd::FilesDropped, this, &CMainFrame::StartPlayList);
+  connect(&m_viewWnd, &CView3DWnd::CloseRequested, this, &CMainFrame::close);
+  qApp->installEventFilter(this);
+
+  PlaceWindows();
+  m_playbackTimer.start();
+  m_updateTimer.start();
+  UpdateCommands();
+  m_context.speech->Load();
+  m_created = true;
+  return true;
+}
+
+void CMainFrame::MakeActions() {
+  for (const CommandInfo& info : CommandTable()) {
+    const QString tooltip = QString::fromStdString(TooltipText(info));
+    const QString text = info.menuText != nullptr ? QString::fromLatin1(info.menuText)
+                         : info.contextText != nullptr ? QString::fromLatin1(info.contextText)
+                                                       : tooltip;
+    auto* action = new QAction(text, this);
+    action->setStatusTip(QString::fromStdString(PromptText(info)));
+    action->setToolTip(tooltip.isEmpty() ? text : tooltip);
+    action->setIcon(CommandIcon(info.id));
+    action->setIconVisibleInMenu(false);
+    if (info.shortcut != nullptr) {
+      action->setShortcut(QKeySequence(QString::fromLatin1(info.shortcut)));
+      // Keys also work while the 3D view, a window of its own, has the focus.
+      action->setShortcutContext(Qt::ApplicationShortcut);
+      addAction(action);
+    }
+    const CommandId id = info.id;
+    action->setCheckable(IsCommandChecked(id) || id == CmdToggleDebug ||
+                         (IsPlaybackCommand(id) &&
+                          CPlayback::IsCheckable(static_cast<PlaybackCommand>(id))));
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_actions.insert(id, action);
+  }
+}
+
+void CMainFrame::MakeMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->addAction(Action(CmdOpenFile));
+  file->addAction(Action(CmdConnectDialog));
+  file->addAction(Action(CmdDisconnect));
+  file->addSeparator();
+  file->addAction(Action(CmdExit));
+  QMenu* command = menuBar()->addMenu(QStringLiteral("&Command"));
+  for (CommandId id : {CmdKickOff, CmdFoulLeft, CmdFoulRight, CmdDropBall}) {
+    command->addAction(Action(id));
+  }
+  QMenu* play = menuBar()->addMenu(QStringLiteral("&Play"));
+  for (CommandId id : {CmdPlayForward, CmdPlayBackward, CmdStop, CmdFastForward, CmdFastBackward}) {
+    play->addAction(Action(id));
+  }
+  // Help sits at the right end of the menu bar.
+  auto* helpBar = new QMenuBar(menuBar());
+  QMenu* help = helpBar->addMenu(QStringLiteral("&Help"));
+  help->addAction(Action(CmdAbout));
+  menuBar()->setCornerWidget(helpBar, Qt::TopRightCorner);
+  for (QMenu* menu : {file, command, play, help}) {
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+  }
+}
+
+void CMainFrame::MakeMainToolBar() {
+  m_toolBar = addToolBar(QStringLiteral("Main"));
+  m_toolBar->setObjectName(QStringLiteral("MainToolBar"));
+  m_toolBar->setMovable(false);
+  m_toolBar->setIconSize(QSize(16, 16));
+  m_toolBar->addAction(Action(CmdOpenFile));
+  m_toolBar->addSeparator();
+  for (CommandId id : {CmdSeekBegin, CmdStepBackward, CmdPlayBackward, CmdStop, CmdPlayForward,
+                       CmdStepForward, CmdSeekEnd}) {
+    m_toolBar->addAction(Action(id));
+  }
+  m_toolBar->addSeparator();
+  m_toolBar->addAction(Action(CmdToggleDebug));
+  m_toolBar->addSeparator();
+  m_toolBar->addAction(Action(CmdAbout));
+}
+
+void CMainFrame::MakeStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(false);
+  bar->setMinimumHeight(kStatusBarHeight);
+  bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+  m_panes[0] = new QLabel(QString::fromLatin1(kReadyText), bar);
+  m_panes[0]->setFixedWidth(kSidePaneWidth);
+  m_positionPane = new QWidget(bar);
+  auto* paneLayout = new QHBoxLayout(m_positionPane);
+  paneLayout->setContentsMargins(0, 0, 0, 0);
+  m_panes[1] = new QLabel(QStringLiteral(" "), m_positionPane);
+  paneLayout->addWidget(m_panes[1]);
+  m_positionBar = new CPositionBar(m_positionPane);
+  m_positionPane->installEventFilter(this);
+  m_panes[2] = new QLabel(QStringLiteral(" "), bar);
+  m_panes[2]->setFixedWidth(kSidePaneWidth);
+  bar->addWidget(m_panes[0]);
+  bar->addWidget(m_positionPane, 1);
+  bar->addWidget(m_panes[2]);
+  connect(m_positionBar, &CPositionBar::Scrolled, this,
+          [this](int code) { m_playback->OnPositionBarScroll(code, m_positionBar->GetPos()); });
+}
+
+void CMainFrame::PlacePositionBar() {
+  // The full pane width, 10 pixels high (11 for an odd pane height), centred vertically.
+  const QRect pane = m_positionPane->rect();
+  const int margin = (pane.height() - kPositionBarHeight) / 2;
+  m_positionBar->setGeometry(QRect(QPoint(pane.left(), pane.top() + margin),
+                                   QPoint(pane.right(), pane.bottom() - margin)));
+}
+
+void CMainFrame::PlaceWindows() {
+  // Just the menu bar, the two toolbars and the status bar; neither resized nor maximized.
+  if (layout() != nullptr) layout()->activate();
+  setFixedSize(kFrameWidth, sizeHint().height());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+  move(work.left() + (work.width() - kFrameWidth) / 2, kFrameTop);
+  QWidget* view = m_viewWnd.Window();
+  if (view == nullptr) return;
+  // Directly below: the view's top edge on the main window's bottom edge.
+  const int frameHeight = frameGeometry().height() > height() ? frameGeometry().height() : height();
+  view->move(view->frameGeometry().left(), kFrameTop + frameHeight);
+}
+
+void CMainFrame::UpdateCommands() {
+  if (m_actions.isEmpty()) return;
+  const LinkState state = m_context.store->GetLinkState();
+  for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
+    const auto id = static_cast<CommandId>(it.key());
+    it.value()->setEnabled(EnabledIn(id, state));
+    if (it.value()->isCheckable()) it.value()->setChecked(IsCommandChecked(id));
+  }
+  UpdateStatus();
+}
+
+void CMainFrame::UpdateStatus() {
+  if (m_positionBar == nullptr) return;
+  const PlaybackStatus status = m_playback->GetStatus();
+  m_panes[1]->setText(QString::fromLatin1(status.pane1));
+  m_panes[2]->setText(QString::fromLatin1(status.pane2));
+  m_positionBar->SetRange(status.barMin, status.barMax);
+  m_positionBar->SetPos(status.barPos);
+  if (status.barShown) m_positionBar->Enable(status.barEnabled);
+  m_positionBar->setVisible(status.barShown);
+}
+
+QString CMainFrame::PaneText(int pane) const {
+  return pane >= 0 && pane < 3 && m_panes[pane] != nullptr ? m_panes[pane]->text() : QString();
+}
+
+bool CMainFrame::IsCommandEnabled(CommandId id) {
+  return EnabledIn(id, m_context.store->GetLinkState());
+}
+
+bool CMainFrame::IsCommandChecked(CommandId id) const {
+  if (id == CmdToggleDebug) return m_debugWnd->isVisible();
+  if (IsPlaybackCommand(id)) return m_playback->IsChecked(static_cast<PlaybackCommand>(id));
+  return false;
+}
+
+void CMainFrame::RunCommand(CommandId id) {
+  if (!IsCommandEnabled(id)) {
+    UpdateCommands();
+    return;
+  }
+  if (IsPlaybackCommand(id)) {
+    m_playback->Run(static_cast<PlaybackCommand>(id));
+  } else {
+    switch (id) {
+      case CmdOpenFile: OnOpenFile(); break;
+      case CmdConnectDialog: OnConnectDialog(); break;
+      case CmdConnect:
+      case CmdConnectServer: OnConnectToolbar(); break;
+      case CmdDisconnect: OnDisconnect(); break;
+      case CmdExit: close(); break;
+      case CmdKickOff: m_context.store->SendCommand("(dispstart)"); break;
+      case CmdFoulLeft: OnFoul(-1); break;
+      case CmdFoulRight: OnFoul(+1); break;
+      case CmdDropBall: m_viewWnd.DropBall(); break;
+      case CmdToggleDebug: OnToggleDebug(); break;
+      case CmdAbout: OnAbout(); break;
+      case CmdControlWindow: OnControlWindow(); break;
+      default: break;
+    }
+  }
+  UpdateCommands();
+}
+
+bool CMainFrame::ConnectServer(const QString& address, std::uint16_t port, int protocol) {
+  m_playback->Connect(address.toLocal8Bit().constData(), port, protocol);
+  setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), address).arg(port));
+  return true;
+}
+
+void CMainFrame::OnConnectToolbar() {
+  m_fileList.clear();
+  m_nextFile = -1;
+  m_netToolBar->ExchangeValues(true);
+  m_lastAddress = m_netToolBar->m_address;
+  m_lastPort = m_netToolBar->m_port;
+  m_lastProtocol = m_netToolBar->m_protocol;
+  ConnectServer(m_lastAddress, static_cast<std::uint16_t>(m_lastPort), m_lastProtocol);
+  m_nextLogTimer.stop();
+  m_reconnectTimer.start(kReconnectPeriodMs);
+}
+
+void CMainFrame::OnConnectDialog() {
+  CConnectDlg dialog(this);
+  dialog.m_server = m_lastAddress;
+  dialog.m_serverPort = m_lastPort;
+  dialog.m_protocolIndex = m_lastProtocol;
+  if (dialog.exec() != QDialog::Accepted) return;
+  m_fileList.clear();
+  m_nextFile = -1;
+  m_netToolBar->m_address = m_lastAddress = dialog.m_server;
+  m_netToolBar->m_port = m_lastPort = dialog.m_serverPort;
+  m_netToolBar->m_protocol = m_lastProtocol = dialog.m_protocolIndex;
+  m_netToolBar->ExchangeValues(false);
+  // The toolbar turns a protocol outside 0 and 1 into 1; connect with what it shows.
+  m_lastProtocol = m_netToolBar->m_protocol;
+  ConnectServer(m_lastAddress, static_cast<std::uint16_t>(m_lastPort), m_lastProtocol);
+  m_nextLogTimer.stop();
+  m_reconnectTimer.start(kReconnectPeriodMs);
+}
+
+void CMainFrame::OnDisconnect() { m_playback->Disconnect(); }
+
+void CMainFrame::OnReconnectTimer() {
+  if (m_context.store->GetLinkState() == LinkNoResponse) {
+    ConnectServer(m_lastAddress, static_cast<std::uint16_t>(m_lastPort), m_lastProtocol);
+  }
+}
+
+void CMainFrame::SendRefereeCommand(int a, int b, int c) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(dispfoul %d %d %d)", a, b, c);
+  m_context.store->SendCommand(text);
+}
+
+void CMainFrame::OnFoul(int side) {
+  // The free kick is taken where the ball is in the newest frame.
+  MatchFrame frame{};
+  if (!m_context.store->CopyLastFrame(frame)) frame = MatchFrame{};
+  SendRefereeCommand(ToServerUnits(frame.objects[0].x), ToServerUnits(frame.objects[0].y), side);
+}
+
+void CMainFrame::OnLocationPicked(std::int32_t x16, std::int32_t y16) {
+  // The view's y axis points the other way of the server's.
+  SendRefereeCommand(x16, Negated(y16), 0);
+}
+
+void CMainFrame::OnOpenFile() {
+  QFileDialog dialog(this, QStringLiteral("Open"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(QString::fromLatin1(kOpenFilter).split(QStringLiteral(";;")));
+  if (dialog.exec() != QDialog::Accepted) return;
+  StartPlayList(dialog.selectedFiles());
+}
+
+void CMainFrame::StartPlayList(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  m_fileList = paths;
+  m_nextFile = m_fileList.size() > 1 ? 1 : -1;
+  OpenLogFile(m_fileList.front());
+  m_reconnectTimer.stop();
+  m_nextLogTimer.start(kNextLogPeriodMs);
+}
+
+bool CMainFrame::OpenLogFile(const QString& path) {
+  m_playback->OpenLog(QFile::encodeName(path).constData());
+  setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), path));
+  m_checkedLog = path;
+  return true;
+}
+
+void CMainFrame::CheckLoadedLog() {
+  if (m_checkedLog.isEmpty() || m_context.store->IsLoading()) return;
+  if (m_context.store->GetSourceMode() == SourceLogFile && m_context.store->GetFrameCount() == 0) {
+    std::fprintf(stderr, "corvane: no match frames in %s\n", QFile::encodeName(m_checkedLog).constData());
+  }
+  m_checkedLog.clear();
+}
+
+void CMainFrame::OnNextLogTimer() {
+  if (!m_playback->IsStalled() || m_context.store->GetLinkState() != LinkLogReady) return;
+  if (m_nextFile < 0) m_nextFile = m_fileList.isEmpty() ? -1 : 0;
+  if (m_nextFile < 0) return;
+  const QString path = m_fileList.at(m_nextFile);
+  m_nextFile = m_nextFile + 1 < m_fileList.size() ? m_nextFile + 1 : -1;
+  OpenLogFile(path);
+}
+
+void CMainFrame::OnToggleDebug() {
+  if (m_debugWnd->isVisible()) {
+    m_debugWnd->hide();
+  } else {
+    m_debugWnd->show();
+    m_debugWnd->raise();
+    m_debugWnd->activateWindow();
+  }
+}
+
+void CMainFrame::OnControlWindow() {
+  QWidget* target = QApplication::activeModalWidget();
+  if (target == nullptr) target = this;
+  target->raise();
+  target->activateWindow();
+}
+
+void CMainFrame::OnAbout() {
+  CAboutDlg dialog(this);
+  dialog.exec();
+}
+
+std::unique_ptr<QMenu> CMainFrame::MakeContextMenu() {
+  UpdateCommands();
+  auto menu = std::make_unique<QMenu>(this);
+  for (int id : kContextMenu) {
+    if (id == 0) {
+      menu->addSeparator();
+      continue;
+    }
+    const CommandInfo* info = FindCommand(static_cast<CommandId>(id));
+    QAction* command = Action(static_cast<CommandId>(id));
+    if (info == nullptr || command == nullptr || info->contextText == nullptr) continue;
+    // The menu's own texts; choosing an item runs the main window's command.
+    QAction* item = menu->addAction(QString::fromLatin1(info->contextText));
+    item->setEnabled(command->isEnabled());
+    item->setCheckable(command->isCheckable());
+    item->setChecked(command->isChecked());
+    item->setStatusTip(command->statusTip());
+    connect(item, &QAction::triggered, command, [command] { command->trigger(); });
+  }
+  return menu;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Receiving stops before any window goes away.
+  m_context.store->Disconnect();
+  event->accept();
+  if (m_viewWnd.Window() != nullptr) m_viewWnd.Window()->hide();
+  m_debugWnd->hide();
+  emit Closed();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QStringList paths = DroppedPaths(event->mimeData());
+  event->acceptProposedAction();
+  StartPlayList(paths);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    // Prompts go to the first pane only; the other panes keep their texts.
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (m_panes[0] != nullptr) m_panes[0]->setText(tip.isEmpty() ? QString::fromLatin1(kReadyText) : tip);
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool CMainFrame::HandleMnemonicClash(QEvent* event) {
+  // Alt+F is both Fast Forward and the File menu's mnemonic: the command wins, as the
+  // shortcut table comes before the menus.
+  auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->modifiers() & Qt::AltModifier) == 0) return false;
+  const QKeySequence pressed(key->keyCombination());
+  for (QAction* action : m_actions) {
+    if (action->shortcut() != pressed) continue;
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+    } else if (action->isEnabled()) {
+      action->trigger();
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_positionPane && event->type() == QEvent::Resize) {
+    PlacePositionBar();
+  } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+             watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+    if (HandleMnemonicClash(event)) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The control window: menus, the main and network toolbars, the status bar with the
+// position bar, and the target of every command. It owns the playback, the play list of
+// log files and the parameters of the last connection; the 3D view and the debug output
+// are top-level windows of their own that it creates and places.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/app_context.h"
+#include "ui/command_ids.h"
+#include "ui/view3d_wnd.h"
+
+class CDebugWnd;
+class CNetToolBar;
+class CPlayback;
+class CPositionBar;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+inline constexpr int kPlaybackPeriodMs = 50;   // TIMER_PLAYBACK
+inline constexpr int kNextLogPeriodMs = 5000;  // TIMER_NEXT_LOG
+inline constexpr int kReconnectPeriodMs = 5000;  // TIMER_RECONNECT
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(const AppContext& context, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  // Builds the windows, loads the 3D view and the speech library, places both windows and
+  // starts the playback timer. False with the reason when the window cannot be made.
+  bool Create(std::string& why);
+
+  // Plays the files one after the other, and again, as files dropped on a window do.
+  void StartPlayList(const QStringList& paths);
+  bool OpenLogFile(const QString& path);
+  bool ConnectServer(const QString& address, std::uint16_t port, int protocol);
+
+  // Runs a command when its rule enables it now.
+  void RunCommand(CommandId id);
+  bool IsCommandEnabled(CommandId id);
+  bool IsCommandChecked(CommandId id) const;
+  // Re-evaluates every command's enabled state and check mark, and the status panes.
+  void UpdateCommands();
+  void UpdateStatus();
+
+  QAction* Action(CommandId id) const { return m_actions.value(id); }
+  CNetToolBar* NetToolBar() const { return m_netToolBar; }
+  CPositionBar* PositionBar() const { return m_positionBar; }
+  CDebugWnd* DebugWnd() const { return m_debugWnd.get(); }
+  CView3DWnd& ViewWnd() { return m_viewWnd; }
+  CPlayback& Playback() { return *m_playback; }
+  QTimer& NextLogTimer() { return m_nextLogTimer; }
+  QTimer& ReconnectTimer() { return m_reconnectTimer; }
+  const QStringList& FileList() const { return m_fileList; }
+  int NextFile() const { return m_nextFile; }
+  QString PaneText(int pane) const;
+  // The 3D view's context menu as it would open now.
+  std::unique_ptr<QMenu> MakeContextMenu();
+
+  QString m_lastAddress;
+  int m_lastPort = 0;
+  int m_lastProtocol = 1;
+
+ signals:
+  // The close request was carried out: the source is ended, the windows may go.
+  void Closed();
+
+ public slots:
+  void OnNextLogTimer();
+  void OnReconnectTimer();
+  void OnLocationPicked(std::int32_t x16, std::int32_t y16);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void MakeActions();
+  void MakeMenus();
+  void MakeMainToolBar();
+  void MakeStatusBar();
+  void PlaceWindows();
+  void PlacePositionBar();
+  void OnConnectToolbar();
+  void OnConnectDialog();
+  void OnDisconnect();
+  void OnOpenFile();
+  void OnFoul(int side);
+  void OnToggleDebug();
+  void OnControlWindow();
+  void OnAbout();
+  void CheckLoadedLog();
+  void SendRefereeCommand(int a, int b, int c);
+  bool HandleMnemonicClash(QEvent* event);
+
+  AppContext m_context;
+  QToolBar* m_toolBar = nullptr;
+  CNetToolBar* m_netToolBar = nullptr;
+  CPositionBar* m_positionBar = nullptr;
+  QLabel* m_panes[3] = {};
+  QWidget* m_positionPane = nullptr;
+  CView3DWnd m_viewWnd;
+  QStringList m_fileList;
+  int m_nextFile = -1;  // index into m_fileList, -1: none (the next advance wraps)
+  std::unique_ptr<CDebugWnd> m_debugWnd;
+  std::unique_ptr<CPlayback> m_playback;
+  QHash<int, QAction*> m_actions;
+  QTimer m_playbackTimer;
+  QTimer m_nextLogTimer;
+  QTimer m_reconnectTimer;
+  QTimer m_updateTimer;
+  QString m_checkedLog;  // a log whose loader has not finished yet
+  bool m_created = false;
+};
