@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dump_actions.h"
 #include "frames_command.h"
 #include "summary_command.h"
 
@@ -14,6 +15,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    {"actions", ActionsCommand},
     {"frames", FramesCommand},
     {"summary", SummaryCommand},
 };

@@ -1,0 +1,98 @@
+#pragma once
+// Small hand-built match scenes for the analyzer: each frame is a protocol-2 show record
+// fed to a real store, so the analyzer reads what playback would give it.
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "../match/record_builder.h"
+#include "commentary/action_analyzer.h"
+#include "config/config_file.h"
+#include "match/match_store.h"
+
+namespace test {
+
+inline constexpr int kIn = 0x01;
+inline constexpr int kKick = 0x03;
+inline constexpr int kCatch = 0x11;
+
+struct PlayerAt {
+  int flags;
+  double x;
+  double y;
+};
+
+struct SceneFrame {
+  int cycle;
+  double bx, by, bvx, bvy;
+  std::map<int, PlayerAt> players;  // the others stand at the far ends, not touching
+};
+
+// The server parameters the analyzer reads, as the real server has them.
+inline std::string WriteServerConf(const std::string& name, const std::string& text) {
+  const std::string path = testing::TempDir() + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+class AnalyzerScene {
+ public:
+  explicit AnalyzerScene(bool withServerConf = true)
+      : m_store(std::make_unique<CMatchStore>("no-such-teams.conf")),
+        m_conf(std::make_unique<CConfigFile>(
+            withServerConf ? WriteServerConf("analyzer-server.conf",
+                                             "ball_speed_max: 3\nkickable_margin: 0.7\n")
+                                 .c_str()
+                           : "/nonexistent/server.conf",
+            "bad_option")),
+        m_analyzer(m_store.get(), m_conf.get()) {
+    // A first frame without touches: derivation starts with the second.
+    Add({1, 0, 0, 0, 0, {}});
+    Step();
+  }
+
+  void Add(const SceneFrame& f) {
+    V2Record r;
+    r.Mode(3).Cycle(f.cycle).Ball(f.bx, f.by, f.bvx, f.bvy);
+    for (int i = 1; i <= 22; ++i) {
+      const double x = i <= 11 ? -50.0 : 50.0;
+      r.Player(i, kIn, x, -30.0 + 2.5 * i);
+    }
+    for (const auto& [index, p] : f.players) r.Player(index, p.flags, p.x, p.y);
+    m_store->OnV2Record(r.bytes.data());
+  }
+
+  // Analyses the next stored frame.
+  bool Step() { return m_analyzer.Analyze(m_next++, m_report); }
+  // Adds a frame and analyses it.
+  const ActionReport& Play(const SceneFrame& f) {
+    Add(f);
+    Step();
+    return m_report;
+  }
+  bool Again() { return m_analyzer.Analyze(m_next - 1, m_report); }
+
+  CActionAnalyzer& Analyzer() { return m_analyzer; }
+  const ActionReport& Report() const { return m_report; }
+  int Cell(int row, int column) const { return m_analyzer.Statistics().At(row, column); }
+
+ private:
+  std::unique_ptr<CMatchStore> m_store;
+  std::unique_ptr<CConfigFile> m_conf;
+  CActionAnalyzer m_analyzer;
+  ActionReport m_report{};
+  int m_next = 0;
+};
+
+// A cell as it travels in the report: little-endian bytes from offset 16.
+inline int ReportCell(const ActionReport& r, int row, int column) {
+  const int at = 4 * (9 * row + column);
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= std::uint32_t{r.stats[at + i]} << (8 * i);
+  return static_cast<int>(v);
+}
+
+}  // namespace test

@@ -1,0 +1,87 @@
+#include "dump_actions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "commentary/action_analyzer.h"
+#include "commentary/action_text.h"
+#include "config/config_file.h"
+#include "dump_json.h"
+#include "load_for_dump.h"
+#include "match/match_store.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: corvane-dump actions FILE [--server-conf PATH]\n");
+  return 2;
+}
+
+void AppendCells(std::string& out, const StatsTable& table, int column) {
+  out += '[';
+  for (int p = 1; p < kObjectCount; ++p) {
+    if (p > 1) out += ',';
+    out += std::to_string(table.At(p, column));
+  }
+  out += ']';
+}
+
+std::string ReportJson(int index, const ActionReport& r, const StatsTable& table) {
+  char head[512];
+  std::snprintf(head, sizeof head,
+                "{\"index\":%d,\"cycle\":%d,\"action\":%d,\"unum\":%d,\"side\":%d,\"param1\":%d,"
+                "\"param2\":%d,\"dx\":%.6f,\"dy\":%.6f,\"eventKind\":%d,\"eventSide\":%d,"
+                "\"eventPlayer\":%d,\"text\":",
+                index, r.cycle, r.action, r.unum, r.side, r.param1, r.param2, double{r.dx},
+                double{r.dy}, r.eventKind, r.eventSide, r.eventPlayer);
+  std::string out = head;
+  const std::string text = FormatActionText(r, r.cycle);
+  out += text.empty() ? std::string("null") : JsonString(text);
+  out += ",\"stats\":{\"passes\":";
+  AppendCells(out, table, StatsTable::kPassColumn);
+  out += ",\"shotsCatches\":";
+  AppendCells(out, table, StatsTable::kShotCatchColumn);
+  out += ",\"completed\":[" + std::to_string(table.At(1, StatsTable::kCompletedColumn)) + ',' +
+         std::to_string(table.At(2, StatsTable::kCompletedColumn)) + "]}}\n";
+  return out;
+}
+
+}  // namespace
+
+int ActionsCommand(int argc, char** argv) {
+  const char* logPath = nullptr;
+  const char* confPath = std::getenv("CORVANE_SERVER_CONF");
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--server-conf") == 0) {
+      if (i + 1 >= argc) return Usage();
+      confPath = argv[++i];
+    } else if (logPath == nullptr && argv[i][0] != '-') {
+      logPath = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (logPath == nullptr) return Usage();
+  if (confPath == nullptr || *confPath == '\0') confPath = kDefaultServerConfPath;
+
+  CMatchStore store;
+  std::string error;
+  if (!LoadForDump(store, logPath, error)) {
+    std::fprintf(stderr, "corvane-dump: %s\n", error.c_str());
+    return 1;
+  }
+  const CConfigFile serverConf(confPath, "bad_option");
+  CActionAnalyzer analyzer(&store, &serverConf);
+  ActionReport report{};
+  const int count = store.GetFrameCount();
+  MatchFrame frame;
+  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
+    if (frame.eventKind == EventFirstFrame) analyzer.Reset();
+    if (!analyzer.Analyze(i, report)) break;
+    const std::string line = ReportJson(i, report, analyzer.Statistics());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
