@@ -134,7 +134,8 @@ TEST(UdpLink, StartsOneThreadAndStopsWithoutOne) {
   EXPECT_TRUE(link.Start());
   EXPECT_EQ(ThreadCount(), before + 1);
   EXPECT_TRUE(link.Stop());
-  EXPECT_EQ(ThreadCount(), before);
+  // A joined thread can linger in /proc for a moment; a leaked one stays.
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == before; }, 5s));
 }
 
 TEST(UdpLink, SendsAfterStopAndFromANewSocketAfterOpen) {

@@ -12,21 +12,26 @@ class TestWorker final : public CWorkerThread {
  public:
   explicit TestWorker(std::chrono::milliseconds wait) : CWorkerThread(wait) {}
 
-  std::promise<void> release;
-  std::promise<void> ended;
-  std::atomic<int> delivered{0};
+  // Outlives the worker, which may be gone by the time the test looks.
+  struct Outcome {
+    std::promise<void> release;
+    std::promise<void> ended;
+    std::atomic<int> delivered{0};
+    bool deliveredAfterRelease = true;
+  };
+  std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
   bool blockFirst = false;
-  bool deliveredAfterRelease = true;
 
  protected:
   bool Run(const std::string& argument) override {
+    const std::shared_ptr<Outcome> out = outcome;
     if (blockFirst) {
-      release.get_future().wait();
-      deliveredAfterRelease = Deliver([this] { ++delivered; });
+      out->release.get_future().wait();
+      out->deliveredAfterRelease = Deliver([&] { ++out->delivered; });
     } else {
-      while (!StopRequested()) Deliver([this] { ++delivered; });
+      while (!StopRequested()) Deliver([&] { ++out->delivered; });
     }
-    ended.set_value();
+    out->ended.set_value();
     return argument == "ok";
   }
 };
@@ -36,7 +41,7 @@ TEST(WorkerThread, StopEndsAWorkerThatWatchesTheFlag) {
   EXPECT_TRUE(worker->IsFinished());
   ASSERT_TRUE(worker->Start("ok"));
   EXPECT_FALSE(worker->Start("ok"));
-  while (worker->delivered == 0) std::this_thread::yield();
+  while (worker->outcome->delivered == 0) std::this_thread::yield();
   EXPECT_TRUE(worker->Stop());
   EXPECT_TRUE(worker->IsFinished());
   EXPECT_TRUE(worker->RunResult());
@@ -47,14 +52,14 @@ TEST(WorkerThread, AWorkerThatOverstaysIsLeftBehindTheClosedGate) {
   worker->blockFirst = true;
   ASSERT_TRUE(worker->Start("ok"));
   EXPECT_FALSE(worker->Stop());
-  std::future<void> ended = worker->ended.get_future();
-  TestWorker* alive = worker.get();
+  const std::shared_ptr<TestWorker::Outcome> outcome = worker->outcome;
+  std::future<void> ended = outcome->ended.get_future();
   // The thread keeps its object alive after the owner lets go.
   worker.reset();
-  alive->release.set_value();
+  outcome->release.set_value();
   ended.wait();
-  EXPECT_FALSE(alive->deliveredAfterRelease);
-  EXPECT_EQ(alive->delivered, 0);
+  EXPECT_FALSE(outcome->deliveredAfterRelease);
+  EXPECT_EQ(outcome->delivered, 0);
 }
 
 TEST(WorkerThread, StartNeedsSharedOwnership) {

@@ -1,0 +1,72 @@
+// Loading the bundled full match through the store against a bare gzread of the same file,
+// and what the store keeps in memory per frame. Prints the measured ratios.
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "match/match_store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double BareGzread(const std::string& path, long long& bytes) {
+  const auto start = Clock::now();
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  std::vector<char> buffer(64 * 1024);
+  bytes = 0;
+  int got;
+  while ((got = gzread(file, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) bytes += got;
+  gzclose(file);
+  return Seconds(Clock::now() - start);
+}
+
+double StoreLoad(CMatchStore& store, const std::string& path) {
+  const auto start = Clock::now();
+  store.OpenLog(path.c_str());
+  while (store.IsLoading()) std::this_thread::yield();
+  return Seconds(Clock::now() - start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : CORVANE_SAMPLE_MATCH;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  CMatchStore store("no-such-teams.conf");
+  double bestBare = 1e9;
+  double bestStore = 1e9;
+  long long bytes = 0;
+  // Alternate the two so that both see the same machine state; keep the best of each.
+  for (int i = 0; i < rounds; ++i) {
+    const double bare = BareGzread(path, bytes);
+    if (bare < 0) {
+      std::fprintf(stderr, "store_bench: %s: cannot be read\n", path.c_str());
+      return 1;
+    }
+    bestBare = std::min(bestBare, bare);
+    bestStore = std::min(bestStore, StoreLoad(store, path));
+  }
+  const int frames = store.GetFrameCount();
+  if (frames == 0) {
+    std::fprintf(stderr, "store_bench: %s: no frames\n", path.c_str());
+    return 1;
+  }
+  const double perFrame =
+      static_cast<double>(store.GetFrameCapacity() * sizeof(MatchFrame)) / frames;
+  std::printf("file: %s (%lld bytes uncompressed, %d frames)\n", path.c_str(), bytes, frames);
+  std::printf("bare gzread: %.1f ms, OpenLog until done: %.1f ms, ratio %.2f (goal <= 1.3)\n",
+              bestBare * 1e3, bestStore * 1e3, bestStore / bestBare);
+  std::printf("store memory per frame: %.0f bytes, %.3f x sizeof(MatchFrame) = %zu (goal <= 1.1)\n",
+              perFrame, perFrame / sizeof(MatchFrame), sizeof(MatchFrame));
+  return 0;
+}

@@ -1,0 +1,53 @@
+// Many connect, reconnect and disconnect cycles against a live server: run under the
+// thread sanitizer, it shows the socket replacement and the receive thread's stop are
+// free of races; no thread is left behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "live_testing.h"
+#include "match/match_store.h"
+#include "serve_child.h"
+
+namespace {
+
+constexpr const char* kServer = "127.0.0.1";
+constexpr int kCycles = 200;
+
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(LiveChurn, ConnectReconnectDisconnectCycles) {
+  CServeChild serve;
+  std::string error;
+  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR,
+                          {"--interval-ms", "1", std::string(CORVANE_SAMPLE_DATA) +
+                                                     "/sample-match.rcg.gz"},
+                          error))
+      << error;
+  CMatchStore store(nullptr);
+  const int threadsBefore = ThreadCount();
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    store.Connect(kServer, serve.Port(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
+    // The reconnect timer's path: a new socket while the receive thread is waiting.
+    store.Connect(kServer, serve.Port(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
+    store.SendCommand("(dispstart)");
+    store.Disconnect();
+    EXPECT_EQ(store.GetLinkState(), LinkLogReady);
+  }
+  // A joined thread can linger in /proc for a moment; a leaked one stays.
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, std::chrono::seconds(5)))
+      << ThreadCount() << " threads, " << threadsBefore << " before";
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The store's live source end to end, against corvane-serve on loopback.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "live_testing.h"
+#include "loopback_socket.h"
+#include "match/match_store.h"
+#include "serve_child.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kServer = "127.0.0.1";
+
+std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+struct Served {
+  explicit Served(const std::vector<std::string>& args) {
+    std::string error;
+    started = serve.Start(CORVANE_BIN_DIR, args, error);
+    EXPECT_TRUE(started) << error;
+  }
+  CServeChild serve;
+  bool started = false;
+};
+
+void ExpectSameFrame(const MatchFrame& a, const MatchFrame& b, int index) {
+  SCOPED_TRACE("frame " + std::to_string(index));
+  EXPECT_EQ(a.cycle, b.cycle);
+  EXPECT_EQ(a.matchMode, b.matchMode);
+  EXPECT_EQ(a.scoreLeft, b.scoreLeft);
+  EXPECT_EQ(a.scoreRight, b.scoreRight);
+  EXPECT_EQ(a.eventKind, b.eventKind);
+  EXPECT_EQ(a.eventSide, b.eventSide);
+  EXPECT_STREQ(a.eventText, b.eventText);
+  for (int i = 0; i < kObjectCount; ++i) {
+    const ObjectState& p = a.objects[i];
+    const ObjectState& q = b.objects[i];
+    SCOPED_TRACE("object " + std::to_string(i));
+    EXPECT_EQ(p.x, q.x);
+    EXPECT_EQ(p.y, q.y);
+    EXPECT_EQ(p.vx, q.vx);
+    EXPECT_EQ(p.vy, q.vy);
+    EXPECT_EQ(p.facing, q.facing);
+    EXPECT_EQ(p.bodyAngle, q.bodyAngle);
+    EXPECT_EQ(p.headAngle, q.headAngle);
+    EXPECT_EQ(p.bodyTurnRate, q.bodyTurnRate);
+    EXPECT_EQ(p.speed, q.speed);
+    EXPECT_EQ(p.stamina, q.stamina);
+    EXPECT_EQ(p.modeFlags, q.modeFlags);
+    EXPECT_EQ(p.motionClass, q.motionClass);
+  }
+}
+
+// Every datagram of a capture, read here independently of corvane-serve.
+std::vector<std::string> ReadCapture(const std::string& path) {
+  std::vector<std::string> datagrams;
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) return datagrams;
+  unsigned char length[4];
+  while (gzread(file, length, 4) == 4) {
+    const unsigned size = (length[0] << 24) | (length[1] << 16) | (length[2] << 8) | length[3];
+    std::string datagram(size, '\0');
+    if (gzread(file, datagram.data(), size) != static_cast<int>(size)) break;
+    datagrams.push_back(std::move(datagram));
+  }
+  gzclose(file);
+  return datagrams;
+}
+
+int CycleOf(const std::string& show, std::size_t timeOffset) {
+  return (static_cast<unsigned char>(show[timeOffset]) << 8) |
+         static_cast<unsigned char>(show[timeOffset + 1]);
+}
+
+TEST(LiveSource, FramesEqualThoseOfLoadingTheSameLog) {
+  const struct {
+    const char* log;
+    int protocol;
+    const char* greeting;
+  } cases[] = {{"match-head-v1.rcg.gz", 0, "(dispinit)"},
+               {"match-head-v2.rcg.gz", 0, "(dispinit)"},
+               {"match-head-v3.rcg.gz", 1, "(dispinit version 2)"}};
+  constexpr int kShows = 120;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    Served served({"--interval-ms", "2", Data(c.log)});
+    ASSERT_TRUE(served.started);
+    CMatchStore live(nullptr);
+    live.Connect(kServer, served.serve.Port(), c.protocol);
+    std::uint16_t monitorPort = 0;
+    std::string greeting;
+    ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
+    EXPECT_EQ(greeting, c.greeting);
+    ASSERT_TRUE(WaitUntil([&] { return live.GetFrameCount() == kShows; }))
+        << live.GetFrameCount() << " frames";
+
+    CMatchStore loaded(nullptr);
+    loaded.OpenLog(Data(c.log).c_str());
+    ASSERT_TRUE(WaitUntil([&] { return !loaded.IsLoading(); }));
+    ASSERT_EQ(loaded.GetFrameCount(), kShows);
+    for (int i = 0; i < kShows; ++i) {
+      MatchFrame a{};
+      MatchFrame b{};
+      ASSERT_TRUE(live.CopyFrame(i, a));
+      ASSERT_TRUE(loaded.CopyFrame(i, b));
+      ExpectSameFrame(a, b, i);
+    }
+    TeamSnapshot liveTeams{};
+    TeamSnapshot loadedTeams{};
+    live.GetTeams(liveTeams);
+    loaded.GetTeams(loadedTeams);
+    EXPECT_STREQ(liveTeams.leftTeam, "HELIOS_base");
+    EXPECT_STREQ(liveTeams.rightTeam, loadedTeams.rightTeam);
+  }
+}
+
+TEST(LiveSource, LinkStateFollowsTheServer) {
+  Served served({"--interval-ms", "2", "--silent-after", "5", Data("match-head-v3.rcg.gz")});
+  ASSERT_TRUE(served.started);
+  CTestClock clock;
+  CMatchStore store(nullptr, clock.Function());
+  // Holding the lock keeps the first datagram out until the state has been read.
+  store.Lock();
+  store.Connect(kServer, served.serve.Port(), 1);
+  EXPECT_EQ(store.GetLinkState(), LinkConnecting);
+  store.Unlock();
+
+  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 5; }));
+  EXPECT_EQ(store.GetLinkState(), LinkReceiving);
+  clock.Advance(5);
+  EXPECT_EQ(store.GetLinkState(), LinkReceiving);
+  clock.Advance(1);
+  EXPECT_EQ(store.GetLinkState(), LinkNoResponse);
+
+  served.serve.Resume();
+  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 10; }));
+  EXPECT_EQ(store.GetLinkState(), LinkReceiving);
+}
+
+TEST(LiveSource, AnotherLocalAddressCannotFeedTheMatch) {
+  Served served({"--interval-ms", "2", "--silent-after", "3", Data("match-head-v3.rcg.gz")});
+  ASSERT_TRUE(served.started);
+  CTestClock clock;
+  CMatchStore store(nullptr, clock.Function());
+  store.Connect(kServer, served.serve.Port(), 1);
+  std::uint16_t monitorPort = 0;
+  std::string greeting;
+  ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 3; }));
+  clock.Advance(6);
+  ASSERT_EQ(store.GetLinkState(), LinkNoResponse);
+
+  CLoopbackSocket stranger;
+  ASSERT_TRUE(stranger.Bind("127.0.0.2"));
+  std::string show(kDisplayRecordV2Size, '\0');
+  show[1] = 1;
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(stranger.SendTo(kServer, monitorPort, show));
+  ASSERT_TRUE(stranger.SendTo(kServer, monitorPort, "(dispinit version 2)"));
+  EXPECT_EQ(store.GetLinkState(), LinkNoResponse);
+
+  // The server's next datagrams queue behind the stranger's.
+  served.serve.Resume();
+  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 6; }));
+  EXPECT_EQ(clock.Delivered(), 6);
+}
+
+TEST(LiveSource, CommandsReachTheServersDedicatedPort) {
+  Served served({"--interval-ms", "5", Data("match-head-v3.rcg.gz")});
+  ASSERT_TRUE(served.started);
+  CMatchStore store(nullptr);
+  store.Connect(kServer, served.serve.Port(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
+  store.SendCommand("(dispstart)");
+  store.SendCommand("(dispfoul 160 -80 0)");
+  std::string line;
+  ASSERT_TRUE(served.serve.ReadCommand(line, 10s));
+  EXPECT_EQ(line, "(dispstart)");
+  ASSERT_TRUE(served.serve.ReadCommand(line, 10s));
+  EXPECT_EQ(line, "(dispfoul 160 -80 0)");
+}
+
+TEST(LiveSource, DisconnectReturnsPromptlyFromASilentServer) {
+  Served served({"--silent-after", "0", Data("match-head-v3.rcg.gz")});
+  ASSERT_TRUE(served.started);
+  CMatchStore store(nullptr);
+  store.Connect(kServer, served.serve.Port(), 1);
+  std::uint16_t monitorPort = 0;
+  std::string greeting;
+  ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
+  const auto before = std::chrono::steady_clock::now();
+  store.Disconnect();
+  // Generous: the receive thread is woken, and would notice within its half-second wait.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+  EXPECT_EQ(store.GetLinkState(), LinkEmpty);
+  EXPECT_EQ(store.GetSourceMode(), SourceNone);
+}
+
+TEST(LiveSource, DatagramsOfTheOtherProtocolAreOnlySignsOfLife) {
+  const struct {
+    const char* log;
+    int protocol;
+  } cases[] = {{"match-head-v3.rcg.gz", 0}, {"match-head-v1.rcg.gz", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    Served served({"--interval-ms", "2", "--silent-after", "5", Data(c.log)});
+    ASSERT_TRUE(served.started);
+    CTestClock clock;
+    CMatchStore store(nullptr, clock.Function());
+    store.Connect(kServer, served.serve.Port(), c.protocol);
+    ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == 5; }));
+    EXPECT_EQ(store.GetLinkState(), LinkReceiving);
+    EXPECT_EQ(store.GetFrameCount(), 0);
+  }
+}
+
+TEST(LiveSource, ReplayedCaptureStoresEveryShowDatagram) {
+  const struct {
+    const char* capture;
+    int protocol;
+    std::size_t length;
+    std::size_t timeOffset;
+  } cases[] = {{"live-v1-head.cap.gz", 0, kDisplayRecordV1Size, 2 + 314},
+               {"live-v2-head.cap.gz", 1, kDisplayRecordV2Size, 4 + 1464}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capture);
+    const std::vector<std::string> datagrams = ReadCapture(Data(c.capture));
+    ASSERT_FALSE(datagrams.empty());
+    std::vector<int> cycles;
+    for (const std::string& d : datagrams) {
+      if (d.size() == c.length && d[0] == 0 && d[1] == 1) cycles.push_back(CycleOf(d, c.timeOffset));
+    }
+    ASSERT_LT(cycles.size(), datagrams.size());
+
+    Served served({"--interval-ms", "2", Data(c.capture)});
+    ASSERT_TRUE(served.started);
+    CTestClock clock;
+    CMatchStore store(nullptr, clock.Function());
+    store.Connect(kServer, served.serve.Port(), c.protocol);
+    ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == static_cast<int>(datagrams.size()); }))
+        << clock.Delivered() << " of " << datagrams.size();
+    ASSERT_EQ(store.GetFrameCount(), static_cast<int>(cycles.size()));
+    for (std::size_t i = 0; i < cycles.size(); ++i) {
+      MatchFrame frame{};
+      ASSERT_TRUE(store.CopyFrame(static_cast<int>(i), frame));
+      EXPECT_EQ(frame.cycle, cycles[i]) << "show " << i;
+    }
+  }
+}
+
+}  // namespace

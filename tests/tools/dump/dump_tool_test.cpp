@@ -1,0 +1,111 @@
+// corvane-dump as users run it: the program on real log slices, its output and its errors.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DumpRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+DumpRun Dump(const std::string& args) {
+  const std::string command = std::string(CORVANE_BIN_DIR) + "/corvane-dump " + args +
+                              " >dump-out.txt 2>dump-err.txt";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp("dump-out.txt"), Slurp("dump-err.txt")};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+TEST(DumpFrames, OneJsonLinePerFrameThenTheSummary) {
+  const DumpRun run = Dump("frames " + Data("head-200-v3.rcg"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 201u);
+  EXPECT_EQ(lines[0].rfind("{\"index\":0,\"cycle\":1,\"mode\":", 0), 0u) << lines[0];
+  EXPECT_EQ(lines.back(),
+            "{\"summary\":{\"frames\":200,\"teams\":[\"HELIOS_base\",\"HELIOS_opponent\"],"
+            "\"logos\":[\"logos\\\\logo.bmp\",\"logos\\\\logo.bmp\"]}}");
+  // Frame 120, player 7 of the left team: raw x 1768644, y -1012747 in 1/65535 metre.
+  const std::string& line = lines[120];
+  EXPECT_EQ(line.rfind("{\"index\":120,\"cycle\":121,", 0), 0u);
+  std::size_t at = line.find("\"objects\":[[");
+  ASSERT_NE(at, std::string::npos);
+  for (int i = 0; i < 7; ++i) at = line.find("],[", at + 1);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(line.substr(at + 3, 26), "1,26.987778,-15.453529,0.0") << line.substr(at, 80);
+  int objects = 0;
+  for (std::size_t p = line.find('['); p != std::string::npos; p = line.find('[', p + 1)) ++objects;
+  EXPECT_EQ(objects, 2 + 23);  // score, the object list, 23 objects
+}
+
+TEST(DumpFrames, GzipAndPlainPrintTheSame) {
+  for (const char* version : {"v1", "v2", "v3"}) {
+    const std::string plain = std::string("head-200-") + version + ".rcg";
+    const DumpRun a = Dump("frames " + Data(plain.c_str()));
+    const DumpRun b = Dump("frames " + Data((plain + ".gz").c_str()));
+    EXPECT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out) << version;
+  }
+}
+
+TEST(DumpSummary, NamesVersionTeamsScoreAndAnnouncements) {
+  const DumpRun run = Dump("summary " + std::string(CORVANE_SAMPLE_DATA) + "/sample-match.rcg.gz");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* expected : {"log version: 3\n", "frames: 6599\n", "cycles: 1 to 6000\n",
+                               "teams: HELIOS_base vs HELIOS_opponent\n", "final score: 3 - 3\n",
+                               "  \"Start\": 1\n", "  \"First Half Time Over\": 1\n",
+                               "  \"Red Team GOAL\": 3\n", "  \"Yellow Team GOAL \": 3\n"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << run.out;
+  }
+}
+
+TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
+  std::ofstream("not-a-log.txt") << "hello, this is not a game log\n";
+  std::ofstream("ulg-one.rcg", std::ios::binary) << "ULG\x01" << std::string(3000, '\0');
+  std::ofstream("empty.rcg", std::ios::binary);
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"no-such-file.rcg", "cannot be read"}, Case{"not-a-log.txt", "not a game log"},
+                        Case{"ulg-one.rcg", "not a game log"}, Case{"empty.rcg", "not a game log"}}) {
+    for (const char* command : {"frames ", "summary "}) {
+      const DumpRun run = Dump(command + c.file);
+      EXPECT_EQ(run.exitCode, 1) << command << c.file;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "corvane-dump: " + c.file + ": " + c.reason + "\n");
+    }
+  }
+}
+
+TEST(DumpErrors, UsageMistakes) {
+  EXPECT_EQ(Dump("").exitCode, 2);
+  EXPECT_EQ(Dump("nonsense x").exitCode, 2);
+  EXPECT_EQ(Dump("frames").exitCode, 2);
+}
+
+}  // namespace
