@@ -1,0 +1,41 @@
+#include "present/debug_output.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "present/debug_log_file.h"
+#include "playback_rig.h"
+
+namespace {
+
+TEST(DebugPrint, FormatsLikePrintfAndCutsAfter253Characters) {
+  TextLog log;
+  DebugPrint(log, "Action pass at cycle %d:\r\nplayer %d to teammate %d, team %d", 12, 10, 9, -1);
+  const std::string name(300, 'n');
+  DebugPrint(log, "Left:%s", name.c_str());
+  ASSERT_EQ(log.texts.size(), 2u);
+  EXPECT_EQ(log.texts[0], "Action pass at cycle 12:\r\nplayer 10 to teammate 9, team -1");
+  EXPECT_EQ(log.texts[1], "Left:" + name.substr(0, kDebugTextMax - 5));
+}
+
+TEST(DebugLogFile, AFailedWriteDropsTheFile) {
+  CDebugLogFile file;
+  ASSERT_TRUE(file.Open("/dev/full"));
+  // The buffer hides the failure until it is flushed; after that nothing more is tried.
+  const std::string line(1000, 'x');
+  for (int n = 0; n < 100 && file.IsOpen(); ++n) file.Write(line.c_str());
+  EXPECT_FALSE(file.IsOpen());
+  file.Write("ignored");
+}
+
+TEST(DebugLogFile, CannotBeCreatedInAMissingFolder) {
+  CDebugLogFile file;
+  EXPECT_FALSE(file.Open("missing-folder/Corvane.log"));
+  file.Write("ignored");
+  EXPECT_FALSE(file.IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+#include "present/playback.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "playback_rig.h"
+
+namespace {
+
+using Playback = PlaybackRig;
+
+// The ball as the scene shows it: x as stored, y turned the other way.
+void ExpectBallAt(const SceneRecord* scene, double x, double y, const std::string& where) {
+  ASSERT_NE(scene, nullptr) << where;
+  EXPECT_FLOAT_EQ(scene->objects[0].x, static_cast<float>(x)) << where;
+  EXPECT_FLOAT_EQ(scene->objects[0].y, static_cast<float>(-y)) << where;
+}
+
+TEST_F(Playback, ForwardShowsEachStoredCycleForTwoTicksWithAHalfStepBetween) {
+  OpenAndLoad(kSliceV3);
+  Ticks(1);  // the pending step of the open shows frame 0
+  ASSERT_EQ(m_playback.PlayIndex(), 0);
+  ASSERT_TRUE(m_playback.HalfStepDue());
+  probeReset();
+
+  m_playback.Run(PlaybackCommand::PlayForward);
+  for (int t = 0; t < 40; ++t) {
+    m_playback.OnPlaybackTick();
+    const int k = t / 2;
+    const MatchFrame a = Stored(k);
+    const MatchFrame b = Stored(k + 1);
+    const SceneRecord* scene = probeScene(t);
+    const std::string where = "tick " + std::to_string(t);
+    if (t % 2 == 0) {
+      // Half-way between k and k+1, with k's cycle.
+      ExpectBallAt(scene, 0.5 * a.objects[0].x + 0.5 * b.objects[0].x,
+                   0.5 * a.objects[0].y + 0.5 * b.objects[0].y, where);
+      EXPECT_EQ(m_playback.PlayIndex(), k) << where;
+    } else {
+      // The whole step onto k+1; the cycle is still the one of the frame just left.
+      ExpectBallAt(scene, b.objects[0].x, b.objects[0].y, where);
+      EXPECT_EQ(m_playback.PlayIndex(), k + 1) << where;
+    }
+    EXPECT_EQ(scene->cycle, a.cycle) << where;
+  }
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 40);
+  EXPECT_FALSE(m_playback.IsStalled());
+}
+
+TEST_F(Playback, BackwardShowsEveryFrameForTwoTicksAndStallsAtFrameZero) {
+  OpenAndLoad(kSliceV3);
+  ASSERT_TRUE(m_playback.OnPositionBarScroll(4, 30));
+  Ticks(1);
+  ASSERT_EQ(m_playback.PlayIndex(), 30);
+  probeReset();
+
+  m_playback.Run(PlaybackCommand::PlayBackward);
+  for (int t = 0; t < 60; ++t) {
+    m_playback.OnPlaybackTick();
+    const MatchFrame shown = Stored(29 - t / 2);
+    const std::string where = "tick " + std::to_string(t);
+    ExpectBallAt(probeScene(t), shown.objects[0].x, shown.objects[0].y, where);
+    EXPECT_EQ(probeScene(t)->cycle, shown.cycle) << where;
+    EXPECT_EQ(m_playback.PlayIndex(), 30 - (t + 1) / 2) << where;
+  }
+  ASSERT_EQ(m_playback.PlayIndex(), 0);
+  Ticks(3);
+  EXPECT_TRUE(m_playback.IsStalled());
+  EXPECT_EQ(m_playback.PlayIndex(), 0);
+  const MatchFrame first = Stored(0);
+  ExpectBallAt(probeLastScene(), first.objects[0].x, first.objects[0].y, "stalled");
+}
+
+TEST_F(Playback, ForwardWaitsAtTheNewestFrameAndResumesWhenTheNextArrives) {
+  OpenEmpty();
+  StoreV1Frames(3);
+  m_playback.Run(PlaybackCommand::PlayForward);
+  Ticks(3);  // whole step to 1, half step, whole step to 2
+  ASSERT_EQ(m_playback.PlayIndex(), 2);
+  EXPECT_FALSE(m_playback.IsStalled());
+
+  // The half step after frame 2 needs frame 3.
+  Ticks(3);
+  EXPECT_TRUE(m_playback.IsStalled());
+  EXPECT_EQ(m_playback.Mode(), PlayForward | PlayStalled);
+  EXPECT_FALSE(m_playback.IsChecked(PlaybackCommand::PlayForward));
+  EXPECT_TRUE(m_playback.StepPending());
+  EXPECT_EQ(m_playback.PlayIndex(), 2);
+  const MatchFrame two = Stored(2);
+  ExpectBallAt(probeLastScene(), two.objects[0].x, two.objects[0].y, "waiting");
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 6);
+
+  StoreV1Frames(1);
+  Ticks(1);
+  EXPECT_FALSE(m_playback.IsStalled());
+  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::PlayForward));
+  const MatchFrame three = Stored(3);
+  ExpectBallAt(probeLastScene(), 0.5 * two.objects[0].x + 0.5 * three.objects[0].x,
+               0.5 * two.objects[0].y + 0.5 * three.objects[0].y, "resumed");
+}
+
+TEST_F(Playback, StepPastTheLastFrameWaitsForIt) {
+  OpenEmpty();
+  StoreV1Frames(3);
+  m_playback.Run(PlaybackCommand::SeekToEnd);
+  Ticks(1);
+  ASSERT_EQ(m_playback.PlayIndex(), 2);
+
+  m_playback.Run(PlaybackCommand::StepForward);
+  m_playback.Run(PlaybackCommand::StepForward);  // no longer below the count
+  EXPECT_EQ(m_playback.PlayIndex(), 3);
+  Ticks(2);
+  EXPECT_TRUE(m_playback.IsStalled());
+  EXPECT_STREQ(m_playback.GetStatus().pane2, "3/3");
+
+  StoreV1Frames(1);
+  Ticks(1);
+  EXPECT_FALSE(m_playback.IsStalled());
+  EXPECT_FALSE(m_playback.StepPending());
+  const MatchFrame three = Stored(3);
+  ExpectBallAt(probeLastScene(), three.objects[0].x, three.objects[0].y, "arrived");
+}
+
+TEST_F(Playback, SeekToEndWithoutFramesWaitsAtMinusOne) {
+  OpenEmpty();
+  m_playback.Run(PlaybackCommand::SeekToEnd);
+  EXPECT_EQ(m_playback.PlayIndex(), -1);
+  Ticks(3);
+  m_playback.Run(PlaybackCommand::StepBackward);
+  EXPECT_EQ(m_playback.PlayIndex(), -1);
+  EXPECT_TRUE(m_playback.IsStalled());
+  EXPECT_TRUE(m_playback.StepPending());
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 3);
+  EXPECT_EQ(probeLastScene()->cycle, 0);
+  // Nothing to analyse, so nothing reaches the speech library.
+  EXPECT_EQ(recorderMatchDataCount(), 0);
+}
+
+TEST_F(Playback, FastForwardTakesEightWholeStepsPerTickAndPresentsEveryFrame) {
+  OpenAndLoad(kSliceV3);
+  const int count = m_store.GetFrameCount();
+  m_playback.Run(PlaybackCommand::FastForward);
+  Ticks(5);
+  EXPECT_EQ(m_playback.PlayIndex(), 5 * kFastSteps);
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 5);
+  const MatchFrame shown = Stored(5 * kFastSteps);
+  ExpectBallAt(probeLastScene(), shown.objects[0].x, shown.objects[0].y, "after 5 ticks");
+  EXPECT_EQ(probeLastScene()->cycle, shown.cycle);
+
+  // Every frame passed over was analysed, in order, once.
+  ASSERT_EQ(recorderMatchDataCount(), 5 * kFastSteps);
+  for (int n = 0; n < 5 * kFastSteps; ++n) EXPECT_EQ(recorderReport(n)->cycle, Stored(n).cycle) << n;
+
+  // At the end the first step that fails stops the tick.
+  Ticks(count / kFastSteps);
+  EXPECT_EQ(m_playback.PlayIndex(), count - 1);
+  EXPECT_TRUE(m_playback.IsStalled());
+  EXPECT_FALSE(m_playback.IsChecked(PlaybackCommand::FastForward));
+
+  m_playback.Run(PlaybackCommand::FastBackward);
+  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::FastBackward));
+  Ticks(1);
+  EXPECT_EQ(m_playback.PlayIndex(), count - 1 - kFastSteps);
+  Ticks(count / kFastSteps);
+  EXPECT_EQ(m_playback.PlayIndex(), 0);
+  EXPECT_TRUE(m_playback.IsStalled());
+  const MatchFrame first = Stored(0);
+  ExpectBallAt(probeLastScene(), first.objects[0].x, first.objects[0].y, "back at the start");
+}
+
+TEST_F(Playback, StoppedTakesOnlyPendingStepsAndRendersEveryTick) {
+  OpenAndLoad(kSliceV3);
+  Ticks(1);
+  m_playback.Run(PlaybackCommand::StepForward);
+  m_playback.Run(PlaybackCommand::StepForward);
+  Ticks(3);
+  EXPECT_EQ(m_playback.PlayIndex(), 2);
+  EXPECT_FALSE(m_playback.StepPending());
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 4);
+  const MatchFrame two = Stored(2);
+  ExpectBallAt(probeLastScene(), two.objects[0].x, two.objects[0].y, "stepped");
+
+  // Seeking while playing forward goes on forward from the new position.
+  m_playback.Run(PlaybackCommand::PlayForward);
+  m_playback.OnPositionBarScroll(5, 100);
+  Ticks(2);
+  EXPECT_EQ(m_playback.PlayIndex(), 101);
+  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::PlayForward));
+}
+
+TEST(PlaybackCommands, EnabledOnlyWhileARecordingIsReady) {
+  const PlaybackCommand all[] = {
+      PlaybackCommand::PlayForward,  PlaybackCommand::PlayBackward, PlaybackCommand::Stop,
+      PlaybackCommand::FastForward,  PlaybackCommand::FastBackward, PlaybackCommand::StepForward,
+      PlaybackCommand::StepBackward, PlaybackCommand::SeekToBegin,  PlaybackCommand::SeekToEnd,
+  };
+  for (const PlaybackCommand command : all) {
+    for (const LinkState state :
+         {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse}) {
+      EXPECT_EQ(CPlayback::IsEnabled(command, state), state == LinkLogReady)
+          << static_cast<int>(command) << " in state " << state;
+    }
+  }
+}
+
+TEST_F(Playback, CheckMarkFollowsTheWholeModeValue) {
+  struct Case {
+    PlaybackCommand command;
+    bool checkable;
+  };
+  const Case cases[] = {
+      {PlaybackCommand::PlayForward, true},   {PlaybackCommand::PlayBackward, true},
+      {PlaybackCommand::Stop, true},          {PlaybackCommand::FastForward, true},
+      {PlaybackCommand::FastBackward, true},  {PlaybackCommand::StepForward, false},
+      {PlaybackCommand::StepBackward, false}, {PlaybackCommand::SeekToBegin, false},
+      {PlaybackCommand::SeekToEnd, false},
+  };
+  for (const Case& set : cases) {
+    EXPECT_EQ(CPlayback::IsCheckable(set.command), set.checkable);
+    if (!set.checkable) continue;
+    m_playback.Run(set.command);
+    for (const Case& asked : cases)
+      EXPECT_EQ(m_playback.IsChecked(asked.command), asked.command == set.command)
+          << static_cast<int>(set.command) << " asked " << static_cast<int>(asked.command);
+  }
+  // Construction and the seeks leave the mode stopped.
+  m_playback.Run(PlaybackCommand::PlayForward);
+  m_playback.Run(PlaybackCommand::SeekToBegin);
+  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::Stop));
+}
+
+TEST_F(Playback, CommandsMoveThePositionWithinTheStoredFrames) {
+  OpenEmpty();
+  StoreV1Frames(5);
+  struct Case {
+    int start;
+    PlaybackCommand command;
+    int expected;
+    bool makesPending;  // otherwise the pending flag stays as it was
+  };
+  const Case cases[] = {
+      {2, PlaybackCommand::StepForward, 3, true},  {4, PlaybackCommand::StepForward, 5, true},
+      {5, PlaybackCommand::StepForward, 5, false}, {2, PlaybackCommand::StepBackward, 1, true},
+      {0, PlaybackCommand::StepBackward, 0, false}, {3, PlaybackCommand::SeekToBegin, 0, true},
+      {1, PlaybackCommand::SeekToEnd, 4, true},     {3, PlaybackCommand::PlayForward, 3, false},
+      {3, PlaybackCommand::PlayBackward, 3, false}, {3, PlaybackCommand::Stop, 3, false},
+  };
+  for (const Case& c : cases) {
+    m_playback.OnPositionBarScroll(4, c.start);
+    Ticks(1);  // takes the seek (index 5 is not stored and stays pending)
+    const bool pendingBefore = m_playback.StepPending();
+    m_playback.Run(c.command);
+    const std::string where = std::to_string(static_cast<int>(c.command)) + " at " + std::to_string(c.start);
+    EXPECT_EQ(m_playback.PlayIndex(), c.expected) << where;
+    EXPECT_EQ(m_playback.StepPending(), c.makesPending || pendingBefore) << where;
+    m_playback.Run(PlaybackCommand::Stop);
+  }
+}
+
+TEST_F(Playback, PositionBarCodesZeroToFiveSeek) {
+  OpenAndLoad(kSliceV3);
+  for (int code = -1; code <= 8; ++code) {
+    m_playback.Run(PlaybackCommand::SeekToBegin);
+    Ticks(1);
+    ASSERT_FALSE(m_playback.StepPending());
+    const bool taken = m_playback.OnPositionBarScroll(code, 17);
+    const bool seeks = code >= 0 && code <= 5;
+    EXPECT_EQ(taken, seeks) << code;
+    EXPECT_EQ(m_playback.PlayIndex(), seeks ? 17 : 0) << code;
+    EXPECT_EQ(m_playback.StepPending(), seeks) << code;
+  }
+}
+
+TEST(PlaybackStatus, PanesAndBarFollowTheLinkState) {
+  struct Case {
+    LinkState state;
+    int index, count;
+    const char* pane1;
+    const char* pane2;
+    int barMax, barPos;
+    bool shown, enabled;
+  };
+  const Case cases[] = {
+      {LinkEmpty, 0, 0, "Please open file or connect server first.", " ", 0, 0, false, false},
+      {LinkConnecting, 5, 10, "Connecting...", " ", 0, 0, false, false},
+      {LinkNoResponse, 5, 10, "Server no response,reconnecting...", " ", 0, 0, false, false},
+      {LinkLogReady, 42, 200, " ", "42/200", 200, 42, true, true},
+      {LinkLogReady, -1, 0, " ", "-1/0", 0, -1, true, true},
+      {LinkReceiving, 12, 0, " ", "12/0", 6000, 12, true, false},
+      {LinkReceiving, 5998, 5999, " ", "5998/5999", 6000, 5998, true, false},
+      {LinkReceiving, 100, 6000, " ", "100/6000", 9000, 100, true, false},
+      {LinkReceiving, 100, 8999, " ", "100/8999", 9000, 100, true, false},
+      {LinkReceiving, 100, 9000, " ", "100/9000", 12000, 100, true, false},
+  };
+  for (const Case& c : cases) {
+    const PlaybackStatus status = CPlayback::StatusFor(c.state, c.index, c.count);
+    const std::string where = std::to_string(c.state) + " " + std::to_string(c.count);
+    EXPECT_STREQ(status.pane1, c.pane1) << where;
+    EXPECT_STREQ(status.pane2, c.pane2) << where;
+    EXPECT_EQ(status.barMin, 0) << where;
+    EXPECT_EQ(status.barMax, c.barMax) << where;
+    EXPECT_EQ(status.barPos, c.barPos) << where;
+    EXPECT_EQ(status.barShown, c.shown) << where;
+    if (c.shown) {
+      EXPECT_EQ(status.barEnabled, c.enabled) << where;
+    }
+  }
+}
+
+TEST_F(Playback, OpeningALogRestartsAtItsFirstFrameAndKeepsTheMode) {
+  OpenAndLoad(kSliceV3);
+  m_playback.Run(PlaybackCommand::PlayForward);
+  Ticks(9);
+  ASSERT_GT(m_playback.PlayIndex(), 0);
+  OpenEmpty();
+  EXPECT_EQ(m_playback.PlayIndex(), 0);
+  EXPECT_TRUE(m_playback.StepPending());
+  EXPECT_EQ(m_playback.Mode(), PlayForward);
+
+  // Backward play stalls at the start; a new log then starts from the count at the open.
+  m_playback.Run(PlaybackCommand::PlayBackward);
+  Ticks(2);
+  ASSERT_TRUE(m_playback.IsStalled());
+  OpenEmpty();
+  EXPECT_EQ(m_playback.Mode(), PlayBackward);
+  EXPECT_EQ(m_playback.PlayIndex(), -1);
+}
+
+TEST_F(Playback, ConnectPlaysForwardFromTheFirstFrameAndDisconnectStops) {
+  OpenAndLoad(kSliceV3);
+  m_playback.OnPositionBarScroll(4, 50);
+  Ticks(1);
+  // Nothing listens there: the link only sends its greeting on the loopback.
+  m_playback.Connect("127.0.0.1", 9, 1);
+  EXPECT_EQ(m_store.GetLinkState(), LinkConnecting);
+  EXPECT_EQ(m_playback.PlayIndex(), 0);
+  EXPECT_EQ(m_playback.Mode(), PlayForward);
+  EXPECT_TRUE(m_playback.StepPending());
+
+  Ticks(1);
+  m_playback.Disconnect();
+  EXPECT_EQ(m_playback.Mode(), PlayStopped);
+  EXPECT_EQ(m_playback.PlayIndex(), 0);
+  EXPECT_EQ(m_store.GetLinkState(), LinkEmpty);
+  EXPECT_STREQ(m_playback.GetStatus().pane1, "Please open file or connect server first.");
+}
+
+}  // namespace
