@@ -4,10 +4,12 @@
 #include <string>
 
 #include "dump_json.h"
+#include "frames_connect_command.h"
 #include "load_for_dump.h"
 #include "match/match_store.h"
 
 int FramesCommand(int argc, char** argv) {
+  if (argc >= 1 && std::string(argv[0]) == "--connect") return FramesConnectCommand(argc, argv);
   if (argc != 1) {
     std::fprintf(stderr, "usage: corvane-dump frames FILE\n");
     return 2;

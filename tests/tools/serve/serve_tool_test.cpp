@@ -1,0 +1,140 @@
+// corvane-serve towards a monitor, seen from a plain socket of the test.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "loopback_socket.h"
+#include "run_tool.h"
+#include "serve_child.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kHost = "127.0.0.1";
+
+std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+// What the monitor receives until the server falls silent for a while.
+std::vector<std::string> ReceiveAll(CLoopbackSocket& monitor, std::uint16_t& fromPort) {
+  std::vector<std::string> datagrams;
+  std::string data;
+  sockaddr_in from{};
+  while (monitor.Receive(data, from, 500ms)) {
+    datagrams.push_back(data);
+    fromPort = ntohs(from.sin_port);
+  }
+  return datagrams;
+}
+
+TEST(ServeTool, BehavesLikeTheServerTowardsAMonitor) {
+  CServeChild serve;
+  std::string error;
+  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", Data("match-head-v3.rcg.gz")},
+                          error))
+      << error;
+  CLoopbackSocket monitor;
+  ASSERT_TRUE(monitor.Bind(kHost));
+  std::string reply;
+  sockaddr_in from{};
+
+  ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispstart)"));
+  ASSERT_TRUE(monitor.Receive(reply, from, 10s));
+  EXPECT_EQ(reply, std::string("(error only_init_allowed_on_init_port)", 39));
+  EXPECT_EQ(ntohs(from.sin_port), serve.Port());
+
+  ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispinit version 2)"));
+  std::uint16_t dedicated = 0;
+  const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
+  ASSERT_EQ(datagrams.size(), 120u);
+  EXPECT_EQ(datagrams.front().size(), 2056u);
+  EXPECT_NE(dedicated, serve.Port());
+
+  ASSERT_TRUE(monitor.SendTo(kHost, dedicated, std::string("(dispfoul 160 -80 0)\0", 21)));
+  std::string line;
+  ASSERT_TRUE(serve.ReadCommand(line, 10s));
+  EXPECT_EQ(line, "(dispfoul 160 -80 0)");
+  EXPECT_EQ(serve.Terminate(), 0);
+}
+
+TEST(ServeTool, ServesEachSourceInItsProtocol) {
+  const struct {
+    const char* source;
+    const char* greeting;
+    std::size_t datagrams;
+    std::size_t firstLength;
+  } cases[] = {{"match-head-v1.rcg.gz", "(dispinit)", 120, 2052},
+               {"match-head-v2.rcg.gz", "(dispinit)", 120, 2052},
+               {"match-head-v3.rcg.gz", "(dispinit version 2)", 120, 2056},
+               {"live-v2-head.cap.gz", "(dispinit version 2)", 150, 2056}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    CServeChild serve;
+    std::string error;
+    ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "1", Data(c.source)}, error))
+        << error;
+    CLoopbackSocket monitor;
+    ASSERT_TRUE(monitor.Bind(kHost));
+    ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), c.greeting));
+    std::uint16_t dedicated = 0;
+    const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
+    ASSERT_EQ(datagrams.size(), c.datagrams);
+    EXPECT_EQ(datagrams.front().size(), c.firstLength);
+  }
+}
+
+TEST(ServeTool, FallsSilentAfterItsAllowanceUntilResumed) {
+  CServeChild serve;
+  std::string error;
+  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR,
+                          {"--interval-ms", "1", "--silent-after", "4",
+                           Data("match-head-v3.rcg.gz")},
+                          error))
+      << error;
+  CLoopbackSocket monitor;
+  ASSERT_TRUE(monitor.Bind(kHost));
+  ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispinit version 2)"));
+  std::uint16_t dedicated = 0;
+  EXPECT_EQ(ReceiveAll(monitor, dedicated).size(), 4u);
+  serve.Resume();
+  EXPECT_EQ(ReceiveAll(monitor, dedicated).size(), 4u);
+  // A new greeting is a new monitor with an allowance of its own.
+  ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispinit version 2)"));
+  EXPECT_EQ(ReceiveAll(monitor, dedicated).size(), 4u);
+}
+
+TEST(ServeTool, RefusesBadInvocations) {
+  const std::string log = "'" + Data("match-head-v3.rcg.gz") + "'";
+  // A capture whose first datagram claims more bytes than follow.
+  {
+    std::FILE* damaged = std::fopen("damaged.cap", "wb");
+    ASSERT_NE(damaged, nullptr);
+    const unsigned char bytes[] = {0, 0, 0, 100, 1, 2, 3};
+    std::fwrite(bytes, 1, sizeof bytes, damaged);
+    std::fclose(damaged);
+  }
+  const struct {
+    std::string words;
+    const char* message;
+  } cases[] = {{"", "usage"},
+               {"--port 70000 " + log, "bad port"},
+               {"--interval-ms 0 " + log, "bad interval"},
+               {"--silent-after -1 " + log, "bad count"},
+               {"--bind 127.0.0.300 " + log, "not an IPv4 address"},
+               {"--frobnicate " + log, "usage"},
+               {"'" + Data("no-such-file.rcg") + "'", "cannot open"},
+               {"'" + Data("../tools/serve/CMakeLists.txt") + "'", "no show records"},
+               {"damaged.cap", "capture cut short"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const ToolRun run = RunTool("corvane-serve", c.words, true);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace

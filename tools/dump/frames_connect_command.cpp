@@ -1,0 +1,112 @@
+#include "frames_connect_command.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "dump_json.h"
+#include "match/match_store.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: corvane-dump frames --connect HOST[:PORT] --protocol 1|2 [--count N] "
+    "[--timeout S]\n";
+constexpr std::uint16_t kDefaultPort = 6000;
+constexpr int kDefaultTimeoutSeconds = 10;
+constexpr auto kPollEvery = std::chrono::milliseconds(10);
+
+template <typename T>
+bool ParseNumber(std::string_view text, T low, T high, T& out) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+bool ParseEndpoint(std::string_view text, std::string& host, std::uint16_t& port) {
+  port = kDefaultPort;
+  const std::size_t colon = text.rfind(':');
+  if (colon != std::string_view::npos) {
+    if (!ParseNumber<std::uint16_t>(text.substr(colon + 1), 1, 65535, port)) return false;
+    text = text.substr(0, colon);
+  }
+  host = text;
+  return !host.empty();
+}
+
+int Usage(const char* problem) {
+  if (problem != nullptr) std::fprintf(stderr, "corvane-dump: %s\n", problem);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+int FramesConnectCommand(int argc, char** argv) {
+  std::string host;
+  std::uint16_t port = 0;
+  int protocol = 0;
+  int count = -1;
+  int timeoutSeconds = kDefaultTimeoutSeconds;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (i + 1 >= argc) return Usage("missing value");
+    const std::string_view value = argv[++i];
+    if (arg == "--connect") {
+      if (!ParseEndpoint(value, host, port)) return Usage("bad HOST[:PORT]");
+    } else if (arg == "--protocol") {
+      if (!ParseNumber(value, 1, 2, protocol)) return Usage("protocol must be 1 or 2");
+    } else if (arg == "--count") {
+      if (!ParseNumber(value, 1, 1 << 30, count)) return Usage("bad count");
+    } else if (arg == "--timeout") {
+      if (!ParseNumber(value, 1, 86400, timeoutSeconds)) return Usage("bad timeout");
+    } else {
+      return Usage(nullptr);
+    }
+  }
+  if (host.empty() || protocol == 0) return Usage(nullptr);
+
+  CMatchStore store;
+  // The store numbers the protocols from 0.
+  store.Connect(host.c_str(), port, protocol - 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int printed = 0;
+  MatchFrame frame;
+  while ((count < 0 || printed < count) && std::chrono::steady_clock::now() < deadline) {
+    const int stored = store.GetFrameCount();
+    for (; printed < stored && (count < 0 || printed < count) && store.CopyFrame(printed, frame);
+         ++printed) {
+      std::string line = FrameJson(printed, frame);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    std::fflush(stdout);
+    std::this_thread::sleep_for(kPollEvery);
+  }
+  const bool answered = store.GetLinkState() == LinkReceiving;
+  TeamSnapshot teams;
+  store.GetTeams(teams);
+  store.Disconnect();
+
+  if (printed == 0) {
+    if (answered) {
+      std::fprintf(stderr, "corvane-dump: %s:%u answered, but with no protocol-%d frame\n",
+                   host.c_str(), port, protocol);
+    } else {
+      std::fprintf(stderr, "corvane-dump: no frame from %s:%u within %d s\n", host.c_str(), port,
+                   timeoutSeconds);
+    }
+    return 1;
+  }
+  std::printf("{\"summary\":{\"frames\":%d,\"teams\":[%s,%s],\"logos\":[%s,%s]}}\n", printed,
+              JsonString(teams.leftTeam).c_str(), JsonString(teams.rightTeam).c_str(),
+              JsonString(teams.leftLogo).c_str(), JsonString(teams.rightLogo).c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
