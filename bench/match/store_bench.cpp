@@ -1,6 +1,7 @@
 // Loading the bundled full match through the store against a bare gzread of the same file,
 // and what the store keeps in memory per frame. Prints the measured ratios.
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -30,6 +31,17 @@ double BareGzread(const std::string& path, long long& bytes) {
   return Seconds(Clock::now() - start);
 }
 
+// Resident bytes of the process, from the kernel's page count.
+long long ResidentBytes() {
+  long long pages = 0;
+  long long resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lld %lld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
 double StoreLoad(CMatchStore& store, const std::string& path) {
   const auto start = Clock::now();
   store.OpenLog(path.c_str());
@@ -43,6 +55,10 @@ int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : CORVANE_SAMPLE_MATCH;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   CMatchStore store("no-such-teams.conf");
+  // Memory first, while the allocator holds no pages from earlier loads.
+  const long long before = ResidentBytes();
+  StoreLoad(store, path);
+  const long long resident = ResidentBytes() - before;
   double bestBare = 1e9;
   double bestStore = 1e9;
   long long bytes = 0;
@@ -61,12 +77,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "store_bench: %s: no frames\n", path.c_str());
     return 1;
   }
-  const double perFrame =
+  const double reserved =
       static_cast<double>(store.GetFrameCapacity() * sizeof(MatchFrame)) / frames;
+  const double touched = static_cast<double>(resident) / frames;
   std::printf("file: %s (%lld bytes uncompressed, %d frames)\n", path.c_str(), bytes, frames);
   std::printf("bare gzread: %.1f ms, OpenLog until done: %.1f ms, ratio %.2f (goal <= 1.3)\n",
               bestBare * 1e3, bestStore * 1e3, bestStore / bestBare);
-  std::printf("store memory per frame: %.0f bytes, %.3f x sizeof(MatchFrame) = %zu (goal <= 1.1)\n",
-              perFrame, perFrame / sizeof(MatchFrame), sizeof(MatchFrame));
+  std::printf("sizeof(MatchFrame): %zu bytes (goal: store memory <= 1.1 x per frame)\n",
+              sizeof(MatchFrame));
+  std::printf("store memory per frame, resident: %.0f bytes, %.3f x\n", touched,
+              touched / sizeof(MatchFrame));
+  std::printf("store memory per frame, reserved: %.0f bytes, %.3f x (capacity %zu frames)\n",
+              reserved, reserved / sizeof(MatchFrame), store.GetFrameCapacity());
   return 0;
 }

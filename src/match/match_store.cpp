@@ -43,13 +43,11 @@ std::string WireName(const std::uint8_t* field) {
   return std::string(begin, std::find(begin, begin + kTeamNameSize, '\0'));
 }
 
-void ReleaseFrames(std::vector<MatchFrame>& frames) { std::vector<MatchFrame>().swap(frames); }
-
 }  // namespace
 
 CMatchStore::CMatchStore(const char* logoTablePath, Clock clock, LinkFactory linkFactory)
-    : m_clock(std::move(clock)) {
-  m_frames.reserve(kInitialFrames);
+    : m_clock(std::move(clock)), m_frames(kGrowFrames) {
+  m_frames.ReserveFirst(kInitialFrames);
   m_link = linkFactory ? linkFactory(*this) : std::make_unique<CUdpLink>(*this);
   if (logoTablePath != nullptr) LoadLogoTable(logoTablePath);
 }
@@ -72,7 +70,7 @@ void CMatchStore::StopLoader() {
 }
 
 void CMatchStore::ClearSource() {
-  ReleaseFrames(m_frames);
+  m_frames.Release();
   m_startAnnounced = false;
   m_leftTeam[0] = m_rightTeam[0] = '\0';
   m_leftLogo[0] = m_rightLogo[0] = '\0';
@@ -123,7 +121,7 @@ bool CMatchStore::Disconnect() {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_startAnnounced = false;
     // Received frames stay and can be replayed like a log.
-    if (!m_frames.empty()) {
+    if (!m_frames.Empty()) {
       m_sourceMode = SourceLogFile;
       m_linkState = LinkLogReady;
     } else {
@@ -135,7 +133,7 @@ bool CMatchStore::Disconnect() {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_startAnnounced = false;
     m_sourceMode = SourceNone;
-    ReleaseFrames(m_frames);
+    m_frames.Release();
     m_linkState = LinkEmpty;
   }
   return true;
@@ -162,17 +160,17 @@ SourceMode CMatchStore::GetSourceMode() {
 
 int CMatchStore::GetFrameCount() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  return static_cast<int>(m_frames.size());
+  return static_cast<int>(m_frames.Size());
 }
 
 std::size_t CMatchStore::GetFrameCapacity() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  return m_frames.capacity();
+  return m_frames.Capacity();
 }
 
 bool CMatchStore::GetBlendedFrame(int a, int b, float fraction, MatchFrame& out) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  const int count = static_cast<int>(m_frames.size());
+  const int count = static_cast<int>(m_frames.Size());
   const int low = std::min(a, b);
   const int high = std::max(a, b);
   if (count == 0 || high >= count || low < 0) return false;
@@ -182,15 +180,15 @@ bool CMatchStore::GetBlendedFrame(int a, int b, float fraction, MatchFrame& out)
 
 bool CMatchStore::CopyFrame(int index, MatchFrame& out) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  if (index < 0 || index >= static_cast<int>(m_frames.size())) return false;
+  if (index < 0 || index >= static_cast<int>(m_frames.Size())) return false;
   out = m_frames[index];
   return true;
 }
 
 bool CMatchStore::CopyLastFrame(MatchFrame& out) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  if (m_frames.empty()) return false;
-  out = m_frames.back();
+  if (m_frames.Empty()) return false;
+  out = m_frames.Back();
   return true;
 }
 
@@ -245,12 +243,10 @@ void CMatchStore::OnV2Record(const std::uint8_t* record) {
 
 void CMatchStore::AppendFrame(const MatchFrame& frame) {
   --m_holdoff;
-  if (m_frames.capacity() - m_frames.size() < kMinFreeFrames) {
-    m_frames.reserve(m_frames.capacity() + kGrowFrames);
-  }
-  m_frames.push_back(frame);
-  MatchFrame& current = m_frames.back();
-  const MatchFrame* previous = m_frames.size() >= 2 ? &m_frames[m_frames.size() - 2] : nullptr;
+  if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames) m_frames.Grow();
+  MatchFrame& current = m_frames.Append(frame);
+  const std::size_t count = m_frames.Size();
+  const MatchFrame* previous = count >= 2 ? &m_frames[count - 2] : nullptr;
   if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
   DetectEvent(previous, current, m_startAnnounced);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "match/frame_sequence.h"
 #include "match/match_frame.h"
 #include "match/show_decoder.h"
 #include "sources/load_result.h"
@@ -121,7 +122,7 @@ class CMatchStore {
   bool m_teamsChanged = false;
   bool m_startAnnounced = false;
   std::int32_t m_holdoff = 1;
-  std::vector<MatchFrame> m_frames;
+  CFrameSequence m_frames;
   std::vector<TeamLogoEntry> m_logos;
   std::unique_ptr<IMonitorLink> m_link;
   // Shared with the loader's thread, which keeps it alive until the thread ends.

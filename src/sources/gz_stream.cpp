@@ -2,6 +2,12 @@
 
 #include <zlib.h>
 
+namespace {
+
+constexpr unsigned kBufferSize = 128 * 1024;
+
+}  // namespace
+
 CGzStream::~CGzStream() { Close(); }
 
 bool CGzStream::Open(const char* path, bool write) {
@@ -9,7 +15,11 @@ bool CGzStream::Open(const char* path, bool write) {
   if (path == nullptr) return false;
   m_write = write;
   m_file = gzopen(path, write ? "wb" : "rb");
-  return m_file != nullptr;
+  if (m_file == nullptr) return false;
+  // Logs are read in records of a few bytes to a few kilobytes; a larger buffer keeps the
+  // cost per read low.
+  gzbuffer(m_file, kBufferSize);
+  return true;
 }
 
 int CGzStream::Read(void* buffer, unsigned count) {
