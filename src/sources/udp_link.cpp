@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -195,6 +196,8 @@ bool CUdpLink::Stop() {
 
 void CUdpLink::ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run> run,
                            CMatchStore* owner) {
+  // Named so that a thread left behind is easy to find (and to count in tests).
+  pthread_setname_np(pthread_self(), kReceiveThreadName);
   while (!run->stopRequested.load()) {
     const std::shared_ptr<Socket> socket = slot->Current();
     pollfd waits[2];

@@ -24,6 +24,8 @@ class CUdpLink : public IMonitorLink {
   bool Start() override;
   bool Stop() override;
 
+  static constexpr const char* kReceiveThreadName = "corvane-udp";
+
  private:
   struct Socket;
   struct SocketSlot;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "live_testing.h"
@@ -16,14 +15,6 @@ namespace {
 constexpr const char* kServer = "127.0.0.1";
 constexpr int kCycles = 200;
 
-int ThreadCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    ++count;
-  }
-  return count;
-}
-
 TEST(LiveChurn, ConnectReconnectDisconnectCycles) {
   CServeChild serve;
   std::string error;
@@ -33,7 +24,6 @@ TEST(LiveChurn, ConnectReconnectDisconnectCycles) {
                           error))
       << error;
   CMatchStore store(nullptr);
-  const int threadsBefore = ThreadCount();
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     store.Connect(kServer, serve.Port(), 1);
@@ -41,13 +31,13 @@ TEST(LiveChurn, ConnectReconnectDisconnectCycles) {
     // The reconnect timer's path: a new socket while the receive thread is waiting.
     store.Connect(kServer, serve.Port(), 1);
     ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
+    EXPECT_TRUE(WaitUntil([] { return ReceiveThreadCount() == 1; }));
     store.SendCommand("(dispstart)");
     store.Disconnect();
     EXPECT_EQ(store.GetLinkState(), LinkLogReady);
   }
   // A joined thread can linger in /proc for a moment; a leaked one stays.
-  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, std::chrono::seconds(5)))
-      << ThreadCount() << " threads, " << threadsBefore << " before";
+  EXPECT_TRUE(WaitUntil([] { return ReceiveThreadCount() == 0; }, std::chrono::seconds(5)));
 }
 
 }  // namespace

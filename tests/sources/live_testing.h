@@ -5,8 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+
+#include "sources/udp_link.h"
 
 // The store reads the clock on the test's thread (Connect, GetLinkState) and once per
 // datagram on the link's thread, so calls from other threads count delivered datagrams.
@@ -40,4 +45,15 @@ inline bool WaitUntil(const std::function<bool()>& done,
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// Receive threads of links, found by the name the link gives them.
+inline int ReceiveThreadCount() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == CUdpLink::kReceiveThreadName) ++count;
+  }
+  return count;
 }

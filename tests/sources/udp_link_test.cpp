@@ -4,7 +4,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,6 @@ std::string ShowV2() {
   std::string datagram(kDisplayRecordV2Size, '\0');
   datagram[1] = 1;
   return datagram;
-}
-
-int ThreadCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    ++count;
-  }
-  return count;
 }
 
 // A store greeting the test's init socket, with the port its link sends from.
@@ -129,13 +120,12 @@ TEST(UdpLink, StartsOneThreadAndStopsWithoutOne) {
   CMatchStore owner(nullptr);
   CUdpLink link(owner);
   EXPECT_TRUE(link.Stop());
-  const int before = ThreadCount();
   EXPECT_TRUE(link.Start());
   EXPECT_TRUE(link.Start());
-  EXPECT_EQ(ThreadCount(), before + 1);
+  EXPECT_TRUE(WaitUntil([] { return ReceiveThreadCount() == 1; }));
   EXPECT_TRUE(link.Stop());
   // A joined thread can linger in /proc for a moment; a leaked one stays.
-  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == before; }, 5s));
+  EXPECT_TRUE(WaitUntil([] { return ReceiveThreadCount() == 0; }, 5s));
 }
 
 TEST(UdpLink, SendsAfterStopAndFromANewSocketAfterOpen) {
