@@ -1,0 +1,95 @@
+#include "ball_layer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <cmath>
+
+#include "pitch_geometry.h"
+
+namespace {
+
+// Patches at the twelve corners of an icosahedron, as on a real ball.
+bool OnPatch(const QVector3D& n) {
+  constexpr float g = 1.618034f;
+  static const QVector3D corners[12] = {
+      QVector3D(-1, g, 0).normalized(), QVector3D(1, g, 0).normalized(),
+      QVector3D(-1, -g, 0).normalized(), QVector3D(1, -g, 0).normalized(),
+      QVector3D(0, -1, g).normalized(), QVector3D(0, 1, g).normalized(),
+      QVector3D(0, -1, -g).normalized(), QVector3D(0, 1, -g).normalized(),
+      QVector3D(g, 0, -1).normalized(), QVector3D(g, 0, 1).normalized(),
+      QVector3D(-g, 0, -1).normalized(), QVector3D(-g, 0, 1).normalized()};
+  for (const QVector3D& c : corners) {
+    if (QVector3D::dotProduct(n, c) > 0.93f) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CBallLayer::Create() {
+  CMeshBuilder ball, shadow;
+  constexpr int kSlices = 24, kStacks = 16;
+  constexpr float kPi = 3.14159265f;
+  for (int j = 0; j < kStacks; ++j) {
+    for (int i = 0; i < kSlices; ++i) {
+      auto at = [&](int a, int b) {
+        const float theta = 2 * kPi * a / kSlices;
+        const float phi = kPi * b / kStacks - kPi / 2;
+        return QVector3D(std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
+                         std::sin(phi));
+      };
+      const QVector3D p00 = at(i, j), p10 = at(i + 1, j), p11 = at(i + 1, j + 1), p01 = at(i, j + 1);
+      const QVector3D mid = (p00 + p10 + p11 + p01).normalized();
+      const QVector3D color = OnPatch(mid) ? QVector3D(0.08f, 0.08f, 0.08f) : QVector3D(1, 1, 1);
+      ball.Quad(p00, p10, p11, p01, color);
+    }
+  }
+  shadow.GroundDisc(0, 0, 1.0f, 0, QVector3D(1, 1, 1));
+  m_ball.Create(ball);
+  m_shadow.Create(shadow);
+}
+
+void CBallLayer::Destroy() {
+  m_ball.Destroy();
+  m_shadow.Destroy();
+}
+
+void CBallLayer::Draw(DrawContext& context, const SceneObject& ball) {
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+  CSceneShader& shader = context.shader;
+  const float r = pitch::kBallRadius;
+  const float dx = ball.x - m_lastX;
+  const float dy = ball.y - m_lastY;
+  const float moved = std::hypot(dx, dy);
+  if (moved < 5.0f) m_roll += moved / r * 57.29578f;  // a jump cut does not spin the ball
+  m_lastX = ball.x;
+  m_lastY = ball.y;
+
+  // The shadow lies a little toward the far side, away from the sun.
+  gl->glDepthMask(GL_FALSE);
+  gl->glEnable(GL_BLEND);
+  shader.SetLit(false);
+  QMatrix4x4 shadow;
+  shadow.translate(ball.x + 0.12f + ball.z * 0.4f, ball.y + 0.18f + ball.z * 0.6f, 0.045f);
+  shadow.scale(r * (1.1f + ball.z * 0.1f), r * 0.9f, 1.0f);
+  shader.SetModel(shadow);
+  shader.SetTint(QVector4D(0, 0, 0, 0.45f));
+  m_shadow.Draw();
+  gl->glDisable(GL_BLEND);
+  gl->glDepthMask(GL_TRUE);
+
+  shader.SetLit(true);
+  QMatrix4x4 model;
+  model.translate(ball.x, ball.y, ball.z + r);
+  if (moved > 1e-4f && moved < 5.0f) {
+    m_axisX = -dy / moved;
+    m_axisY = dx / moved;
+  }
+  model.rotate(m_roll, m_axisX, m_axisY, 0);
+  model.scale(r);
+  shader.SetModel(model);
+  shader.SetTint(QVector4D(1, 1, 1, 1));
+  m_ball.Draw();
+  shader.SetModel(QMatrix4x4());
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Event messages as banners: each stays about three seconds and fades. The same text given
+// again while its banner shows renews that banner instead of adding another.
+
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+class CBannerLayer {
+ public:
+  static constexpr double kLifetime = 3.0;  // seconds, fading out over the last part
+  static constexpr double kFade = 0.6;
+  static constexpr std::size_t kMaxBanners = 3;
+
+  struct Banner {
+    QString text;
+    double shownAt;
+    double renewedAt;
+  };
+
+  void Add(const QString& text, double now);
+  // Forgets expired banners; what remains, oldest first.
+  const std::vector<Banner>& Visible(double now);
+  // Opacity of a banner at a time: 1 while fresh, falling to 0 at the end of its life.
+  static double Opacity(const Banner& banner, double now);
+  void Paint(QPainter& painter, const QRect& area, double now);
+
+ private:
+  std::vector<Banner> m_banners;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// What every 3D layer needs for one picture.
+
+#include "camera_rig.h"
+#include "scene_shader.h"
+
+struct DrawContext {
+  CSceneShader& shader;
+  const CCameraRig& camera;
+  double time;  // seconds, for animation
+};

@@ -1,0 +1,65 @@
+#pragma once
+// Geometry on the GPU (positions, normals, colours) and the builder that makes it.
+
+#include <QOpenGLBuffer>
+#include <QOpenGLVertexArrayObject>
+#include <QMatrix4x4>
+#include <QVector3D>
+
+#include <vector>
+
+class QOpenGLShaderProgram;
+
+class CMeshBuilder {
+ public:
+  void Triangle(const QVector3D& a, const QVector3D& b, const QVector3D& c, const QVector3D& color);
+  // Two triangles; corners counter-clockwise seen from the front.
+  void Quad(const QVector3D& a, const QVector3D& b, const QVector3D& c, const QVector3D& d,
+            const QVector3D& color);
+  // A flat quad on the ground from a to b, of the given width, at height z.
+  void GroundStrip(float ax, float ay, float bx, float by, float width, float z,
+                   const QVector3D& color);
+  // A ring (or arc) on the ground around (cx, cy), angles in radians.
+  void GroundArc(float cx, float cy, float radius, float width, float from, float to, float z,
+                 const QVector3D& color);
+  void GroundDisc(float cx, float cy, float radius, float z, const QVector3D& color);
+  // An axis-aligned box between two corners.
+  void Box(const QVector3D& lo, const QVector3D& hi, const QVector3D& color);
+  // A cylinder from a to b.
+  void Cylinder(const QVector3D& a, const QVector3D& b, float radius, const QVector3D& color);
+  void Sphere(const QVector3D& centre, float radius, int slices, int stacks,
+              const QVector3D& color);
+  void Line(const QVector3D& a, const QVector3D& b, const QVector3D& color);
+
+  // Adds another builder's triangles, moved by a transform and coloured by a tint.
+  void Append(const CMeshBuilder& unit, const QMatrix4x4& transform, const QVector3D& tint);
+  void Clear() { m_data.clear(); }
+
+  const std::vector<float>& Data() const { return m_data; }
+  bool Empty() const { return m_data.empty(); }
+
+ private:
+  void Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c);
+  std::vector<float> m_data;
+};
+
+class CMesh {
+ public:
+  CMesh() = default;
+  CMesh(const CMesh&) = delete;
+  CMesh& operator=(const CMesh&) = delete;
+
+  // Uploads the builder's vertices; lines when asLines, triangles otherwise. Needs a
+  // current context.
+  void Create(const CMeshBuilder& builder, bool asLines = false);
+  // Replaces the vertices of a mesh that changes every picture.
+  void Update(const CMeshBuilder& builder);
+  void Draw();
+  void Destroy();
+
+ private:
+  QOpenGLVertexArrayObject m_vao;
+  QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
+  int m_count = 0;
+  bool m_lines = false;
+};

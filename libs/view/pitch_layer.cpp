@@ -1,0 +1,230 @@
+#include "pitch_layer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <cmath>
+#include <random>
+
+#include "pitch_geometry.h"
+
+namespace {
+
+using namespace pitch;
+constexpr float kPi = 3.14159265f;
+constexpr float kLineZ = 0.02f;
+const QVector3D kWhite(0.95f, 0.95f, 0.95f);
+
+void BuildSky(CMeshBuilder& b) {
+  // Drawn in clip space, in bands: lighter at the horizon than at the zenith.
+  const QVector3D zenith(0.36f, 0.54f, 0.80f), horizon(0.80f, 0.86f, 0.92f);
+  constexpr int kBands = 12;
+  for (int i = 0; i < kBands; ++i) {
+    const float y0 = -1.0f + 2.0f * i / kBands;
+    const float y1 = -1.0f + 2.0f * (i + 1) / kBands;
+    const float t = (static_cast<float>(i) + 0.5f) / kBands;
+    b.Quad({-1, y0, 0.999f}, {1, y0, 0.999f}, {1, y1, 0.999f}, {-1, y1, 0.999f},
+           horizon + (zenith - horizon) * t);
+  }
+}
+
+void BuildGrass(CMeshBuilder& b) {
+  const QVector3D outer(0.17f, 0.42f, 0.17f);
+  b.Quad({-95, -75, -0.02f}, {95, -75, -0.02f}, {95, 75, -0.02f}, {-95, 75, -0.02f},
+         QVector3D(0.30f, 0.33f, 0.30f));
+  b.Quad({-62, -44, -0.01f}, {62, -44, -0.01f}, {62, 44, -0.01f}, {-62, 44, -0.01f}, outer);
+  // Mowing stripes across the length, as on a real pitch.
+  constexpr int kStripes = 20;
+  const float stripe = 2.0f * kHalfLength / kStripes;
+  for (int i = 0; i < kStripes + 2; ++i) {
+    const float x0 = -kHalfLength - stripe + i * stripe;
+    const QVector3D c = (i % 2 == 0) ? QVector3D(0.20f, 0.52f, 0.20f)
+                                     : QVector3D(0.24f, 0.59f, 0.23f);
+    b.Quad({x0, -kHalfWidth - 4, 0}, {x0 + stripe, -kHalfWidth - 4, 0},
+           {x0 + stripe, kHalfWidth + 4, 0}, {x0, kHalfWidth + 4, 0}, c);
+  }
+}
+
+void BuildLines(CMeshBuilder& b) {
+  const float w = kLineWidth;
+  const float hl = kHalfLength, hw = kHalfWidth;
+  b.GroundStrip(-hl - w / 2, -hw, hl + w / 2, -hw, w, kLineZ, kWhite);
+  b.GroundStrip(-hl - w / 2, hw, hl + w / 2, hw, w, kLineZ, kWhite);
+  b.GroundStrip(-hl, -hw, -hl, hw, w, kLineZ, kWhite);
+  b.GroundStrip(hl, -hw, hl, hw, w, kLineZ, kWhite);
+  b.GroundStrip(0, -hw, 0, hw, w, kLineZ, kWhite);
+  b.GroundArc(0, 0, kCentreCircleRadius, w, 0, 2 * kPi, kLineZ, kWhite);
+  b.GroundDisc(0, 0, 0.25f, kLineZ + 0.001f, kWhite);
+  for (const float s : {-1.0f, 1.0f}) {
+    const float goalLine = s * hl;
+    const float pa = goalLine - s * kPenaltyAreaLength;
+    b.GroundStrip(pa, -kPenaltyAreaHalfWidth, pa, kPenaltyAreaHalfWidth, w, kLineZ, kWhite);
+    b.GroundStrip(goalLine, -kPenaltyAreaHalfWidth, pa, -kPenaltyAreaHalfWidth, w, kLineZ, kWhite);
+    b.GroundStrip(goalLine, kPenaltyAreaHalfWidth, pa, kPenaltyAreaHalfWidth, w, kLineZ, kWhite);
+    const float ga = goalLine - s * kGoalAreaLength;
+    b.GroundStrip(ga, -kGoalAreaHalfWidth, ga, kGoalAreaHalfWidth, w, kLineZ, kWhite);
+    b.GroundStrip(goalLine, -kGoalAreaHalfWidth, ga, -kGoalAreaHalfWidth, w, kLineZ, kWhite);
+    b.GroundStrip(goalLine, kGoalAreaHalfWidth, ga, kGoalAreaHalfWidth, w, kLineZ, kWhite);
+    const float spot = goalLine - s * kPenaltySpotDistance;
+    b.GroundDisc(spot, 0, 0.2f, kLineZ, kWhite);
+    // The arc of the penalty circle that lies outside the penalty area.
+    const float open = std::acos((kPenaltyAreaLength - kPenaltySpotDistance) / kCentreCircleRadius);
+    const float facing = s > 0 ? kPi : 0.0f;
+    b.GroundArc(spot, 0, kCentreCircleRadius, w, facing - open, facing + open, kLineZ, kWhite);
+    for (const float t : {-1.0f, 1.0f}) {
+      const float from = std::atan2(-t, -s);
+      b.GroundArc(goalLine, t * hw, kCornerArcRadius, w, from - kPi / 4, from + kPi / 4, kLineZ,
+                  kWhite);
+    }
+  }
+}
+
+void BuildBoards(CMeshBuilder& b) {
+  // Advertising boards around the pitch, in alternating colours.
+  const QVector3D colors[] = {{0.10f, 0.25f, 0.60f}, {0.85f, 0.85f, 0.88f}, {0.75f, 0.15f, 0.15f},
+                              {0.10f, 0.45f, 0.30f}};
+  int k = 0;
+  for (float x = -58; x < 58; x += 8, ++k) {
+    for (const float y : {-40.0f, 40.0f}) {
+      b.Box({x + 0.2f, y - 0.1f, 0}, {x + 7.8f, y + 0.1f, 0.9f}, colors[k % 4]);
+    }
+  }
+  for (float y = -36; y < 36; y += 8, ++k) {
+    for (const float x : {-59.0f, 59.0f}) {
+      b.Box({x - 0.1f, y + 0.2f, 0}, {x + 0.1f, y + 7.8f, 0.9f}, colors[k % 4]);
+    }
+  }
+}
+
+void BuildStands(CMeshBuilder& b) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> shade(0.0f, 1.0f);
+  const QVector3D concrete(0.52f, 0.52f, 0.55f);
+  auto crowd = [&] {
+    const float pick = shade(random);
+    if (pick < 0.22f) return QVector3D(0.72f, 0.22f, 0.20f);
+    if (pick < 0.44f) return QVector3D(0.80f, 0.72f, 0.25f);
+    const float g = 0.30f + 0.35f * shade(random);
+    return QVector3D(g, g * 0.96f, g * 0.92f);
+  };
+  constexpr int kSteps = 9;
+  constexpr float kDepth = 1.6f;
+  constexpr float kRise = 0.9f;
+  constexpr float kCell = 4.0f;
+  // Rows of seats as steps: a riser of spectators and a concrete tread per row; only the
+  // faces that can be seen from the pitch are built.
+  auto stand = [&](float along0, float along1, float start, float s, bool alongX, int steps) {
+    auto point = [&](float a, float d, float z) {
+      return alongX ? QVector3D(a, s * d, z) : QVector3D(s * d, a, z);
+    };
+    for (int step = 0; step < steps; ++step) {
+      const float d0 = start + step * kDepth;
+      const float d1 = d0 + kDepth;
+      const float z0 = step * kRise;
+      const float z1 = z0 + kRise;
+      for (float a = along0; a < along1; a += kCell) {
+        const float a1 = std::min(a + kCell, along1);
+        const QVector3D p0 = point(a, d0, z0), p1 = point(a1, d0, z0);
+        const QVector3D p2 = point(a1, d0, z1), p3 = point(a, d0, z1);
+        if ((s > 0) == alongX) {
+          b.Quad(p0, p1, p2, p3, crowd());
+        } else {
+          b.Quad(p1, p0, p3, p2, crowd());
+        }
+      }
+      const QVector3D q0 = point(along0, d0, z1), q1 = point(along1, d0, z1);
+      const QVector3D q2 = point(along1, d1, z1), q3 = point(along0, d1, z1);
+      b.Quad(q0, q1, q2, q3, concrete);
+    }
+  };
+  for (const float s : {-1.0f, 1.0f}) {
+    stand(-64.0f, 64.0f, 46.0f, s, true, kSteps);
+    stand(-44.0f, 44.0f, 66.0f, s, false, kSteps - 3);
+  }
+}
+
+void BuildGoals(CMeshBuilder& goals, CMeshBuilder& nets) {
+  const float r = 0.06f;
+  const QVector3D net(0.85f, 0.85f, 0.85f);
+  for (const float s : {-1.0f, 1.0f}) {
+    const float x = s * (kHalfLength + r);
+    const float back = s * (kHalfLength + kGoalDepth);
+    for (const float t : {-1.0f, 1.0f}) {
+      goals.Cylinder({x, t * kGoalHalfWidth, 0}, {x, t * kGoalHalfWidth, kGoalHeight}, r, kWhite);
+      goals.Cylinder({back, t * kGoalHalfWidth, 0}, {back, t * kGoalHalfWidth, 1.2f}, 0.03f, net);
+    }
+    goals.Cylinder({x, -kGoalHalfWidth - r, kGoalHeight}, {x, kGoalHalfWidth + r, kGoalHeight}, r,
+                   kWhite);
+    // The net: back wall, roof sloping to the back posts, and the two sides.
+    constexpr float kMesh = 0.25f;
+    for (float y = -kGoalHalfWidth; y <= kGoalHalfWidth + 0.01f; y += kMesh) {
+      nets.Line({x, y, kGoalHeight}, {back, y, 1.2f}, net);
+      nets.Line({back, y, 1.2f}, {back, y, 0}, net);
+    }
+    for (float z = 0; z <= 1.21f; z += kMesh) {
+      nets.Line({back, -kGoalHalfWidth, z}, {back, kGoalHalfWidth, z}, net);
+    }
+    for (float d = 0; d <= kGoalDepth + 0.01f; d += kMesh) {
+      const float px = x + s * d;
+      const float top = kGoalHeight + (1.2f - kGoalHeight) * d / kGoalDepth;
+      nets.Line({px, -kGoalHalfWidth, kGoalHeight}, {px, kGoalHalfWidth, kGoalHeight}, net);
+      for (const float t : {-1.0f, 1.0f}) {
+        nets.Line({px, t * kGoalHalfWidth, 0}, {px, t * kGoalHalfWidth, top}, net);
+      }
+    }
+    for (float z = 0; z <= kGoalHeight; z += kMesh) {
+      for (const float t : {-1.0f, 1.0f}) {
+        const float depth = z <= 1.2f ? kGoalDepth : kGoalDepth * (kGoalHeight - z) / (kGoalHeight - 1.2f);
+        nets.Line({x, t * kGoalHalfWidth, z}, {x + s * depth, t * kGoalHalfWidth, z}, net);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CPitchLayer::Create() {
+  CMeshBuilder sky, ground, goals, nets;
+  BuildSky(sky);
+  BuildGrass(ground);
+  BuildLines(ground);
+  BuildBoards(ground);
+  BuildStands(ground);
+  BuildGoals(goals, nets);
+  m_sky.Create(sky);
+  m_ground.Create(ground);
+  m_goals.Create(goals);
+  m_nets.Create(nets, true);
+}
+
+void CPitchLayer::Destroy() {
+  m_sky.Destroy();
+  m_ground.Destroy();
+  m_goals.Destroy();
+  m_nets.Destroy();
+}
+
+void CPitchLayer::DrawSky(DrawContext& context) {
+  // Last of all, so that it only fills what the stadium leaves open.
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+  context.shader.Begin(QMatrix4x4(), QVector3D());
+  context.shader.SetLit(false);
+  gl->glDepthMask(GL_FALSE);
+  m_sky.Draw();
+  gl->glDepthMask(GL_TRUE);
+}
+
+void CPitchLayer::Draw(DrawContext& context) {
+  CSceneShader& shader = context.shader;
+  shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
+  m_ground.Draw();
+  m_goals.Draw();
+  shader.SetLit(false);
+  shader.SetTint(QVector4D(1, 1, 1, 0.75f));
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+  gl->glEnable(GL_BLEND);
+  m_nets.Draw();
+  gl->glDisable(GL_BLEND);
+  shader.SetTint(QVector4D(1, 1, 1, 1));
+  shader.SetLit(true);
+}

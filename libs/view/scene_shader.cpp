@@ -1,0 +1,86 @@
+#include "scene_shader.h"
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+out vec3 vNormal;
+out vec3 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(uModel) * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vColor;
+in vec3 vWorld;
+uniform vec4 uTint;
+uniform float uLit;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec3 base = vColor * uTint.rgb;
+  vec3 color = base;
+  if (uLit > 0.5) {
+    vec3 n = normalize(vNormal);
+    vec3 sun = normalize(vec3(-0.35, -0.5, 0.8));
+    float diffuse = max(dot(n, sun), 0.0);
+    float sky = 0.5 + 0.5 * n.z;
+    color = base * (0.30 + 0.25 * sky + 0.62 * diffuse);
+    float haze = clamp((length(vWorld - uEye) - 80.0) / 400.0, 0.0, 0.35);
+    color = mix(color, vec3(0.70, 0.78, 0.86), haze);
+  }
+  fragColor = vec4(color, uTint.a);
+}
+)";
+
+}  // namespace
+
+bool CSceneShader::Create() {
+  Destroy();
+  m_program = new QOpenGLShaderProgram;
+  if (!m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) ||
+      !m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragment) ||
+      !m_program->link()) {
+    Destroy();
+    return false;
+  }
+  m_viewProjection = m_program->uniformLocation("uViewProjection");
+  m_model = m_program->uniformLocation("uModel");
+  m_tint = m_program->uniformLocation("uTint");
+  m_lit = m_program->uniformLocation("uLit");
+  m_eye = m_program->uniformLocation("uEye");
+  return true;
+}
+
+void CSceneShader::Destroy() {
+  delete m_program;
+  m_program = nullptr;
+}
+
+void CSceneShader::Begin(const QMatrix4x4& viewProjection, const QVector3D& eye) {
+  m_program->bind();
+  m_program->setUniformValue(m_viewProjection, viewProjection);
+  m_program->setUniformValue(m_eye, eye);
+  SetModel(QMatrix4x4());
+  SetTint(QVector4D(1, 1, 1, 1));
+  SetLit(true);
+}
+
+void CSceneShader::SetModel(const QMatrix4x4& model) { m_program->setUniformValue(m_model, model); }
+
+void CSceneShader::SetTint(const QVector4D& tint) { m_program->setUniformValue(m_tint, tint); }
+
+void CSceneShader::SetLit(bool lit) { m_program->setUniformValue(m_lit, lit ? 1.0f : 0.0f); }
+
+void CSceneShader::End() { m_program->release(); }

@@ -1,0 +1,26 @@
+#pragma once
+// The one shader of the 3D layers: vertex colours times a tint, sun and sky light, a little
+// haze with distance. Unlit drawing serves shadows, cones and the sky.
+
+#include <QMatrix4x4>
+#include <QOpenGLShaderProgram>
+#include <QVector4D>
+
+class CSceneShader {
+ public:
+  bool Create();
+  void Destroy();
+  void Begin(const QMatrix4x4& viewProjection, const QVector3D& eye);
+  void SetModel(const QMatrix4x4& model);
+  void SetTint(const QVector4D& tint);
+  void SetLit(bool lit);
+  void End();
+
+ private:
+  QOpenGLShaderProgram* m_program = nullptr;
+  int m_viewProjection = -1;
+  int m_model = -1;
+  int m_tint = -1;
+  int m_lit = -1;
+  int m_eye = -1;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The score board in the top left corner: logos, team names, score and cycle.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include "present/scene_record.h"
+
+class QPainter;
+
+class CScoreBoardLayer {
+ public:
+  // Names and logo paths as the program gives them; a logo that cannot be read is left out.
+  void SetGame(const QString& left, const QString& right, const QString& leftLogo,
+               const QString& rightLogo);
+  void Paint(QPainter& painter, const QRect& area, const SceneRecord& scene) const;
+
+  const QImage& LeftLogo() const { return m_leftLogo; }
+  const QImage& RightLogo() const { return m_rightLogo; }
+  // Reads a logo; both '\' and '/' separate folders.
+  static QImage LoadLogo(const QString& path);
+
+ private:
+  QString m_left;
+  QString m_right;
+  QString m_leftLogoPath;
+  QString m_rightLogoPath;
+  QImage m_leftLogo;
+  QImage m_rightLogo;
+};

@@ -1,0 +1,190 @@
+#include "view_window.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QWheelEvent>
+
+CViewWindow::CViewWindow(ViewClock clock) : m_clock(std::move(clock)) {
+  setWindowTitle(QStringLiteral("Corvane 3D"));
+  setMinimumSize(320, 200);
+  resize(1024, 640);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  m_scene.entries = &m_scene.objects[0];
+  m_scene.objects[0].present = 1;
+  m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
+}
+
+CViewWindow::~CViewWindow() { ReleaseGl(); }
+
+void CViewWindow::ReleaseGl() {
+  if (!m_glReady || context() == nullptr) return;
+  makeCurrent();
+  m_pitch.Destroy();
+  m_players.Destroy();
+  m_ball.Destroy();
+  m_shader.Destroy();
+  doneCurrent();
+  m_glReady = false;
+}
+
+void CViewWindow::initializeGL() {
+  // The context goes away with the window's native surface; its objects go with it.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CViewWindow::ReleaseGl,
+          Qt::UniqueConnection);
+  const QSurfaceFormat format = context()->format();
+  const bool enough = !context()->isOpenGLES() &&
+                      (format.majorVersion() > 3 ||
+                       (format.majorVersion() == 3 && format.minorVersion() >= 3));
+  if (!enough || !m_shader.Create()) return;
+  m_pitch.Create();
+  m_players.Create();
+  m_ball.Create();
+  m_glReady = true;
+}
+
+void CViewWindow::resizeGL(int, int) {
+  m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
+}
+
+void CViewWindow::UpdateCamera() {
+  const double now = m_clock();
+  const double dt = m_lastFollow < 0 ? 0.0 : std::min(0.5, std::max(0.0, now - m_lastFollow));
+  m_lastFollow = now;
+  m_camera.Follow(QVector2D(m_scene.objects[0].x, m_scene.objects[0].y), dt);
+}
+
+void CViewWindow::paintGL() {
+  m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
+  const double now = m_clock();
+  if (m_glReady) {
+    QOpenGLFunctions* gl = context()->functions();
+    gl->glClearColor(0.5f, 0.65f, 0.85f, 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glDepthFunc(GL_LEQUAL);
+    // Blending costs a read of every pixel: the layers switch it on only for what shows through.
+    gl->glDisable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glDisable(GL_CULL_FACE);
+    DrawContext drawContext{m_shader, m_camera, now};
+    m_pitch.Draw(drawContext);
+    m_players.Draw(drawContext, m_scene, m_viewCones);
+    m_ball.Draw(drawContext, m_scene.objects[0]);
+    m_pitch.DrawSky(drawContext);
+    m_shader.End();
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDisable(GL_BLEND);
+  }
+  // Text and badges are drawn on the CPU into one layer and put over the picture in one go,
+  // which is much cheaper on a software renderer than painting each of them through GL.
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
+  if (m_overlay.size() != pixels) m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  m_overlay.setDevicePixelRatio(ratio);
+  m_overlay.fill(Qt::transparent);
+  {
+    QPainter overlay(&m_overlay);
+    if (!m_glReady) {
+      overlay.fillRect(rect(), QColor(30, 60, 30));
+      overlay.setPen(Qt::white);
+      overlay.drawText(rect(), Qt::AlignCenter, tr("OpenGL 3.3 is not available"));
+    } else {
+      m_players.Paint(overlay, m_camera, m_scene);
+    }
+    m_scoreBoard.Paint(overlay, rect(), m_scene);
+    m_banners.Paint(overlay, rect(), now);
+  }
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), m_overlay);
+}
+
+void CViewWindow::SetGame(const char* left, const char* right, const char* leftLogo,
+                          const char* rightLogo) {
+  auto text = [](const char* s) { return s != nullptr ? QString::fromLocal8Bit(s) : QString(); };
+  m_scoreBoard.SetGame(text(left), text(right), text(leftLogo), text(rightLogo));
+  update();
+}
+
+void CViewWindow::RenderScene(const SceneRecord& scene) {
+  // The record is valid only during the call: keep a copy whose pointer is our own.
+  m_scene = scene;
+  m_scene.entries = &m_scene.objects[0];
+  UpdateCamera();
+  update();
+}
+
+void CViewWindow::AddMessage(const char* text) {
+  if (text == nullptr) return;
+  m_banners.Add(QString::fromLocal8Bit(text), m_clock());
+  update();
+}
+
+void CViewWindow::SetCamera(int camera) {
+  m_camera.SetMode(camera);
+  update();
+}
+
+void CViewWindow::SetLocating(bool on) {
+  m_locating = on;
+  m_dragging = false;
+  if (on) {
+    setCursor(Qt::CrossCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
+void CViewWindow::Locate(float& x, float& y) const {
+  CCameraRig camera = m_camera;
+  camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
+  const QVector2D point = camera.PickGround(QPointF(x, y));
+  x = point.x();
+  y = point.y();
+}
+
+void CViewWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    event->ignore();
+    return;
+  }
+  const int key = event->key();
+  if (key >= Qt::Key_1 && key <= Qt::Key_5) {
+    SetCamera(key - Qt::Key_0);
+  } else if (key == Qt::Key_V) {
+    m_viewCones = !m_viewCones;
+    update();
+  } else {
+    event->ignore();
+  }
+}
+
+void CViewWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && !m_locating) {
+    m_dragging = true;
+    m_dragFrom = event->position();
+  }
+}
+
+void CViewWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_dragging) return;
+  const QPointF delta = event->position() - m_dragFrom;
+  m_dragFrom = event->position();
+  // Dragging from any camera starts the free orbit.
+  if (m_camera.Mode() != CameraMode::FreeOrbit) m_camera.SetMode(5);
+  m_camera.Orbit(static_cast<float>(delta.x()), static_cast<float>(delta.y()));
+  update();
+}
+
+void CViewWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) m_dragging = false;
+}
+
+void CViewWindow::wheelEvent(QWheelEvent* event) {
+  if (m_camera.Mode() != CameraMode::FreeOrbit) m_camera.SetMode(5);
+  m_camera.Zoom(static_cast<float>(event->angleDelta().y()) / 120.0f);
+  update();
+}

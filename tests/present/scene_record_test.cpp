@@ -1,0 +1,141 @@
+#include "present/scene_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "match/match_frame.h"
+
+namespace {
+
+ObjectState Player(double x, double y, double facing, double headFacing) {
+  ObjectState o{};
+  o.x = x;
+  o.y = y;
+  o.facing = facing;
+  o.bodyAngle = facing + 1.0;  // players show their facing, never the raw angle
+  o.headFacing = headFacing;
+  o.modeFlags = 1;
+  o.stamina = 7123;
+  o.viewWidth = 2;
+  o.viewQuality = 1;
+  o.effort = -3;
+  o.recovery = 1;
+  o.speed = 0.8;
+  o.motionClass = 3;
+  return o;
+}
+
+struct PlayerCase {
+  int index;
+  double x, y, facing, head;
+  int unum, side;
+  float sceneX, sceneY, bodyDir, headDir;
+};
+
+class PlayerConversion : public testing::TestWithParam<PlayerCase> {};
+
+TEST_P(PlayerConversion, MirrorsYAndDirectionsAndSpellsOutTheTeam) {
+  const PlayerCase c = GetParam();
+  MatchFrame frame{};
+  frame.objects[c.index] = Player(c.x, c.y, c.facing, c.head);
+  SceneRecord scene{};
+  FillSceneRecord(frame, scene);
+  const SceneObject& e = scene.objects[c.index];
+  EXPECT_EQ(e.unum, c.unum);
+  EXPECT_EQ(e.side, c.side);
+  EXPECT_FLOAT_EQ(e.x, c.sceneX);
+  EXPECT_FLOAT_EQ(e.y, c.sceneY);
+  EXPECT_FLOAT_EQ(e.bodyDir, c.bodyDir);
+  EXPECT_FLOAT_EQ(e.headDir, c.headDir);
+  EXPECT_EQ(e.speed, 0.0f);  // a player's speed is never handed over
+  EXPECT_EQ(e.stamina, 7123);
+  EXPECT_EQ(e.viewWidth, 2);
+  EXPECT_EQ(e.viewQuality, 1);
+  EXPECT_EQ(e.effort, -3);  // widened with its sign
+  EXPECT_EQ(e.recovery, 1);
+  EXPECT_EQ(e.motionClass, 3);
+  EXPECT_EQ(e.present, 1);
+  EXPECT_EQ(e.fill[0] | e.fill[1] | e.fill[2], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerConversion,
+    testing::Values(PlayerCase{1, 10, 5, 30, -15, 1, -1, 10, -5, -30, 15},
+                    PlayerCase{11, -52.5, -34, -179.5, 90, 11, -1, -52.5f, 34, 179.5f, -90},
+                    PlayerCase{12, 0.1, 0, 0, 0, 1, 1, 0.1f, 0, 0, 0},
+                    PlayerCase{22, 3.25, -0.5, 90, 45, 11, 1, 3.25f, 0.5f, -90, -45}));
+
+TEST(SceneRecordTest, TheBallKeepsItsAnglesAndAlwaysShows) {
+  MatchFrame frame{};
+  ObjectState& ball = frame.objects[0];
+  ball.x = 1.5;
+  ball.y = -2.5;
+  ball.facing = 123;  // direction of travel: not what the view gets
+  ball.bodyAngle = 40;
+  ball.headFacing = -20;
+  ball.speed = 2.75;
+  ball.stamina = 12;
+  ball.viewWidth = 3;
+  ball.motionClass = 5;
+  ball.modeFlags = 0;  // not looked at for the ball
+  SceneRecord scene{};
+  FillSceneRecord(frame, scene);
+  const SceneObject& e = scene.objects[0];
+  EXPECT_EQ(e.unum, 0);
+  EXPECT_EQ(e.side, 0);
+  EXPECT_FLOAT_EQ(e.x, 1.5f);
+  EXPECT_FLOAT_EQ(e.y, 2.5f);
+  EXPECT_FLOAT_EQ(e.bodyDir, 40);
+  EXPECT_FLOAT_EQ(e.headDir, -20);
+  EXPECT_FLOAT_EQ(e.speed, 2.75f);
+  EXPECT_EQ(e.stamina, 4000);
+  EXPECT_EQ(e.viewWidth, 0);
+  EXPECT_EQ(e.motionClass, 0);
+  EXPECT_EQ(e.present, 1);
+}
+
+TEST(SceneRecordTest, HeaderComesFromTheFrameAndPointsAtItsOwnObjects) {
+  MatchFrame frame{};
+  frame.cycle = 2999;
+  frame.scoreLeft = 3;
+  frame.scoreRight = 65535;
+  frame.matchMode = ModeGoalLeft;
+  SceneRecord scene{};
+  FillSceneRecord(frame, scene);
+  EXPECT_EQ(scene.cycle, 2999);
+  EXPECT_EQ(scene.scoreLeft, 3);
+  EXPECT_EQ(scene.scoreRight, 65535);
+  EXPECT_EQ(scene.entries, &scene.objects[0]);
+}
+
+TEST(SceneRecordTest, AnAbsentPlayerKeepsHisLastValuesAndIsHidden) {
+  MatchFrame seen{};
+  seen.objects[5] = Player(20, 10, 45, 10);
+  SceneRecord scene{};
+  FillSceneRecord(seen, scene);
+  const SceneObject before = scene.objects[5];
+
+  MatchFrame gone = seen;
+  gone.objects[5].x = -40;  // sources keep sending positions for absent players
+  gone.objects[5].modeFlags = 0;
+  FillSceneRecord(gone, scene);
+  SceneObject expected = before;
+  expected.present = 0;
+  EXPECT_EQ(std::memcmp(&scene.objects[5], &expected, sizeof expected), 0);
+
+  FillSceneRecord(seen, scene);
+  EXPECT_EQ(scene.objects[5].present, 1);
+  EXPECT_FLOAT_EQ(scene.objects[5].x, 20);
+}
+
+TEST(SceneRecordTest, APlayerNeverSeenStaysZero) {
+  MatchFrame frame{};
+  frame.objects[7].x = 33;  // values of an absent player are not taken
+  SceneRecord scene{};
+  FillSceneRecord(frame, scene);
+  const SceneObject zero{};
+  EXPECT_EQ(std::memcmp(&scene.objects[7], &zero, sizeof zero), 0);
+}
+
+}  // namespace

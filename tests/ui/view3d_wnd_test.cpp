@@ -1,0 +1,159 @@
+#include "ui/view3d_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+
+#include "offscreen_app.h"
+#include "view_probe.h"
+
+namespace {
+
+const char* const kProbePath = CORVANE_BIN_DIR "/libview-probe.so";
+
+class View3DWndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv(kViewLibraryVariable, kProbePath);
+    probeReset();
+    probeSetPickedPoint(0, 0);
+  }
+  void TearDown() override { qunsetenv(kViewLibraryVariable); }
+
+  static void Release(QWidget* w, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+  }
+};
+
+TEST_F(View3DWndTest, LoadsTheNamedLibraryAttachesAndAsksForCameraTwo) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(pixmap));
+  CView3DWnd wnd;
+  ASSERT_TRUE(wnd.LoadView());
+  EXPECT_EQ(static_cast<void*>(wnd.Window()), probeWindow());
+  EXPECT_STREQ(probeCallSequence(), "gcInit,gcSetCamera");
+  EXPECT_EQ(probeLastCamera(), 2);
+  EXPECT_TRUE(wnd.Window()->acceptDrops());
+  EXPECT_FALSE(wnd.Window()->windowIcon().isNull());
+  EXPECT_NE(wnd.Library().gcRenderScene, nullptr);
+  QApplication::setWindowIcon(QIcon());
+}
+
+TEST_F(View3DWndTest, RefusesAMissingLibraryAndOneWithoutInit) {
+  for (const char* path : {CORVANE_BIN_DIR "/no-such-view.so", CORVANE_BIN_DIR "/libview-no-init.so"}) {
+    qputenv(kViewLibraryVariable, path);
+    CView3DWnd wnd;
+    EXPECT_FALSE(wnd.LoadView()) << path;
+    EXPECT_EQ(wnd.Window(), nullptr);
+    EXPECT_EQ(wnd.Library().gcSetCamera, nullptr);
+  }
+}
+
+TEST_F(View3DWndTest, DestructionDeletesTheLibrarysWindow) {
+  {
+    CView3DWnd wnd;
+    ASSERT_TRUE(wnd.LoadView());
+    ASSERT_NE(probeWindow(), nullptr);
+  }
+  EXPECT_EQ(probeWindow(), nullptr);
+}
+
+TEST_F(View3DWndTest, DropBallPicksThePointUnderTheNextLeftRelease) {
+  CView3DWnd wnd;
+  ASSERT_TRUE(wnd.LoadView());
+  QSignalSpy picked(&wnd, &CView3DWnd::LocationPicked);
+  probeSetPickedPoint(10.53f, -5.99f);
+  wnd.DropBall();
+  EXPECT_TRUE(wnd.IsLocating());
+  EXPECT_EQ(probeLastLocatingMode(), 1);
+
+  Release(wnd.Window(), QPointF(120, 45));
+  ASSERT_EQ(picked.count(), 1);
+  EXPECT_EQ(picked.at(0).at(0).value<std::int32_t>(), 168);
+  EXPECT_EQ(picked.at(0).at(1).value<std::int32_t>(), -95);  // cut toward zero
+  float qx = 0, qy = 0;
+  probeLastLocationQuery(&qx, &qy);
+  EXPECT_FLOAT_EQ(qx, 120);
+  EXPECT_FLOAT_EQ(qy, 45);
+  EXPECT_EQ(probeLastLocatingMode(), 0);
+  EXPECT_FALSE(wnd.IsLocating());
+
+  // Only the next release picks.
+  Release(wnd.Window(), QPointF(10, 10));
+  EXPECT_EQ(picked.count(), 1);
+}
+
+TEST_F(View3DWndTest, AReleaseWithoutDropBallOrOfAnotherButtonSendsNothing) {
+  CView3DWnd wnd;
+  ASSERT_TRUE(wnd.LoadView());
+  QSignalSpy picked(&wnd, &CView3DWnd::LocationPicked);
+  Release(wnd.Window(), QPointF(5, 5));
+  wnd.DropBall();
+  Release(wnd.Window(), QPointF(5, 5), Qt::RightButton);
+  EXPECT_EQ(picked.count(), 0);
+  EXPECT_EQ(probeCallCount("gcGetLocation"), 0);
+  EXPECT_TRUE(wnd.IsLocating());
+}
+
+TEST(View3DWndUnits, MetresTimesSixteenCutTowardZero) {
+  struct Case {
+    float metres;
+    std::int32_t units;
+  };
+  const Case cases[] = {{10.53f, 168},
+                        {-5.99f, -95},
+                        {0.03f, 0},
+                        {-0.03f, 0},
+                        {52.5f, 840},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {1e12f, std::numeric_limits<std::int32_t>::max()},
+                        {-1e12f, std::numeric_limits<std::int32_t>::min()}};
+  for (const Case& c : cases) EXPECT_EQ(CView3DWnd::ToLocationUnits(c.metres), c.units) << c.metres;
+}
+
+TEST_F(View3DWndTest, RelaysTheContextMenuDroppedFilesAndTheCloseRequest) {
+  CView3DWnd wnd;
+  ASSERT_TRUE(wnd.LoadView());
+  QWidget* w = wnd.Window();
+  w->show();
+  QSignalSpy menu(&wnd, &CView3DWnd::ContextMenuRequested);
+  QSignalSpy files(&wnd, &CView3DWnd::FilesDropped);
+  QSignalSpy closing(&wnd, &CView3DWnd::CloseRequested);
+
+  QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 204));
+  EXPECT_TRUE(QApplication::sendEvent(w, &context));
+  ASSERT_EQ(menu.count(), 1);
+  EXPECT_EQ(menu.at(0).at(0).toPoint(), QPoint(103, 204));
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile("/tmp/a match.rcg.gz"), QUrl("http://example.org/x.rcg"),
+                QUrl::fromLocalFile("/tmp/b.rcg")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &drop);
+  ASSERT_EQ(files.count(), 1);
+  EXPECT_EQ(files.at(0).at(0).toStringList(),
+            QStringList({"/tmp/a match.rcg.gz", "/tmp/b.rcg"}));
+
+  EXPECT_FALSE(w->close());  // the main window decides
+  EXPECT_EQ(closing.count(), 1);
+  EXPECT_TRUE(w->isVisible());
+}
+
+}  // namespace
