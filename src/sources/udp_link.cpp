@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::size_t kReceiveBufferSize = 10240;
 constexpr int kWaitMs = 500;
-constexpr auto kStopWait = std::chrono::milliseconds(3000);
 // Room for a few seconds of display datagrams while the store's lock is busy.
 constexpr int kSocketBufferBytes = 1 << 20;
 
@@ -118,8 +117,8 @@ struct CUdpLink::Run {
   bool done = false;
 };
 
-CUdpLink::CUdpLink(CMatchStore& owner)
-    : m_owner(owner), m_slot(std::make_shared<SocketSlot>()) {}
+CUdpLink::CUdpLink(CMatchStore& owner, std::chrono::milliseconds stopWait)
+    : m_owner(owner), m_stopWait(stopWait), m_slot(std::make_shared<SocketSlot>()) {}
 
 CUdpLink::~CUdpLink() {
   Stop();
@@ -177,7 +176,7 @@ bool CUdpLink::Stop() {
   bool ended = false;
   {
     std::unique_lock<std::mutex> lock(m_run->doneMutex);
-    ended = m_run->doneChanged.wait_for(lock, kStopWait, [this] { return m_run->done; });
+    ended = m_run->doneChanged.wait_for(lock, m_stopWait, [this] { return m_run->done; });
   }
   if (ended) {
     m_thread.join();

@@ -2,6 +2,7 @@
 // The store's connection to a running soccer server: one IPv4 UDP socket and one receive
 // thread that hands every datagram from the server to the store.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -12,7 +13,10 @@ class CMatchStore;
 
 class CUdpLink : public IMonitorLink {
  public:
-  explicit CUdpLink(CMatchStore& owner);
+  static constexpr std::chrono::milliseconds kStopWait{3000};
+
+  // stopWait: how long Stop waits for the receive thread before leaving it behind.
+  explicit CUdpLink(CMatchStore& owner, std::chrono::milliseconds stopWait = kStopWait);
   ~CUdpLink() override;
   CUdpLink(const CUdpLink&) = delete;
   CUdpLink& operator=(const CUdpLink&) = delete;
@@ -35,6 +39,7 @@ class CUdpLink : public IMonitorLink {
                           CMatchStore* owner);
 
   CMatchStore& m_owner;
+  const std::chrono::milliseconds m_stopWait;
   // The receive thread holds its own references to the slot and to its run, so a thread
   // detached by Stop never reaches into the link, and a socket replaced by Open is closed
   // only once the thread has stopped waiting on it.

@@ -4,7 +4,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_testing.h"
@@ -149,6 +151,42 @@ TEST(UdpLink, SendsAfterStopAndFromANewSocketAfterOpen) {
   ASSERT_TRUE(link.Send("(three)"));
   EXPECT_EQ(ReceiveText(server, later), "(three)");
   EXPECT_NE(later, first);
+}
+
+TEST(UdpLink, AThreadLeftBehindByStopNeverHandsOnAnotherDatagram) {
+  CTestClock clock;
+  CMatchStore owner(nullptr, clock.Function());
+  CUdpLink link(owner, 50ms);
+  CLoopbackSocket server;
+  ASSERT_TRUE(server.Bind(kServer));
+  ASSERT_TRUE(link.Open(kServer, server.Port()));
+  ASSERT_TRUE(link.Send("(hello)"));
+  std::uint16_t linkPort = 0;
+  ASSERT_EQ(ReceiveText(server, linkPort), "(hello)");
+  ASSERT_TRUE(link.Start());
+
+  // With the store's lock held, the receive thread blocks inside the store on the first
+  // datagram and overstays Stop's wait.
+  owner.Lock();
+  ASSERT_TRUE(server.SendTo(kServer, linkPort, ShowV2()));
+  // Time to reach the store; should it not, Stop simply joins and the checks still hold.
+  std::this_thread::sleep_for(100ms);
+  std::atomic<bool> stopped{false};
+  std::atomic<int> deliveredAtStop{-1};
+  std::thread stopper([&] {
+    link.Stop();
+    deliveredAtStop = clock.Delivered();
+    stopped = true;
+  });
+  WaitUntil([&] { return stopped.load(); }, 500ms);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.SendTo(kServer, linkPort, ShowV2()));
+  owner.Unlock();
+  stopper.join();
+
+  // Once the thread is gone, whatever it handed on was handed on before Stop returned.
+  ASSERT_TRUE(WaitUntil([] { return ReceiveThreadCount() == 0; }, 5s));
+  EXPECT_LE(deliveredAtStop.load(), 1);
+  EXPECT_EQ(clock.Delivered(), deliveredAtStop.load());
 }
 
 TEST(UdpLink, UnusableHostLeavesNoSocket) {
