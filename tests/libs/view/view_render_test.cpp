@@ -1,0 +1,160 @@
+#include "view_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QImage>
+
+#include <cmath>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "gl_test_app.h"
+#include "pitch_geometry.h"
+
+namespace {
+
+bool IsGreen(QRgb c) { return qGreen(c) > qRed(c) + 30 && qGreen(c) > qBlue(c) + 30; }
+bool IsRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+bool IsYellow(QRgb c) { return qRed(c) > 180 && qGreen(c) > 150 && qBlue(c) < 90; }
+bool IsWhite(QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; }
+
+class ViewRenderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_GL();
+    m_window = std::make_unique<CViewWindow>([this] { return m_now; });
+    m_window->resize(1000, 700);
+    m_window->show();
+    ASSERT_TRUE(ReadFrameFixture(CORVANE_TEST_DATA "/frame-1234-v3.txt", m_frame));
+  }
+
+  QImage Draw(const MatchFrame& frame) {
+    SceneRecord scene{};
+    FillSceneRecord(frame, scene);
+    m_window->RenderScene(scene);
+    QImage image = m_window->grabFramebuffer();
+    EXPECT_TRUE(m_window->GlReady());
+    EXPECT_EQ(image.width(), 1000);
+    return image;
+  }
+
+  // Counts pixels of a kind in a square around a pitch point at a height.
+  int CountNear(const QImage& image, float x, float y, float z, int radius,
+                bool (*kind)(QRgb)) const {
+    QPointF at;
+    if (!m_window->Camera().Project(QVector3D(x, y, z), at)) return 0;
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy) {
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const QPoint p(static_cast<int>(at.x()) + dx, static_cast<int>(at.y()) + dy);
+        if (image.rect().contains(p) && kind(image.pixel(p))) ++n;
+      }
+    }
+    return n;
+  }
+
+  double m_now = 100.0;
+  std::unique_ptr<CViewWindow> m_window;
+  MatchFrame m_frame{};
+};
+
+TEST_F(ViewRenderTest, ARealFrameShowsThePitchThePlayersAndTheBall) {
+  m_window->SetCamera(1);
+  m_frame.objects[0].x = -20;  // the ball on open grass, away from the lines
+  m_frame.objects[0].y = 20;
+  m_frame.objects[8].modeFlags = 0;  // one player left the match
+  const QImage image = Draw(m_frame);
+
+  for (const QVector2D grass : {QVector2D(-35, -20), QVector2D(-10, 25), QVector2D(30, 28)}) {
+    EXPECT_GT(CountNear(image, grass.x(), grass.y(), 0, 2, IsGreen), 20) << grass.x();
+  }
+  for (int i = 1; i <= 22; ++i) {
+    const ObjectState& o = m_frame.objects[i];
+    if (UniformOfIndex(i) == 1) continue;  // goalkeepers wear their own colours
+    const auto kind = i <= 11 ? IsRed : IsYellow;
+    const int found = CountNear(image, static_cast<float>(o.x), static_cast<float>(-o.y), 1.5f, 7,
+                                kind);
+    if (o.modeFlags == 0) {
+      EXPECT_EQ(found, 0) << "absent player " << i << " drawn";
+    } else {
+      EXPECT_GT(found, 2) << "player " << i << " not where the frame puts him";
+    }
+  }
+  EXPECT_GT(CountNear(image, -20, -20, pitch::kBallRadius, 3, IsWhite), 4);
+  EXPECT_EQ(CountNear(image, -20, 20, pitch::kBallRadius, 3, IsWhite), 0);
+}
+
+TEST_F(ViewRenderTest, ABannerShowsAfterAMessageAndIsGoneWhenItExpires) {
+  m_window->SetCamera(2);
+  ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts installed";
+  const QImage before = Draw(m_frame);
+  m_window->AddMessage("Yellow Team Goal Kick");
+  m_now += 1.0;
+  const QImage shown = Draw(m_frame);
+  m_now += CBannerLayer::kLifetime;
+  const QImage after = Draw(m_frame);
+  // The banner sits low in the middle of the picture.
+  const QRect band(250, 560, 500, 100);
+  auto changed = [&](const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+      for (int x = band.left(); x <= band.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return n;
+  };
+  EXPECT_GT(changed(before, shown), 5000);
+  EXPECT_LT(changed(before, after), 50);
+}
+
+TEST_F(ViewRenderTest, PickingTheDrawnPenaltySpotsGivesTheirPitchPoints) {
+  m_window->SetCamera(1);
+  MatchFrame empty{};
+  empty.objects[0].x = 0;
+  empty.objects[0].y = -30;
+  const QImage image = Draw(empty);
+  // Small white blobs away from every line: the two penalty spots (and text of the board).
+  std::vector<int> label(static_cast<std::size_t>(image.width() * image.height()), 0);
+  std::vector<QPointF> found;
+  int next = 0;
+  for (int y0 = 0; y0 < image.height(); ++y0) {
+    for (int x0 = 0; x0 < image.width(); ++x0) {
+      if (!IsWhite(image.pixel(x0, y0)) || label[y0 * image.width() + x0] != 0) continue;
+      ++next;
+      std::vector<QPoint> stack{{x0, y0}};
+      label[y0 * image.width() + x0] = next;
+      double sx = 0, sy = 0;
+      int area = 0;
+      while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        sx += p.x() + 0.5;
+        sy += p.y() + 0.5;
+        ++area;
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          const QPoint q = p + d;
+          if (!image.rect().contains(q) || label[q.y() * image.width() + q.x()] != 0) continue;
+          if (!IsWhite(image.pixel(q))) continue;
+          label[q.y() * image.width() + q.x()] = next;
+          stack.push_back(q);
+        }
+      }
+      if (area >= 3 && area <= 60) found.emplace_back(sx / area, sy / area);
+    }
+  }
+  int matched = 0;
+  for (const float spot : {-41.5f, 41.5f}) {
+    for (const QPointF& pixel : found) {
+      float x = static_cast<float>(pixel.x());
+      float y = static_cast<float>(pixel.y());
+      m_window->Locate(x, y);
+      if (std::abs(x - spot) < 0.1f && std::abs(y) < 0.1f) {
+        ++matched;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(matched, 2) << found.size() << " small white blobs";
+}
+
+}  // namespace
