@@ -1,6 +1,7 @@
 #include "ui/position_bar.h"
 
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -236,6 +237,14 @@ void CPositionBar::mouseReleaseEvent(QMouseEvent* event) {
 void CPositionBar::focusOutEvent(QFocusEvent* event) {
   m_tracking = false;
   QWidget::focusOutEvent(event);
+}
+
+// A bar hidden during a press (the link state changed) must not keep the mouse to itself.
+void CPositionBar::hideEvent(QHideEvent* event) {
+  if (mouseGrabber() == this) releaseMouse();
+  m_tracking = m_leftPushed = m_rightPushed = false;
+  m_step = 0;
+  QWidget::hideEvent(event);
 }
 
 void CPositionBar::OnRepeatTimer() {

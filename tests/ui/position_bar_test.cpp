@@ -104,6 +104,15 @@ TEST_F(PositionBarTest, LeftArrowStepsAndRepeatsWhileHeldOverIt) {
   EXPECT_EQ(m_notes.size(), 4u);
 }
 
+TEST_F(PositionBarTest, HidingTheBarDuringAPressLetsTheMouseGo) {
+  Press(290);
+  ASSERT_EQ(QWidget::mouseGrabber(), &m_bar);
+  m_bar.hide();
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  m_bar.OnRepeatTimer();
+  EXPECT_EQ(m_notes, (Notes{{CodeLineRight, 51}}));
+}
+
 TEST_F(PositionBarTest, ArrowAtTheEndNeitherMovesNorNotifies) {
   Setup(0, 100, 0);
   Press(10);
