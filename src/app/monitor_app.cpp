@@ -54,6 +54,7 @@ bool CMonitorApp::InitInstance(std::string& why) {
   }
   m_mainFrame->show();
   if (QWidget* view = m_mainFrame->ViewWnd().Window()) view->show();
+  m_mainFrame->PlaceWindows();
   m_mainFrame->activateWindow();
   return true;
 }

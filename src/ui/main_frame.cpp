@@ -290,14 +290,14 @@ void CMainFrame::PlaceWindows() {
   // Just the menu bar, the two toolbars and the status bar; neither resized nor maximized.
   if (layout() != nullptr) layout()->activate();
   setFixedSize(kFrameWidth, sizeHint().height());
+  const int frameWidth = frameGeometry().width();
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-  move(work.left() + (work.width() - kFrameWidth) / 2, kFrameTop);
+  move(work.left() + (work.width() - frameWidth) / 2, kFrameTop);
   QWidget* view = m_viewWnd.Window();
   if (view == nullptr) return;
   // Directly below: the view's top edge on the main window's bottom edge.
-  const int frameHeight = frameGeometry().height() > height() ? frameGeometry().height() : height();
-  view->move(view->frameGeometry().left(), kFrameTop + frameHeight);
+  view->move(view->frameGeometry().left(), frameGeometry().bottom() + 1);
 }
 
 void CMainFrame::UpdateCommands() {
@@ -367,6 +367,7 @@ void CMainFrame::RunCommand(CommandId id) {
 bool CMainFrame::ConnectServer(const QString& address, std::uint16_t port, int protocol) {
   m_playback->Connect(address.toLocal8Bit().constData(), port, protocol);
   setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), address).arg(port));
+  UpdateCommands();
   return true;
 }
 
@@ -442,6 +443,7 @@ void CMainFrame::StartPlayList(const QStringList& paths) {
   OpenLogFile(m_fileList.front());
   m_reconnectTimer.stop();
   m_nextLogTimer.start(kNextLogPeriodMs);
+  UpdateCommands();
 }
 
 bool CMainFrame::OpenLogFile(const QString& path) {

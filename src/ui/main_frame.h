@@ -48,6 +48,9 @@ class CMainFrame : public QMainWindow {
   void StartPlayList(const QStringList& paths);
   bool OpenLogFile(const QString& path);
   bool ConnectServer(const QString& address, std::uint16_t port, int protocol);
+  // The main window 50 pixels below the top of the screen, centred, and the 3D view
+  // directly below it; again once both are shown, when their frames are known.
+  void PlaceWindows();
 
   // Runs a command when its rule enables it now.
   void RunCommand(CommandId id);
@@ -96,7 +99,6 @@ class CMainFrame : public QMainWindow {
   void MakeMenus();
   void MakeMainToolBar();
   void MakeStatusBar();
-  void PlaceWindows();
   void PlacePositionBar();
   void OnConnectToolbar();
   void OnConnectDialog();

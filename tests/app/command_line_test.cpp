@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "config/config_file.h"
+
+namespace {
+
+struct ParseCase {
+  std::vector<std::string> args;
+  bool ok;
+  bool connect;
+  std::string host;
+  int port;
+  int protocol;
+  std::vector<std::string> files;
+};
+
+TEST(CommandLineTest, ReadsOptionsAndFiles) {
+  const ParseCase cases[] = {
+      {{}, true, false, "", 6000, -1, {}},
+      {{"a.rcg", "b.rcg.gz"}, true, false, "", 6000, -1, {"a.rcg", "b.rcg.gz"}},
+      {{"--connect", "localhost"}, true, true, "localhost", 6000, -1, {}},
+      {{"--connect", "10.0.0.2:6100", "--protocol", "1"}, true, true, "10.0.0.2", 6100, 0, {}},
+      {{"--protocol", "2", "--connect", "host:6000"}, true, true, "host", 6000, 1, {}},
+      {{"--", "--odd-name.rcg"}, true, false, "", 6000, -1, {"--odd-name.rcg"}},
+      {{"--connect", "host:0"}, false, false, "", 0, 0, {}},
+      {{"--connect", "host:70000"}, false, false, "", 0, 0, {}},
+      {{"--connect", ":6000"}, false, false, "", 0, 0, {}},
+      {{"--connect"}, false, false, "", 0, 0, {}},
+      {{"--protocol", "3"}, false, false, "", 0, 0, {}},
+      {{"--connect", "host", "a.rcg"}, false, false, "", 0, 0, {}},
+      {{"--fullscreen"}, false, false, "", 0, 0, {}},
+  };
+  for (const ParseCase& c : cases) {
+    const CommandLineResult result = ParseCommandLine(c.args);
+    const std::string joined = c.args.empty() ? "(none)" : c.args.front();
+    ASSERT_EQ(result.ok, c.ok) << joined << ": " << result.error;
+    if (!c.ok) {
+      EXPECT_FALSE(result.error.empty());
+      continue;
+    }
+    EXPECT_EQ(result.line.connect, c.connect) << joined;
+    EXPECT_EQ(result.line.host, c.host) << joined;
+    EXPECT_EQ(result.line.port, c.port) << joined;
+    EXPECT_EQ(result.line.protocol, c.protocol) << joined;
+    EXPECT_EQ(result.line.files, c.files) << joined;
+  }
+}
+
+TEST(CommandLineTest, ServerConfOptionBeatsTheEnvironmentWhichBeatsTheDefault) {
+  CommandLine line;
+  EXPECT_EQ(ServerConfPath(line, nullptr), kDefaultServerConfPath);
+  EXPECT_EQ(ServerConfPath(line, ""), kDefaultServerConfPath);
+  EXPECT_EQ(ServerConfPath(line, "/etc/env.conf"), "/etc/env.conf");
+  line = ParseCommandLine({"--server-conf", "data/server.conf"}).line;
+  EXPECT_EQ(ServerConfPath(line, "/etc/env.conf"), "data/server.conf");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// A monitor link without a network: it records what the store asks of it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match/match_store.h"
+#include "sources/monitor_link.h"
+
+struct FakeLinkLog {
+  std::vector<std::string> sent;
+  int stops = 0;
+  std::function<void()> onStop;
+};
+
+class FakeLink : public IMonitorLink {
+ public:
+  explicit FakeLink(FakeLinkLog& log) : m_log(log) {}
+  bool Open(const char*, std::uint16_t) override { return true; }
+  bool Send(const char* text) override {
+    m_log.sent.emplace_back(text);
+    return true;
+  }
+  bool Start() override { return true; }
+  bool Stop() override {
+    ++m_log.stops;
+    if (m_log.onStop) m_log.onStop();
+    return true;
+  }
+
+ private:
+  FakeLinkLog& m_log;
+};
+
+inline CMatchStore::LinkFactory FakeLinks(FakeLinkLog& log) {
+  return [&log](CMatchStore&) { return std::make_unique<FakeLink>(log); };
+}

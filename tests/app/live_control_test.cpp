@@ -1,0 +1,163 @@
+// Watching corvane-serve through the main window: connecting from the toolbar and through
+// the dialog, the titles, the reconnect while the server is silent, Disconnect keeping the
+// frames, and the referee commands.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+#include "present/playback.h"
+#include "serve_process.h"
+#include "shell_fixture.h"
+#include "ui/connect_dlg.h"
+#include "ui/net_toolbar.h"
+#include "view_probe.h"
+
+namespace {
+
+class LiveControlTest : public ShellTest {
+ protected:
+  void StartServer(QStringList args) {
+    args << TestData("match-head-v3.rcg.gz");
+    QString error;
+    ASSERT_TRUE(m_server.Start(args, error)) << error.toStdString();
+  }
+  QString Port() const { return QString::number(m_server.Port()); }
+  QString ServerTitle() const { return QStringLiteral("Corvane II - 127.0.0.1:") + Port(); }
+
+  void ConnectFromToolbar() {
+    CNetToolBar* bar = Frame().NetToolBar();
+    bar->AddressBox()->setEditText(QStringLiteral("127.0.0.1"));
+    bar->PortBox()->setEditText(Port());
+    bar->ProtocolBox()->setCurrentIndex(1);
+    Frame().RunCommand(CmdConnect);
+  }
+  bool WaitForFrames(int count) {
+    return WaitFor([&] { return Store().GetFrameCount() >= count; });
+  }
+
+  ServeProcess m_server;
+};
+
+TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")});
+  StartApp();
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  ConnectFromToolbar();
+  EXPECT_EQ(Frame().windowTitle(), ServerTitle());
+  EXPECT_TRUE(Frame().FileList().isEmpty());
+  EXPECT_FALSE(Frame().NextLogTimer().isActive());
+  EXPECT_TRUE(Frame().ReconnectTimer().isActive());
+  EXPECT_EQ(Frame().m_lastPort, int(m_server.Port()));
+  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  ASSERT_TRUE(WaitForFrames(20));
+  EXPECT_EQ(Store().GetLinkState(), LinkReceiving);
+  EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
+
+  Frame().RunCommand(CmdDisconnect);
+  const int kept = Store().GetFrameCount();
+  EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
+  Frame().UpdateCommands();
+  EXPECT_EQ(Frame().PaneText(2), QStringLiteral("0/%1").arg(kept));
+  EXPECT_TRUE(Frame().Action(CmdPlayForward)->isEnabled());
+  EXPECT_EQ(Frame().windowTitle(), ServerTitle());
+  // Receiving has stopped: the recording does not grow.
+  QTest::qWait(200);
+  EXPECT_EQ(Store().GetFrameCount(), kept);
+}
+
+TEST_F(LiveControlTest, DialogConnectSetsTheToolbarAndConnects) {
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")});
+  StartApp();
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CConnectDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    sawDialog = true;
+    // Pre-set with the last connection's values, the toolbar's remembered ones.
+    EXPECT_EQ(dialog->ServerEdit()->text(), QStringLiteral("localhost"));
+    EXPECT_EQ(dialog->PortEdit()->text(), QStringLiteral("6000"));
+    EXPECT_EQ(dialog->ProtocolBox()->currentText(), QStringLiteral(" Version 2"));
+    dialog->ServerEdit()->setText(QStringLiteral("127.0.0.1"));
+    dialog->PortEdit()->setText(Port());
+    dialog->accept();
+  });
+  Frame().RunCommand(CmdConnectDialog);
+  ASSERT_TRUE(sawDialog);
+  EXPECT_EQ(Frame().windowTitle(), ServerTitle());
+  EXPECT_EQ(Frame().NetToolBar()->AddressBox()->currentText(), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(Frame().NetToolBar()->PortBox()->currentText(), Port());
+  EXPECT_EQ(Frame().m_lastAddress, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  ASSERT_TRUE(WaitForFrames(5));
+}
+
+TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10"), QStringLiteral("--silent-after"),
+               QStringLiteral("8")});
+  StartApp();
+  ConnectFromToolbar();
+  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  ASSERT_TRUE(WaitForFrames(8));
+  // Still answering as far as the clock knows: no reconnect.
+  Frame().OnReconnectTimer();
+  EXPECT_EQ(Store().GetFrameCount(), 8);
+
+  m_clock.Advance(6);
+  Frame().UpdateCommands();
+  EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Server no response,reconnecting..."));
+  EXPECT_FALSE(Frame().Action(CmdDisconnect)->isEnabled());
+  Frame().OnReconnectTimer();
+  EXPECT_EQ(Frame().windowTitle(), ServerTitle());
+  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  // The reconnect emptied the store; the server's new datagrams fill it again.
+  ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkReceiving; }));
+  ASSERT_TRUE(WaitForFrames(8));
+  EXPECT_EQ(Store().GetFrameCount(), 8);
+}
+
+TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10"), QStringLiteral("--silent-after"),
+               QStringLiteral("30")});
+  StartApp();
+  ConnectFromToolbar();
+  ASSERT_TRUE(WaitForFrames(30));
+  Frame().UpdateCommands();
+  QWidget* view = Frame().ViewWnd().Window();
+  view->activateWindow();
+  QApplication::setActiveWindow(view);
+
+  QTest::keyClick(view, Qt::Key_F5);
+  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispstart)"));
+
+  // Fouls give the free kick where the ball is in the newest frame.
+  MatchFrame last{};
+  ASSERT_TRUE(Store().CopyLastFrame(last));
+  const int x16 = static_cast<int>(std::trunc(last.objects[0].x * 16));
+  const int y16 = static_cast<int>(std::trunc(last.objects[0].y * 16));
+  Frame().Action(CmdFoulLeft)->trigger();
+  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul %1 %2 -1)").arg(x16).arg(y16));
+  QTest::keyClick(view, Qt::Key_F7);
+  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul %1 %2 1)").arg(x16).arg(y16));
+
+  // Drop ball at a point picked in the view.
+  probeSetPickedPoint(10.57f, -3.2f);
+  QTest::keyClick(view, Qt::Key_F8);
+  EXPECT_EQ(probeLastLocatingMode(), 1);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+  EXPECT_EQ(probeLastLocatingMode(), 0);
+  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul 169 51 0)"));
+  probeSetPickedPoint(-0.07f, 0.05f);
+  Frame().RunCommand(CmdDropBall);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul -1 0 0)"));
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The main window on the offscreen platform with the probe view library: command rules,
+// the play list, dropped files, shortcuts and the close request.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdint>
+#include <vector>
+
+#include "fake_link.h"
+#include "present/playback.h"
+#include "shell_fixture.h"
+#include "ui/debug_wnd.h"
+#include "ui/net_toolbar.h"
+
+namespace {
+
+enum class Source { Empty, LogReady, Connecting, Receiving, NoResponse };
+
+struct RuleRow {
+  Source setup;
+  LinkState state;
+  bool open, connect, disconnect, referee, playback;
+};
+
+class MainFrameTest : public ShellTest {
+ protected:
+  void Enter(Source setup) {
+    const std::uint8_t noise[5] = {1, 2, 3, 4, 5};
+    switch (setup) {
+      case Source::Empty:
+        break;
+      case Source::LogReady:
+        Frame().StartPlayList({TestData("head-200-v3.rcg")});
+        break;
+      case Source::Connecting:
+        Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+        break;
+      case Source::Receiving:
+        Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+        Store().OnDatagram(noise, sizeof noise);
+        break;
+      case Source::NoResponse:
+        Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+        m_clock.Advance(6);
+        break;
+    }
+  }
+
+  void Drop(QWidget* target, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+  }
+
+  // Plays the open log to its end so that the last tick stalls.
+  void PlayUntilStalled() {
+    ASSERT_TRUE(WaitForLoadedLog());
+    Frame().RunCommand(CmdSeekEnd);
+    for (int i = 0; i < 4 && !Frame().Playback().IsStalled(); ++i) {
+      Frame().Playback().OnPlaybackTick();
+      if (i == 1) Frame().RunCommand(CmdStepForward);
+    }
+    ASSERT_TRUE(Frame().Playback().IsStalled());
+  }
+
+  QString Title(const QString& path) { return QStringLiteral("Corvane II - ") + path; }
+
+  FakeLinkLog m_link;
+};
+
+TEST_F(MainFrameTest, CommandsFollowTheRulesOfEveryLinkState) {
+  const RuleRow rows[] = {
+      {Source::Empty, LinkEmpty, true, true, false, false, false},
+      {Source::LogReady, LinkLogReady, true, true, false, false, true},
+      {Source::Connecting, LinkConnecting, false, false, true, false, false},
+      {Source::Receiving, LinkReceiving, true, false, true, true, false},
+      {Source::NoResponse, LinkNoResponse, false, true, false, false, false},
+  };
+  for (const RuleRow& row : rows) {
+    StartApp(FakeLinks(m_link));
+    Enter(row.setup);
+    Frame().UpdateCommands();
+    ASSERT_EQ(Store().GetLinkState(), row.state);
+    const auto expect = [&](CommandId id, bool enabled) {
+      EXPECT_EQ(Frame().Action(id)->isEnabled(), enabled) << "state " << row.state << ", command " << id;
+    };
+    expect(CmdOpenFile, row.open);
+    for (CommandId id : {CmdConnect, CmdConnectDialog, CmdConnectServer}) expect(id, row.connect);
+    expect(CmdDisconnect, row.disconnect);
+    for (CommandId id : {CmdKickOff, CmdFoulLeft, CmdFoulRight, CmdDropBall}) expect(id, row.referee);
+    for (CommandId id : {CmdPlayForward, CmdPlayBackward, CmdStop, CmdFastForward, CmdFastBackward,
+                         CmdStepBackward, CmdStepForward, CmdSeekBegin, CmdSeekEnd}) {
+      expect(id, row.playback);
+    }
+    for (CommandId id : {CmdExit, CmdToggleDebug, CmdAbout, CmdControlWindow}) expect(id, true);
+    // The view's context menu greys the same items.
+    std::unique_ptr<QMenu> menu = Frame().MakeContextMenu();
+    for (QAction* item : menu->actions()) {
+      if (item->text() == QStringLiteral("Kick Off\tF5")) {
+        EXPECT_EQ(item->isEnabled(), row.referee);
+      } else if (item->text() == QStringLiteral("&Open File...\tCtrl + O")) {
+        EXPECT_EQ(item->isEnabled(), row.open);
+      }
+    }
+    menu.reset();
+    m_app.reset();
+  }
+}
+
+TEST_F(MainFrameTest, CheckMarksFollowThePlayModeAndTheDebugWindow) {
+  StartApp();
+  Enter(Source::LogReady);
+  const CommandId modes[] = {CmdPlayForward, CmdPlayBackward, CmdStop, CmdFastForward, CmdFastBackward};
+  for (CommandId chosen : modes) {
+    Frame().RunCommand(chosen);
+    for (CommandId id : modes) EXPECT_EQ(Frame().Action(id)->isChecked(), id == chosen) << chosen << " " << id;
+  }
+  QAction* debug = Frame().Action(CmdToggleDebug);
+  Frame().RunCommand(CmdToggleDebug);
+  EXPECT_TRUE(Frame().DebugWnd()->isVisible());
+  EXPECT_TRUE(debug->isChecked());
+  Frame().RunCommand(CmdToggleDebug);
+  EXPECT_FALSE(Frame().DebugWnd()->isVisible());
+  EXPECT_FALSE(debug->isChecked());
+  // Hidden by its own close box: the button follows at the next update.
+  Frame().RunCommand(CmdToggleDebug);
+  Frame().DebugWnd()->close();
+  Frame().UpdateCommands();
+  EXPECT_FALSE(debug->isChecked());
+}
+
+TEST_F(MainFrameTest, PlayListPlaysItsFilesInOrderAndWraps) {
+  StartApp();
+  const QStringList files{TestData("head-200-v1.rcg"), TestData("head-200-v2.rcg.gz"),
+                          TestData("head-200-v3.rcg")};
+  Frame().StartPlayList(files);
+  Frame().RunCommand(CmdPlayForward);
+  EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
+  EXPECT_TRUE(Frame().NextLogTimer().isActive());
+  // A log still playing does not move on.
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().Playback().OnPlaybackTick();
+  Frame().OnNextLogTimer();
+  EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
+  for (const QString& next : {files[1], files[2], files[0], files[1]}) {
+    PlayUntilStalled();
+    Frame().OnNextLogTimer();
+    EXPECT_EQ(Frame().windowTitle(), Title(next));
+    EXPECT_EQ(Frame().Playback().PlayIndex(), 0);
+  }
+}
+
+TEST_F(MainFrameTest, StoppedPlaybackNeverAdvances) {
+  StartApp();
+  const QStringList files{TestData("head-200-v1.rcg"), TestData("head-200-v3.rcg")};
+  Frame().StartPlayList(files);
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().RunCommand(CmdStop);
+  for (int i = 0; i < 3; ++i) Frame().Playback().OnPlaybackTick();
+  Frame().OnNextLogTimer();
+  EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
+}
+
+TEST_F(MainFrameTest, FilesDroppedOnEitherWindowStartThePlayList) {
+  StartApp(FakeLinks(m_link));
+  Enter(Source::Receiving);
+  Frame().ReconnectTimer().start();
+  // A path longer than 254 characters is taken whole.
+  QTemporaryDir dir;
+  QString deep = dir.path();
+  while (deep.size() < 300) deep += QStringLiteral("/a-folder-with-a-long-name");
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const QString longPath = deep + QStringLiteral("/head-200-v3.rcg");
+  ASSERT_TRUE(QFile::copy(TestData("head-200-v3.rcg"), longPath));
+
+  struct Target {
+    const char* name;
+    QWidget* widget;
+  };
+  for (const Target& target : {Target{"main window", &Frame()}, Target{"3D view", Frame().ViewWnd().Window()}}) {
+    SCOPED_TRACE(target.name);
+    const QStringList files{longPath, TestData("head-200-v1.rcg")};
+    Drop(target.widget, files);
+    EXPECT_EQ(Frame().FileList(), files);
+    EXPECT_EQ(Frame().NextFile(), 1);
+    EXPECT_EQ(Frame().windowTitle(), Title(longPath));
+    EXPECT_FALSE(Frame().ReconnectTimer().isActive());
+    EXPECT_TRUE(Frame().NextLogTimer().isActive());
+    ASSERT_TRUE(WaitForLoadedLog());
+    EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
+  }
+}
+
+TEST_F(MainFrameTest, ShortcutsWorkWhileTheViewHasTheFocus) {
+  StartApp();
+  Enter(Source::LogReady);
+  QWidget* view = Frame().ViewWnd().Window();
+  view->activateWindow();
+  QApplication::setActiveWindow(view);
+  QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
+  QTest::keyClick(view, Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayFastBackward);
+  // Alt+F is also the File menu's letter: the command wins in the main window too.
+  Frame().activateWindow();
+  QApplication::setActiveWindow(&Frame());
+  QTest::keyClick(Frame().NetToolBar()->PortBox(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayFastForward);
+}
+
+TEST_F(MainFrameTest, CommandKeysInTheAddressBoxNeverEditItsText) {
+  StartApp(FakeLinks(m_link));
+  Enter(Source::Receiving);
+  Frame().UpdateCommands();
+  Frame().activateWindow();
+  QApplication::setActiveWindow(&Frame());
+  QComboBox* address = Frame().NetToolBar()->AddressBox();
+  address->setFocus();
+  address->setEditText(QStringLiteral("somehost"));
+  address->lineEdit()->selectAll();
+  // Ctrl+C is Connect to ... (disabled while receiving): nothing happens, nothing is copied.
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::keyClick(address, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Ctrl+X is Exit (enabled): the window closes, nothing is cut.
+  QTest::keyClick(address, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(address->currentText(), QStringLiteral("somehost"));
+  EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST_F(MainFrameTest, ClosingWhileConnectedStopsReceivingBeforeTheWindowsGo) {
+  bool windowsShownAtStop = false;
+  m_link.onStop = [&] {
+    windowsShownAtStop = m_app->MainFrame()->isVisible() && m_app->MainFrame()->ViewWnd().Window()->isVisible();
+  };
+  StartApp(FakeLinks(m_link));
+  Enter(Source::Receiving);
+  bool closed = false;
+  QObject::connect(&Frame(), &CMainFrame::Closed, [&] { closed = true; });
+  Frame().RunCommand(CmdExit);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(m_link.stops, 1);
+  EXPECT_TRUE(windowsShownAtStop);
+  m_link.onStop = nullptr;
+  EXPECT_NE(Store().GetLinkState(), LinkReceiving);
+}
+
+TEST_F(MainFrameTest, AClosedLogIsDroppedFirst) {
+  StartApp();
+  Enter(Source::LogReady);
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().close();
+  EXPECT_EQ(Store().GetLinkState(), LinkEmpty);
+  EXPECT_EQ(Store().GetFrameCount(), 0);
+}
+
+TEST_F(MainFrameTest, MainWindowHasAFixedSizeWithTheViewBelowIt) {
+  StartApp();
+  EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane II "));
+  EXPECT_EQ(Frame().minimumSize(), Frame().maximumSize());
+  EXPECT_EQ(Frame().frameGeometry().top(), 50);
+  EXPECT_EQ(Frame().ViewWnd().Window()->frameGeometry().top(), Frame().frameGeometry().bottom() + 1);
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Ready"));
+  Frame().UpdateStatus();
+  EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Please open file or connect server first."));
+  EXPECT_EQ(Frame().PaneText(2), QStringLiteral(" "));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// The running application on the offscreen platform with the probe view library: the
+// application object, its main window, a clock the test moves and bounded waits that keep
+// the event loop going.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/monitor_app.h"
+#include "match/match_store.h"
+#include "ui/app_texts.h"
+#include "ui/main_frame.h"
+
+class OffscreenShellApp : public testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("CORVANE_VIEW_LIBRARY", CORVANE_BIN_DIR "/libview-probe.so");
+    // Settings never go to the user's own file.
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+      qputenv("XDG_CONFIG_HOME", QDir::temp().filePath(QStringLiteral("corvane-test-config")).toLocal8Bit());
+    }
+    static int argc = 1;
+    static char name[] = "corvane-shell-test";
+    static char* argv[] = {name, nullptr};
+    m_app = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { m_app.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> m_app;
+};
+
+inline testing::Environment* const g_offscreenShellApp =
+    testing::AddGlobalTestEnvironment(new OffscreenShellApp);
+
+class TestClock {
+ public:
+  CMatchStore::Clock Function() {
+    return [this] { return m_now.load(); };
+  }
+  void Advance(std::int64_t seconds) { m_now.fetch_add(seconds); }
+
+ private:
+  std::atomic<std::int64_t> m_now{1000000};
+};
+
+inline QString TestData(const char* name) {
+  return QStringLiteral(CORVANE_TEST_DATA "/") + QString::fromLatin1(name);
+}
+
+// Keeps the event loop going until done() holds; false after waitMs.
+inline bool WaitFor(const std::function<bool()>& done, int waitMs = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > waitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+inline void ClearToolbarSettings() {
+  QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kAppTitle));
+  settings.remove(QStringLiteral("NetToolBar"));
+  settings.sync();
+}
+
+class ShellTest : public testing::Test {
+ protected:
+  void SetUp() override { ClearToolbarSettings(); }
+  void TearDown() override { m_app.reset(); }
+
+  void StartApp(CMatchStore::LinkFactory links = {}) {
+    m_app = std::make_unique<CMonitorApp>(CORVANE_SAMPLE_DATA "/server.conf", m_clock.Function(),
+                                          std::move(links));
+    std::string why;
+    ASSERT_TRUE(m_app->InitInstance(why)) << why;
+  }
+  CMainFrame& Frame() { return *m_app->MainFrame(); }
+  CMatchStore& Store() { return *m_app->Context().store; }
+  // Waits until a log's loader has finished and stored frames.
+  bool WaitForLoadedLog() {
+    return WaitFor([this] { return !Store().IsLoading() && Store().GetFrameCount() > 0; });
+  }
+
+  TestClock m_clock;
+  std::unique_ptr<CMonitorApp> m_app;
+};
