@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
   window.SetGame("HELIOS_base", "HELIOS_opponent", CORVANE_SAMPLE_DATA "/logos/helios_base.bmp",
                  CORVANE_SAMPLE_DATA "\\logos\\helios_opponent.bmp");
   window.SetCamera(camera);
-  window.SetViewCones(screenshot != nullptr);
+  window.SetViewCones(std::getenv("CORVANE_VIEW_CONES") != nullptr);
   window.AddMessage("Red Team Corner Kick");
   for (int i = 0; i < 10; ++i) {
     now += 0.05;

@@ -56,6 +56,7 @@ void CBannerLayer::Paint(QPainter& painter, const QRect& area, double now) {
     path.addRoundedRect(box, height * 0.25, height * 0.25);
     painter.fillPath(path, QColor(14, 32, 68, 225));
     painter.setPen(QPen(QColor(250, 210, 60), 2.0));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     painter.setPen(QColor(255, 255, 255));
     painter.drawText(box, Qt::AlignCenter, metrics.elidedText(it->text, Qt::ElideRight,
