@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ TEST_F(Presentation, RealMatchTextsReachTheDebugOutputByteForByteInOrder) {
   for (int n = 0; n < recorderMatchDataCount(); ++n)
     passes += recorderReport(n)->action == ActionPass ? 1 : 0;
   EXPECT_EQ(passes, 4);
+  const ActionReport* last = recorderReport(recorderMatchDataCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(std::memcmp(last, &m_playback.Presenter().Report(), sizeof(ActionReport)), 0);
 
   // The only event with a text in these frames is the kick-off's "Start".
   EXPECT_EQ(probeCallCount("gcAddMessage"), 1);

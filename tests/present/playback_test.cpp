@@ -47,6 +47,9 @@ TEST_F(Playback, ForwardShowsEachStoredCycleForTwoTicksWithAHalfStepBetween) {
   }
   EXPECT_EQ(probeCallCount("gcRenderScene"), 40);
   EXPECT_FALSE(m_playback.IsStalled());
+  // The view draws from the playback's own record, whose entries point into itself.
+  EXPECT_EQ(probeLastSceneAddress(), &m_playback.Scene());
+  EXPECT_EQ(probeLastEntriesReceived(), &m_playback.Scene().objects[0]);
 }
 
 TEST_F(Playback, BackwardShowsEveryFrameForTwoTicksAndStallsAtFrameZero) {
