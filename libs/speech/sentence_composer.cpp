@@ -49,9 +49,9 @@ bool ValidSide(int side) { return side == -1 || side == 1; }
 bool ValidUniform(int unum) { return unum >= 1 && unum <= kPlayersPerTeam; }
 
 const std::vector<std::string> kPass = {
-    "{team} {n}, to number {m}.",      "{team} {n} finds number {m}.",
-    "{n} plays it to {m} for {team}.", "{team} {n}, a ball through to {m}.",
-    "Good pass from {team} {n}, {m} is the target.",
+    "{team} {n}, to number {m}.",         "{team} {n} finds number {m}.",
+    "{team} {n} plays it to {m}.",        "{team} {n}, a ball through to {m}.",
+    "Good ball from {team} {n} to {m}.",
 };
 const std::vector<std::string> kShot = {
     "{team} {n} shoots, {s}, from {d} metres!", "A {s} strike by {team} {n}, {d} metres out!",
@@ -79,7 +79,7 @@ const std::vector<std::string> kStart = {"Kick-off! We are under way.",
 const std::vector<std::string> kKickOff = {"{team} kick off.", "{team} to restart from the centre."};
 const std::vector<std::string> kGoal = {"Goal! {team} score! {score}.",
                                         "Goal for {team}! It is {score}.",
-                                        "It is in! {team} score. {score}."};
+                                        "Goal! It is in for {team}! {score}."};
 const std::vector<std::string> kCorner = {"Corner kick to {team}.", "{team} win a corner."};
 const std::vector<std::string> kFreeKick = {"Free kick, {team}.", "{team} have a free kick."};
 const std::vector<std::string> kKickIn = {"Kick-in for {team}.", "Out of play, {team} kick-in."};
@@ -149,7 +149,8 @@ std::vector<Utterance> CSentenceComposer::Compose(const ActionReport& report) {
   return out;
 }
 
-// The frame's own announcement, or the one a change of holder in the same frame hid.
+// The frame's own announcement, one that a change of holder in the same frame hid, or
+// the restart after a goal.
 int CSentenceComposer::AnnouncementKind(const ActionReport& r, int& side) const {
   switch (r.eventKind) {
     case EventStart:
@@ -163,11 +164,16 @@ int CSentenceComposer::AnnouncementKind(const ActionReport& r, int& side) const 
     case EventHalfTime:
       side = r.eventSide;
       return r.eventKind;
-    case EventPossession:
-      break;
     default:
-      return EventNone;
+      break;
   }
+  // The restart after a goal has no event of its own.
+  if ((m_lastMode == ModeGoalLeft || m_lastMode == ModeGoalRight) &&
+      (r.matchMode == ModeKickOffLeft || r.matchMode == ModeKickOffRight)) {
+    side = r.matchMode == ModeKickOffLeft ? -1 : 1;
+    return EventKickOff;
+  }
+  if (r.eventKind != EventPossession) return EventNone;
   if (!m_startAnnounced && (m_lastMode == ModeKickOffLeft || m_lastMode == ModeKickOffRight))
     return EventStart;
   if (m_lastCycle >= 0 && m_lastCycle < kHalfTimeCycle && r.cycle >= kHalfTimeCycle)

@@ -1,5 +1,5 @@
 #pragma once
-// espeak-ng speech synthesis into memory, on the thread that opened it.
+// espeak-ng speech synthesis into memory. One voice serves the whole process.
 
 #include <atomic>
 #include <cstdint>
@@ -9,13 +9,11 @@
 class CSynthesizer {
  public:
   CSynthesizer() = default;
-  ~CSynthesizer() { Close(); }
   CSynthesizer(const CSynthesizer&) = delete;
   CSynthesizer& operator=(const CSynthesizer&) = delete;
 
   // False when espeak-ng or its voice data cannot be used; the host process never exits.
   bool Open();
-  void Close();
   int SampleRate() const { return m_sampleRate; }
   // Mono 16-bit samples of the spoken text; empty when synthesis fails. Stops early when
   // stop becomes true.
