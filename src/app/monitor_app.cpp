@@ -1,8 +1,13 @@
 #include "app/monitor_app.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/command_line.h"
 #include "commentary/action_analyzer.h"
@@ -12,8 +17,22 @@
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
 #include "ui/net_toolbar.h"
+#include "platform/shared_library.h"
+#include "present/playback.h"
+#include "ui/view3d_wnd.h"
 
 bool StartSockets() { return true; }
+
+namespace {
+
+// Qt's shared GL context lives until the QApplication goes and may still call into the
+// view library then, so the library stays mapped until the process ends.
+void KeepViewLibraryMapped() {
+  const std::string path = LocateLibrary(kViewLibraryName, std::getenv(kViewLibraryVariable));
+  dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
 
 CMonitorApp::CMonitorApp(const std::string& serverConfPath, CMatchStore::Clock clock,
                          CMatchStore::LinkFactory linkFactory)
@@ -52,6 +71,7 @@ bool CMonitorApp::InitInstance(std::string& why) {
     m_mainFrame.reset();
     return false;
   }
+  KeepViewLibraryMapped();
   m_mainFrame->show();
   if (QWidget* view = m_mainFrame->ViewWnd().Window()) view->show();
   m_mainFrame->PlaceWindows();
@@ -65,7 +85,16 @@ void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
     QStringList paths;
     for (const std::string& file : line.files) paths << QString::fromLocal8Bit(file.c_str());
     m_mainFrame->StartPlayList(paths);
-    m_mainFrame->RunCommand(CmdPlayForward);
+    // Forward play starts once the first frame is on screen: a forward step from a fresh
+    // start would leave it unpresented, and with it the team names and the commentary start.
+    CMainFrame* frame = m_mainFrame.get();
+    auto* starter = new QTimer(frame);
+    QObject::connect(starter, &QTimer::timeout, frame, [frame, starter] {
+      if (frame->Playback().StepPending()) return;
+      frame->RunCommand(CmdPlayForward);
+      starter->deleteLater();
+    });
+    starter->start(kPlaybackPeriodMs);
   } else if (line.connect) {
     CNetToolBar* toolbar = m_mainFrame->NetToolBar();
     toolbar->AddressBox()->setEditText(QString::fromLocal8Bit(line.host.c_str()));
