@@ -45,8 +45,9 @@ std::string WireName(const std::uint8_t* field) {
 
 }  // namespace
 
-CMatchStore::CMatchStore(const char* logoTablePath, Clock clock, LinkFactory linkFactory)
-    : m_clock(std::move(clock)), m_frames(kGrowFrames) {
+CMatchStore::CMatchStore(const char* logoTablePath, Clock clock, LinkFactory linkFactory,
+                         std::size_t frameLimit)
+    : m_clock(std::move(clock)), m_frames(kGrowFrames), m_frameLimit(frameLimit) {
   m_frames.ReserveFirst(kInitialFrames);
   m_link = linkFactory ? linkFactory(*this) : std::make_unique<CUdpLink>(*this);
   if (logoTablePath != nullptr) LoadLogoTable(logoTablePath);
@@ -242,6 +243,7 @@ void CMatchStore::OnV2Record(const std::uint8_t* record) {
 }
 
 void CMatchStore::AppendFrame(const MatchFrame& frame) {
+  if (m_frames.Size() >= m_frameLimit) return;
   --m_holdoff;
   if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames) m_frames.Grow();
   MatchFrame& current = m_frames.Append(frame);

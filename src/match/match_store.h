@@ -52,6 +52,9 @@ struct TeamSnapshot {
 inline constexpr std::size_t kDisplayRecordV1Size = 2052;
 inline constexpr std::size_t kDisplayRecordV2Size = 2056;
 inline constexpr const char* kDefaultLogo = "logos\\logo.bmp";
+// A whole match is under 10,000 frames; the cap keeps a hostile file (a small gzip that
+// inflates to gigabytes of shows) from taking all memory. Later records are dropped.
+inline constexpr std::size_t kMaxStoredFrames = 131072;
 
 class CMatchStore {
  public:
@@ -61,7 +64,7 @@ class CMatchStore {
   using LinkFactory = std::function<std::unique_ptr<IMonitorLink>(CMatchStore&)>;
 
   explicit CMatchStore(const char* logoTablePath = "teams.conf", Clock clock = {},
-                       LinkFactory linkFactory = {});
+                       LinkFactory linkFactory = {}, std::size_t frameLimit = kMaxStoredFrames);
   ~CMatchStore();
   CMatchStore(const CMatchStore&) = delete;
   CMatchStore& operator=(const CMatchStore&) = delete;
@@ -123,6 +126,7 @@ class CMatchStore {
   bool m_startAnnounced = false;
   std::int32_t m_holdoff = 1;
   CFrameSequence m_frames;
+  const std::size_t m_frameLimit;
   std::vector<TeamLogoEntry> m_logos;
   std::unique_ptr<IMonitorLink> m_link;
   // Shared with the loader's thread, which keeps it alive until the thread ends.

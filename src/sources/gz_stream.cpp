@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr unsigned kBufferSize = 128 * 1024;
+constexpr unsigned kBufferSize = 32 * 1024;
 
 }  // namespace
 

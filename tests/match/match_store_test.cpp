@@ -247,6 +247,16 @@ TEST_F(MatchStoreTest, StorageGrowsInStepsOf2000FromEmpty) {
   EXPECT_EQ(store.GetFrameCapacity(), 4000u);
 }
 
+TEST(MatchStoreLimit, FramesBeyondTheLimitAreDropped) {
+  CMatchStore store("no-such-teams.conf", {}, {}, 30);
+  test::V2Record r;
+  for (int i = 1; i <= 40; ++i) store.OnV2Record(r.Cycle(i).bytes.data());
+  EXPECT_EQ(store.GetFrameCount(), 30);
+  MatchFrame last{};
+  store.CopyLastFrame(last);
+  EXPECT_EQ(last.cycle, 30);
+}
+
 TEST_F(MatchStoreTest, SendCommandGoesToTheLink) {
   EXPECT_TRUE(store.SendCommand("(dispstart)"));
   EXPECT_EQ(calls, std::vector<std::string>{"send (dispstart)"});

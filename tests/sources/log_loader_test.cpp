@@ -219,14 +219,15 @@ TEST(LogLoader, DamagedGzipKeepsTheRecordsBeforeTheDamage) {
   };
   // Compressed data has no check before its end, so what decodes between a flipped byte
   // and the point where the stream breaks is whatever it is; the records before are kept.
-  // zlib drops the output of the read that finds a bad checksum, a few records' worth.
+  // zlib drops the output of the read that finds a bad checksum: up to 64 KB with the
+  // stream's 32 KB buffer, some 45 version-3 records.
   Bytes flipped = gz;
   for (std::size_t i = gz.size() / 2; i < gz.size() / 2 + 64; ++i) flipped[i] ^= 0x5a;
   Bytes badTrailer = gz;
   badTrailer[gz.size() - 6] ^= 0xff;  // the checksum
   for (const Damage& d :
        {Damage{"cut in half", Bytes(gz.begin(), gz.begin() + gz.size() / 2), 60},
-        Damage{"bytes flipped", flipped, 60}, Damage{"bad checksum", badTrailer, 190}}) {
+        Damage{"bytes flipped", flipped, 60}, Damage{"bad checksum", badTrailer, 150}}) {
     const Loaded loaded = LoadNow(WriteFile("damaged.rcg.gz", d.bytes));
     EXPECT_EQ(loaded.result, LoadTruncated) << d.what;
     EXPECT_LE(loaded.frames.size(), whole.frames.size()) << d.what;

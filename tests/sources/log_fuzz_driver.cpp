@@ -1,0 +1,105 @@
+// Replays a corpus of real logs through the fuzz target, then random mutations of them for a
+// bounded time. Builds with any compiler; clang's libFuzzer can drive the same target.
+//   log_fuzz_driver [--seconds N] [--seed S] FILE...
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Mutations that hit what log readers get wrong: flipped bits, cuts, record types and
+// lengths set to extremes, bytes inserted or repeated.
+void Mutate(Bytes& b, std::mt19937& rng) {
+  auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  const int steps = 1 + static_cast<int>(pick(4));
+  for (int s = 0; s < steps; ++s) {
+    switch (pick(7)) {
+      case 0:
+        if (!b.empty()) b[pick(b.size())] ^= static_cast<std::uint8_t>(1u << pick(8));
+        break;
+      case 1:
+        b.resize(pick(b.size() + 1));
+        break;
+      case 2:
+        if (b.size() >= 2) {
+          const std::size_t at = pick(b.size() - 1);
+          const std::uint8_t values[] = {0x00, 0x01, 0x02, 0x05, 0x06, 0x09, 0x7f, 0xff};
+          b[at] = values[pick(8)];
+          b[at + 1] = values[pick(8)];
+        }
+        break;
+      case 3: {
+        const std::size_t at = pick(b.size() + 1);
+        Bytes junk(pick(64) + 1);
+        for (auto& c : junk) c = static_cast<std::uint8_t>(rng());
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), junk.begin(), junk.end());
+        break;
+      }
+      case 4:
+        if (!b.empty()) {
+          const std::size_t at = pick(b.size());
+          const std::size_t len = std::min<std::size_t>(pick(3000) + 1, b.size() - at);
+          const Bytes part(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + len));
+          b.insert(b.begin() + static_cast<std::ptrdiff_t>(pick(b.size() + 1)), part.begin(), part.end());
+        }
+        break;
+      case 5:
+        if (b.size() >= 4) {
+          std::memcpy(b.data(), "ULG", 3);
+          b[3] = static_cast<std::uint8_t>(rng());
+        }
+        break;
+      default:
+        if (b.size() > 8) b.erase(b.begin() + static_cast<std::ptrdiff_t>(pick(b.size() - 4)), b.begin() + static_cast<std::ptrdiff_t>(b.size() - pick(4)));
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 20;
+  unsigned seed = std::random_device{}();
+  std::vector<Bytes> corpus;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else {
+      std::ifstream in(argv[i], std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "log_fuzz_driver: %s: cannot be read\n", argv[i]);
+        return 2;
+      }
+      corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  if (corpus.empty()) corpus.emplace_back();
+  std::printf("seed %u\n", seed);
+  for (const Bytes& b : corpus) LLVMFuzzerTestOneInput(b.data(), b.size());
+  std::mt19937 rng(seed);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  long runs = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    Bytes b = corpus[rng() % corpus.size()];
+    Mutate(b, rng);
+    LLVMFuzzerTestOneInput(b.data(), b.size());
+    ++runs;
+  }
+  std::printf("%ld mutated inputs, no fault\n", runs);
+  return 0;
+}
