@@ -1,0 +1,56 @@
+// The caller's cost of MatchData: the reports of the whole bundled match handed to the
+// speech library through the bridge, as the presentation step hands them.
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+#include <vector>
+
+#include "commentary/action_analyzer.h"
+#include "commentary/speech_bridge.h"
+#include "config/config_file.h"
+#include "match/match_store.h"
+
+namespace {
+
+std::vector<ActionReport> MatchReports() {
+  CMatchStore store("no-such-teams.conf");
+  const CConfigFile conf(CORVANE_SAMPLE_DATA "/server.conf", "bad_option");
+  store.OpenLog(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz");
+  while (store.IsLoading()) std::this_thread::yield();
+  CActionAnalyzer analyzer(&store, &conf);
+  std::vector<ActionReport> reports;
+  ActionReport report{};
+  MatchFrame frame;
+  for (int i = 0; store.CopyFrame(i, frame); ++i) {
+    if (frame.eventKind == EventFirstFrame) analyzer.Reset();
+    if (analyzer.Analyze(i, report)) reports.push_back(report);
+  }
+  return reports;
+}
+
+void BM_MatchData(benchmark::State& state) {
+  static const std::vector<ActionReport> reports = MatchReports();
+  CSpeechBridge bridge;
+  if (reports.empty() || !bridge.Load(CORVANE_BIN_DIR "/libspeech.so")) {
+    state.SkipWithError("no match or no speech library");
+    return;
+  }
+  const MatchStartRecord start{1234, 5678};
+  bridge.MatchInit(&start);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (i == reports.size()) {
+      i = 0;
+      bridge.MatchInit(&start);
+    }
+    bridge.MatchData(&reports[i++]);
+  }
+  state.SetItemsProcessed(state.iterations());
+  bridge.Unload();
+}
+BENCHMARK(BM_MatchData)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
