@@ -1,0 +1,160 @@
+// The real program with the real 3D view under Xvfb: started on a game log or connected to
+// corvane-serve, it grabs its windows after a few seconds and quits; the pictures must show
+// the pitch and both teams, the title and the status panes what the program is doing.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "serve_process.h"
+
+namespace {
+
+class CoreApp : public testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "corvane-end-to-end-test";
+    static char* argv[] = {name, nullptr};
+    m_app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  void TearDown() override { m_app.reset(); }
+
+ private:
+  std::unique_ptr<QCoreApplication> m_app;
+};
+
+testing::Environment* const g_coreApp = testing::AddGlobalTestEnvironment(new CoreApp);
+
+bool HasDisplay() {
+  return qgetenv("QT_QPA_PLATFORM") != "offscreen" && !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+QMap<QString, QString> ReadState(const QString& path) {
+  QMap<QString, QString> state;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return state;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq > 0) state.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+  }
+  return state;
+}
+
+struct Colours {
+  double grass = 0;  // share of the pitch area
+  int red = 0;       // pixels of the left team's shirts
+  int yellow = 0;    // pixels of the right team's shirts
+};
+
+// Below the stands the picture is pitch, lines and players.
+Colours CountColours(const QImage& image) {
+  Colours colours;
+  int area = 0;
+  int grass = 0;
+  for (int y = image.height() * 2 / 5; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ++area;
+      if (c.green() > c.red() + 30 && c.green() > c.blue() + 30) ++grass;
+      if (c.red() > 150 && c.green() < 80 && c.blue() < 80) ++colours.red;
+      if (c.red() > 170 && c.green() > 140 && c.blue() < 90) ++colours.yellow;
+    }
+  }
+  colours.grass = area > 0 ? double(grass) / area : 0;
+  return colours;
+}
+
+struct Scenario {
+  const char* name;
+  bool live;
+};
+
+class EndToEndTest : public testing::TestWithParam<Scenario> {};
+
+TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
+  if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+  QTemporaryDir work;
+  ASSERT_TRUE(work.isValid());
+  // A working folder where teams.conf and the logos resolve.
+  const QString sample = QStringLiteral(CORVANE_SAMPLE_DATA);
+  ASSERT_TRUE(QFile::copy(sample + QStringLiteral("/teams.conf"), work.filePath(QStringLiteral("teams.conf"))));
+  QDir().mkpath(work.filePath(QStringLiteral("logos")));
+  for (const QString& logo : QDir(sample + QStringLiteral("/logos")).entryList(QDir::Files)) {
+    QFile::copy(sample + QStringLiteral("/logos/") + logo, work.filePath(QStringLiteral("logos/") + logo));
+  }
+  const QString log = QStringLiteral(CORVANE_TEST_DATA "/match-head-v3.rcg.gz");
+  QStringList args{QStringLiteral("--server-conf"), sample + QStringLiteral("/server.conf")};
+  ServeProcess server;
+  QString expectedTitle;
+  if (GetParam().live) {
+    QString error;
+    ASSERT_TRUE(server.Start({QStringLiteral("--interval-ms"), QStringLiteral("100"), log}, error))
+        << error.toStdString();
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    args << QStringLiteral("--connect") << target;
+    expectedTitle = QStringLiteral("Corvane II - ") + target;
+  } else {
+    args << log;
+    expectedTitle = QStringLiteral("Corvane II - ") + log;
+  }
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("CORVANE_VIEW_LIBRARY"));
+  env.insert(QStringLiteral("CORVANE_SCREENSHOT_DIR"), work.filePath(QStringLiteral("shot")));
+  env.insert(QStringLiteral("CORVANE_SCREENSHOT_DELAY_MS"), QStringLiteral("4000"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
+  QProcess program;
+  program.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane"));
+  program.setArguments(args);
+  program.setWorkingDirectory(work.path());
+  program.setProcessEnvironment(env);
+  program.start();
+  ASSERT_TRUE(program.waitForFinished(90000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+  const QMap<QString, QString> state = ReadState(work.filePath(QStringLiteral("shot/state.txt")));
+  EXPECT_EQ(state.value(QStringLiteral("title")), expectedTitle);
+  EXPECT_EQ(state.value(QStringLiteral("pane0")), QStringLiteral("Ready"));
+  EXPECT_EQ(state.value(QStringLiteral("pane1")), QStringLiteral(" "));
+  const QRegularExpressionMatch position =
+      QRegularExpression(QStringLiteral("^(\\d+)/(\\d+)$")).match(state.value(QStringLiteral("pane2")));
+  ASSERT_TRUE(position.hasMatch()) << state.value(QStringLiteral("pane2")).toStdString();
+  EXPECT_GE(position.captured(1).toInt(), 5);
+  EXPECT_GE(position.captured(2).toInt(), position.captured(1).toInt());
+  // The main window 50 pixels from the top, the 3D view directly below it.
+  const QStringList main = state.value(QStringLiteral("main")).split(QLatin1Char(','));
+  const QStringList view = state.value(QStringLiteral("view")).split(QLatin1Char(','));
+  ASSERT_EQ(main.size(), 4);
+  ASSERT_EQ(view.size(), 4);
+  EXPECT_EQ(main[1].toInt(), 50);
+  EXPECT_EQ(view[1].toInt(), main[1].toInt() + main[3].toInt());
+
+  const QImage picture(work.filePath(QStringLiteral("shot/view.png")));
+  ASSERT_FALSE(picture.isNull());
+  const Colours colours = CountColours(picture);
+  EXPECT_GT(colours.grass, 0.5);
+  EXPECT_GT(colours.red, 100);
+  EXPECT_GT(colours.yellow, 100);
+
+  // The commentary log names both teams once their first frame was presented.
+  QFile commentary(work.filePath(QStringLiteral("Corvane.log")));
+  ASSERT_TRUE(commentary.open(QIODevice::ReadOnly));
+  const QByteArray text = commentary.readAll();
+  EXPECT_TRUE(text.startsWith("Set game:\r\r\nLeft:HELIOS_base")) << text.left(120).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, EndToEndTest,
+                         testing::Values(Scenario{"log", false}, Scenario{"live", true}),
+                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+}  // namespace
