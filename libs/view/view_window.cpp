@@ -18,7 +18,11 @@ CViewWindow::CViewWindow(ViewClock clock) : m_clock(std::move(clock)) {
   m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
 }
 
-CViewWindow::~CViewWindow() { ReleaseGl(); }
+CViewWindow::~CViewWindow() {
+  ReleaseGl();
+  // The base class destroys the context later, when this part of the window is gone.
+  if (context() != nullptr) disconnect(context(), nullptr, this, nullptr);
+}
 
 void CViewWindow::ReleaseGl() {
   if (!m_glReady || context() == nullptr) return;
