@@ -43,10 +43,17 @@ TEST(SampleMatch, AnnouncementsOfAWholeMatch) {
   EXPECT_EQ(count["Red Team GOAL"], last.scoreLeft);
   EXPECT_EQ(count["Yellow Team GOAL "], last.scoreRight);
   EXPECT_GT(last.scoreLeft + last.scoreRight, 0);
-  for (int kind : {EventKickIn, EventCornerKick, EventFreeKick, EventGoalKick, EventOffside,
-                   EventBallKicked}) {
-    EXPECT_GT(kinds[kind], 0) << kind;
-  }
+  // Counted from the log's play-mode records by a separate reader.
+  const std::map<std::string, int> expected = {
+      {"Start", 1}, {"First Half Time Over", 1},
+      {"Red Team GOAL", 3}, {"Yellow Team GOAL ", 3},
+      {"Red Team Kick In", 3}, {"Yellow Team Kick In", 2},
+      {"Red Team Corner Kick", 2}, {"Yellow Team Corner Kick", 2},
+      {"Red Team Free Kick", 1}, {"Yellow Team Free Kick", 4},
+      {"Red Team Goal Kick", 1}, {"Yellow Team Goal Kick", 1},
+      {"Red Team Offside", 1}};
+  EXPECT_EQ(count, expected);
+  EXPECT_EQ(kinds[EventBallKicked], 646);
   EXPECT_EQ(kinds[EventFirstFrame], 1);
   for (const MatchFrame& f : frames) {
     for (const ObjectState& o : f.objects) {
