@@ -14,6 +14,9 @@ CLoopbackSocket::~CLoopbackSocket() {
 bool CLoopbackSocket::Bind(const char* address, std::uint16_t port) {
   m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (m_fd < 0) return false;
+  // Room for a burst from corvane-serve while the test's thread is not scheduled.
+  const int bufferBytes = 1 << 20;
+  ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_port = htons(port);

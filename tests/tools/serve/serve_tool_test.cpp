@@ -24,7 +24,7 @@ std::vector<std::string> ReceiveAll(CLoopbackSocket& monitor, std::uint16_t& fro
   std::vector<std::string> datagrams;
   std::string data;
   sockaddr_in from{};
-  while (monitor.Receive(data, from, 500ms)) {
+  while (monitor.Receive(data, from, 1s)) {
     datagrams.push_back(data);
     fromPort = ntohs(from.sin_port);
   }
@@ -75,7 +75,7 @@ TEST(ServeTool, ServesEachSourceInItsProtocol) {
     SCOPED_TRACE(c.source);
     CServeChild serve;
     std::string error;
-    ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "1", Data(c.source)}, error))
+    ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", Data(c.source)}, error))
         << error;
     CLoopbackSocket monitor;
     ASSERT_TRUE(monitor.Bind(kHost));
