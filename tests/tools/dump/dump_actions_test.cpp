@@ -1,0 +1,86 @@
+// corvane-dump actions on a real log slice: one report per frame, the debug window's text.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ActionsRun {
+  int exitCode;
+  std::vector<std::string> lines;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ActionsRun Actions(const std::string& args) {
+  const std::string command = std::string(CORVANE_BIN_DIR) + "/corvane-dump actions " + args +
+                              " >actions-out.txt 2>actions-err.txt";
+  const int status = std::system(command.c_str());
+  ActionsRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, Slurp("actions-err.txt")};
+  std::istringstream in(Slurp("actions-out.txt"));
+  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  return run;
+}
+
+const std::string kSlice = std::string(CORVANE_TEST_DATA) + "/head-200-v3.rcg";
+const std::string kServerConf = std::string(CORVANE_SAMPLE_DATA) + "/server.conf";
+
+}  // namespace
+
+TEST(DumpActions, OneReportPerFrameWithTheDebugText) {
+  const ActionsRun run = Actions(kSlice + " --server-conf " + kServerConf);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.lines.size(), 200u);
+  EXPECT_EQ(run.lines[0].rfind("{\"index\":0,\"cycle\":1,\"action\":0,", 0), 0u) << run.lines[0];
+  EXPECT_NE(run.lines[0].find("\"eventKind\":1,"), std::string::npos);
+  // Yellow five passes to object 20 (Yellow nine) at cycle 117.
+  EXPECT_EQ(run.lines[116],
+            "{\"index\":116,\"cycle\":117,\"action\":2,\"unum\":5,\"side\":1,\"param1\":20,"
+            "\"param2\":1,\"dx\":0.000000,\"dy\":0.000000,\"eventKind\":0,\"eventSide\":0,"
+            "\"eventPlayer\":0,\"text\":\"Action pass at cycle 117:\\u000d\\u000aplayer 5 to "
+            "teammate 20, team 1\",\"stats\":{\"passes\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,"
+            "0,0,0],\"shotsCatches\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"
+            "\"completed\":[0,0]}}");
+  int withText = 0;
+  for (const std::string& line : run.lines) withText += line.find("\"text\":null") == std::string::npos;
+  EXPECT_EQ(withText, 4);
+}
+
+TEST(DumpActions, WithoutServerParametersEveryKickQualifies) {
+  const ActionsRun run = Actions(kSlice + " --server-conf /nonexistent/server.conf");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int actions = 0;
+  for (const std::string& line : run.lines) actions += line.find("\"text\":null") == std::string::npos;
+  EXPECT_GT(actions, 4);
+}
+
+TEST(DumpActions, ErrorsAreClear) {
+  struct Case {
+    std::string args;
+    int exitCode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"", 2, "usage: corvane-dump actions FILE [--server-conf PATH]"},
+      {kSlice + " --server-conf", 2, "usage:"},
+      {kSlice + " --bogus", 2, "usage:"},
+      {"/nonexistent/match.rcg", 1, "corvane-dump: "},
+  };
+  for (const Case& c : cases) {
+    const ActionsRun run = Actions(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_TRUE(run.lines.empty()) << c.args;
+  }
+}
