@@ -77,7 +77,12 @@ PositionBarPart CPositionBar::HitTest(const QPoint& point) const {
 
 void CPositionBar::paintEvent(QPaintEvent*) {
   const QRect client = rect();
-  if (m_buffer.size() != client.size()) m_buffer = QPixmap(client.size());
+  const qreal ratio = devicePixelRatioF();
+  if (m_buffer.deviceIndependentSize() != QSizeF(client.size()) ||
+      m_buffer.devicePixelRatio() != ratio) {
+    m_buffer = QPixmap(client.size() * ratio);
+    m_buffer.setDevicePixelRatio(ratio);
+  }
   {
     QPainter painter(&m_buffer);
     painter.fillRect(client, palette().window());
