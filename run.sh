@@ -13,5 +13,5 @@ mkdir -p "$run"
 ln -sfn "$here/data/teams.conf" "$run/teams.conf"
 ln -sfn "$here/data/logos" "$run/logos"
 cd "$run"
-exec "$here/build/bin/corvane" --server-conf "$here/data/server.conf" "$@" \
+exec "$here/build/bin/corvane" --server-conf "$here/data/server.conf" \
   "$here/data/sample-match.rcg.gz"

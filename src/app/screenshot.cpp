@@ -28,6 +28,11 @@ void TakeScreenshot(CMainFrame& frame, const QString& dir) {
   if (QWidget* view = frame.ViewWnd().Window()) Save(view->grab(), dir + QStringLiteral("/view.png"));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     Save(screen->grabWindow(0), dir + QStringLiteral("/screen.png"));
+    // Both windows as they stand on the screen, the main window above the 3D view.
+    QRect both = frame.frameGeometry();
+    if (QWidget* view = frame.ViewWnd().Window()) both |= view->frameGeometry();
+    Save(screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()),
+         dir + QStringLiteral("/windows.png"));
   }
   QFile state(dir + QStringLiteral("/state.txt"));
   if (state.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

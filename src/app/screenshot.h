@@ -1,8 +1,8 @@
 #pragma once
 // A picture of the running program without a screenshot tool: after a delay the main
-// window, the 3D view and the whole screen go to PNG files beside a text file with the
-// title and the status panes, and the program quits. Set CORVANE_SCREENSHOT_DIR (and
-// optionally CORVANE_SCREENSHOT_DELAY_MS, default 4000) to use it.
+// window, the 3D view, both together and the whole screen go to PNG files beside a text
+// file with the title, the status panes and the window places, and the program quits.
+// Set CORVANE_SCREENSHOT_DIR (and optionally CORVANE_SCREENSHOT_DELAY_MS, default 4000).
 
 class CMainFrame;
 
