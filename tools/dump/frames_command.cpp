@@ -11,7 +11,10 @@
 int FramesCommand(int argc, char** argv) {
   if (argc >= 1 && std::string(argv[0]) == "--connect") return FramesConnectCommand(argc, argv);
   if (argc != 1) {
-    std::fprintf(stderr, "usage: corvane-dump frames FILE\n");
+    std::fprintf(stderr,
+                 "usage: corvane-dump frames FILE\n"
+                 "       corvane-dump frames --connect HOST[:PORT] --protocol 1|2 [--count N] "
+                 "[--timeout S]\n");
     return 2;
   }
   CMatchStore store;
