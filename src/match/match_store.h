@@ -69,7 +69,8 @@ class CMatchStore {
   CMatchStore(const CMatchStore&) = delete;
   CMatchStore& operator=(const CMatchStore&) = delete;
 
-  // Sources (user-interface thread).
+  // Sources (user-interface thread). They stop workers, so never call them between Lock
+  // and Unlock: a worker waiting for the lock could not end.
   bool OpenLog(const char* path);
   bool Connect(const char* host, std::uint16_t port, int protocol);
   bool Disconnect();
@@ -84,6 +85,7 @@ class CMatchStore {
   bool CopyLastFrame(MatchFrame& out);         // false when no frame is stored
   void GetTeams(TeamSnapshot& out);
   // True while a log loader is still reading; false once it has finished or none exists.
+  // These three read the loader, which only the user-interface thread changes.
   bool IsLoading();
   // How the current log's loader did, and the log's version (0 when not known yet).
   LoadResult GetLoadResult();
