@@ -86,8 +86,8 @@ void CCommentator::Run() {
     lock.unlock();
     const std::vector<std::int16_t> samples = synthesizer.Speak(next->text, m_stop);
     if (!samples.empty()) {
-      sink->Play(samples.data(), samples.size(), m_stop);
       ++m_spoken;
+      sink->Play(samples.data(), samples.size(), m_stop);
     }
     lock.lock();
   }

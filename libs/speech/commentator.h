@@ -40,7 +40,7 @@ class CCommentator {
   void MatchInit();
   void MatchData(const ActionReport& report);
 
-  // Utterances spoken so far (for tests and benchmarks of the library's inside).
+  // Utterances handed to the sound device or file so far.
   std::uint64_t SpokenCount() const { return m_spoken.load(); }
 
  private:
