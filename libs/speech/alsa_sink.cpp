@@ -31,12 +31,14 @@ struct CAlsaSink::Api {
   int (*close)(void*);
 };
 
+CAlsaSink::CAlsaSink() = default;
+
 CAlsaSink::~CAlsaSink() {
   if (m_pcm != nullptr) {
     m_api->drop(m_pcm);
     m_api->close(m_pcm);
   }
-  delete m_api;
+  m_api.reset();
   if (m_library != nullptr) dlclose(m_library);
 }
 
@@ -44,7 +46,7 @@ bool CAlsaSink::Load() {
   if (m_api != nullptr) return true;
   m_library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (m_library == nullptr) return false;
-  auto* api = new Api{};
+  auto api = std::make_unique<Api>();
   bool ok = true;
   auto resolve = [&](auto& fn, const char* name) {
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(m_library, name));
@@ -59,12 +61,11 @@ bool CAlsaSink::Load() {
   resolve(api->drop, "snd_pcm_drop");
   resolve(api->close, "snd_pcm_close");
   if (!ok) {
-    delete api;
     dlclose(m_library);
     m_library = nullptr;
     return false;
   }
-  m_api = api;
+  m_api = std::move(api);
   // ALSA otherwise prints its configuration complaints on a machine without sound.
   m_api->errorSetHandler(SilentAlsaError);
   return true;

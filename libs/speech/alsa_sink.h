@@ -2,11 +2,13 @@
 // Plays samples on the default sound device through ALSA, loaded at run time so that the
 // build needs no sound headers. Without a device it stays silent and says nothing.
 
+#include <memory>
+
 #include "audio_sink.h"
 
 class CAlsaSink : public IAudioSink {
  public:
-  CAlsaSink() = default;
+  CAlsaSink();
   ~CAlsaSink() override;
   CAlsaSink(const CAlsaSink&) = delete;
   CAlsaSink& operator=(const CAlsaSink&) = delete;
@@ -19,7 +21,7 @@ class CAlsaSink : public IAudioSink {
   bool Load();
 
   void* m_library = nullptr;
-  Api* m_api = nullptr;
+  std::unique_ptr<Api> m_api;
   void* m_pcm = nullptr;
   int m_sampleRate = 0;
 };
