@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "match/match_store.h"
+#include "sources/monitor_link.h"
 
 namespace {
 
@@ -267,6 +268,16 @@ TEST(LogLoader, ANewLogOrTheStoresEndStopsAReadingLoader) {
   store.Disconnect();
   EXPECT_EQ(store.GetFrameCount(), 0);
   EXPECT_FALSE(store.IsLoading());
+}
+
+TEST(LogLoader, ConnectingStopsTheLogBeingRead) {
+  CMatchStore store("no-such-teams.conf", {},
+                    [](CMatchStore&) { return std::unique_ptr<IMonitorLink>(); });
+  store.OpenLog((std::string(CORVANE_SAMPLE_DATA) + "/sample-match.rcg.gz").c_str());
+  store.Connect("127.0.0.1", 9, 1);
+  EXPECT_FALSE(store.IsLoading());
+  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.GetSourceMode(), SourceMonitorV2);
 }
 
 // A loader stuck in the file system (a pipe nobody writes to) is left behind when it
