@@ -34,34 +34,53 @@ double CBannerLayer::Opacity(const Banner& banner, double now) {
   return left >= kFade ? 1.0 : left / kFade;
 }
 
+QImage CBannerLayer::Render(const QString& text, int pixelSize, int maxWidth, qreal ratio) {
+  QFont font;
+  font.setBold(true);
+  font.setPixelSize(pixelSize);
+  const QFontMetricsF metrics(font);
+  const double height = metrics.height() * 1.7;
+  const double width = std::min<double>(maxWidth, metrics.horizontalAdvance(text) + height * 1.6);
+  QImage image(QSize(static_cast<int>(width) + 4, static_cast<int>(height) + 4) * ratio,
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(font);
+  const QRectF box(2, 2, width, height);
+  QPainterPath path;
+  path.addRoundedRect(box, height * 0.25, height * 0.25);
+  painter.fillPath(path, QColor(14, 32, 68, 225));
+  painter.setPen(QPen(QColor(250, 210, 60), 2.0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(path);
+  painter.setPen(QColor(255, 255, 255));
+  painter.drawText(box, Qt::AlignCenter,
+                   metrics.elidedText(text, Qt::ElideRight, box.width() - height));
+  return image;
+}
+
 void CBannerLayer::Paint(QPainter& painter, const QRect& area, double now) {
   const std::vector<Banner>& banners = Visible(now);
   if (banners.empty()) return;
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(std::clamp(area.height() / 18, 16, 40));
-  painter.setFont(font);
-  const QFontMetricsF metrics(font);
-  const double height = metrics.height() * 1.7;
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const int pixelSize = std::clamp(area.height() / 18, 16, 40);
+  const int maxWidth = static_cast<int>(area.width() * 0.9);
   double bottom = area.bottom() - area.height() * 0.08;
   // The newest banner sits lowest, older ones stack above it.
   for (auto it = banners.rbegin(); it != banners.rend(); ++it) {
-    const double opacity = Opacity(*it, now);
-    const double width = std::min<double>(area.width() * 0.9,
-                                          metrics.horizontalAdvance(it->text) + height * 1.6);
-    const QRectF box(area.center().x() - width / 2, bottom - height, width, height);
-    painter.setOpacity(opacity);
-    QPainterPath path;
-    path.addRoundedRect(box, height * 0.25, height * 0.25);
-    painter.fillPath(path, QColor(14, 32, 68, 225));
-    painter.setPen(QPen(QColor(250, 210, 60), 2.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setPen(QColor(255, 255, 255));
-    painter.drawText(box, Qt::AlignCenter, metrics.elidedText(it->text, Qt::ElideRight,
-                                                              box.width() - height));
-    bottom -= height * 1.15;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(pixelSize).arg(maxWidth).arg(ratio).arg(it->text);
+    auto cached = m_images.find(key);
+    if (cached == m_images.end()) {
+      if (m_images.size() > 16) m_images.clear();
+      cached = m_images.emplace(key, Render(it->text, pixelSize, maxWidth, ratio)).first;
+    }
+    const QImage& image = cached->second;
+    const QSizeF size = image.deviceIndependentSize();
+    painter.setOpacity(Opacity(*it, now));
+    painter.drawImage(QPointF(area.center().x() - size.width() / 2, bottom - size.height()), image);
+    bottom -= size.height() * 1.1;
   }
   painter.setOpacity(1.0);
 }

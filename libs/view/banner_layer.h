@@ -2,9 +2,11 @@
 // Event messages as banners: each stays about three seconds and fades. The same text given
 // again while its banner shows renews that banner instead of adding another.
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 class QPainter;
@@ -29,5 +31,8 @@ class CBannerLayer {
   void Paint(QPainter& painter, const QRect& area, double now);
 
  private:
+  static QImage Render(const QString& text, int pixelSize, int maxWidth, qreal ratio);
+
   std::vector<Banner> m_banners;
+  std::map<QString, QImage> m_images;  // drawn once per text and size
 };

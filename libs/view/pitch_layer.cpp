@@ -29,20 +29,26 @@ void BuildSky(CMeshBuilder& b) {
 }
 
 void BuildGrass(CMeshBuilder& b) {
-  const QVector3D outer(0.17f, 0.42f, 0.17f);
-  b.Quad({-95, -75, -0.02f}, {95, -75, -0.02f}, {95, 75, -0.02f}, {-95, 75, -0.02f},
-         QVector3D(0.30f, 0.33f, 0.30f));
-  b.Quad({-62, -44, -0.01f}, {62, -44, -0.01f}, {62, 44, -0.01f}, {-62, 44, -0.01f}, outer);
-  // Mowing stripes across the length, as on a real pitch.
+  // Top layer first: the depth test then spares the layers below wherever it lies.
   constexpr int kStripes = 20;
+  constexpr int kPieces = 8;  // light and haze are worked out at the corners
   const float stripe = 2.0f * kHalfLength / kStripes;
+  const float y0 = -kHalfWidth - 4;
+  const float piece = (2 * kHalfWidth + 8) / kPieces;
   for (int i = 0; i < kStripes + 2; ++i) {
     const float x0 = -kHalfLength - stripe + i * stripe;
     const QVector3D c = (i % 2 == 0) ? QVector3D(0.20f, 0.52f, 0.20f)
                                      : QVector3D(0.24f, 0.59f, 0.23f);
-    b.Quad({x0, -kHalfWidth - 4, 0}, {x0 + stripe, -kHalfWidth - 4, 0},
-           {x0 + stripe, kHalfWidth + 4, 0}, {x0, kHalfWidth + 4, 0}, c);
+    for (int j = 0; j < kPieces; ++j) {
+      const float ya = y0 + j * piece;
+      b.Quad({x0, ya, 0}, {x0 + stripe, ya, 0}, {x0 + stripe, ya + piece, 0}, {x0, ya + piece, 0},
+             c);
+    }
   }
+  const QVector3D outer(0.17f, 0.42f, 0.17f);
+  b.Quad({-62, -44, -0.01f}, {62, -44, -0.01f}, {62, 44, -0.01f}, {-62, 44, -0.01f}, outer);
+  b.Quad({-95, -75, -0.02f}, {95, -75, -0.02f}, {95, 75, -0.02f}, {-95, 75, -0.02f},
+         QVector3D(0.30f, 0.33f, 0.30f));
 }
 
 void BuildLines(CMeshBuilder& b) {

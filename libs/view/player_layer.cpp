@@ -94,7 +94,7 @@ QColor CPlayerLayer::ShirtColor(int side, int unum) {
 void CPlayerLayer::Create() {
   const QVector3D white(1, 1, 1);
   m_cube.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, white);
-  m_sphere.Sphere({0, 0, 0}, 1.0f, 10, 7, white);
+  m_sphere.Sphere({0, 0, 0}, 1.0f, 8, 6, white);
   m_ring.GroundArc(0, 0, 0.55f, 0.09f, 0, 2 * kPi, 0, white);
   m_disc.GroundDisc(0, 0, 1.0f, 0, white);
   const float halfAngles[3] = {30, 60, 90};
@@ -240,8 +240,8 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
     part(sleeve, shirt.darker(110), m_cube);
     QMatrix4x4 hand = arm;
     hand.translate(0, 0, -0.60f);
-    hand.scale(0.065f);
-    part(hand, keeper ? QColor(240, 240, 240) : skin, m_sphere);
+    hand.scale(0.11f);
+    part(hand, keeper ? QColor(240, 240, 240) : skin, m_cube);
   }
   // The head turns on its own; the hair sits at the back so the face shows where he looks.
   QMatrix4x4 head = base;
@@ -260,36 +260,50 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
   part(nose, skin.darker(115), m_cube);
 }
 
-void CPlayerLayer::Paint(QPainter& painter, const CCameraRig& camera,
-                         const SceneRecord& scene) const {
+const QImage& CPlayerLayer::Badge(int side, int unum, int radius, qreal ratio) {
+  const int key = ((side < 0 ? 0 : 1) * 16 + unum) * 64 + radius;
+  auto it = m_badges.find(key);
+  if (it != m_badges.end() && it->second.devicePixelRatio() == ratio) return it->second;
+  const int size = 2 * radius + 2;
+  QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
+  const QColor shirt = ShirtColor(side, unum);
+  const QRectF circle(1, 1, 2 * radius, 2 * radius);
+  painter.setPen(QPen(QColor(20, 20, 20, 200), 1.0));
+  painter.setBrush(shirt);
+  painter.drawEllipse(circle);
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPixelSize(static_cast<int>(radius * 1.25));
+  painter.setFont(font);
+  painter.setPen(shirt.lightness() > 140 ? QColor(20, 20, 20) : QColor(255, 255, 255));
+  painter.drawText(circle, Qt::AlignCenter, QString::number(unum));
+  painter.end();
+  return m_badges[key] = image;
+}
+
+void CPlayerLayer::Paint(QPainter& painter, const CCameraRig& camera, const SceneRecord& scene) {
+  const qreal ratio = painter.device()->devicePixelRatioF();
   for (int i = 1; i < kObjectCountInScene; ++i) {
     const SceneObject& p = scene.objects[i];
-    if (p.present == 0) continue;
+    if (p.present == 0 || p.unum < 1 || p.unum > 11) continue;
     QPointF top, feet;
     if (!camera.Project(QVector3D(p.x, p.y, 2.25f), top)) continue;
     if (!camera.Project(QVector3D(p.x, p.y, 0.0f), feet)) continue;
     // Labels grow with the figure on screen, within readable limits.
     const double height = std::hypot(top.x() - feet.x(), top.y() - feet.y());
-    const double radius = std::clamp(height * 0.22, 6.5, 11.0);
-    const QColor shirt = ShirtColor(p.side, p.unum);
-    const QRectF badge(top.x() - radius, top.y() - 2 * radius, 2 * radius, 2 * radius);
-    painter.setPen(QPen(QColor(20, 20, 20, 200), 1.0));
-    painter.setBrush(shirt);
-    painter.drawEllipse(badge);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(static_cast<int>(radius * 1.25));
-    painter.setFont(font);
-    painter.setPen(shirt.lightness() > 140 ? QColor(20, 20, 20) : QColor(255, 255, 255));
-    painter.drawText(badge, Qt::AlignCenter, QString::number(p.unum));
+    const int radius = static_cast<int>(std::clamp(height * 0.22, 6.5, 11.0));
+    // Pre-drawn badges: the software renderer then only copies them.
+    painter.drawImage(QPointF(top.x() - radius - 1, top.y() - 2 * radius - 1),
+                      Badge(p.side, p.unum, radius, ratio));
     // Stamina: 8000 is the server's full tank.
     const double fraction = std::clamp(p.stamina / 8000.0, 0.0, 1.0);
-    const QRectF bar(top.x() - radius, badge.bottom() + 2, 2 * radius, 3);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 150));
-    painter.drawRect(bar.adjusted(-1, -1, 1, 1));
-    painter.setBrush(QColor::fromHsvF(static_cast<float>(fraction) * 0.33f, 0.9f, 0.95f));
-    painter.drawRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, bar.height()));
+    const QRectF bar(top.x() - radius, top.y() + 2, 2 * radius, 3);
+    painter.fillRect(bar.adjusted(-1, -1, 1, 1), QColor(0, 0, 0, 150));
+    painter.fillRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, bar.height()),
+                     QColor::fromHsvF(static_cast<float>(fraction) * 0.33f, 0.9f, 0.95f));
   }
 }

@@ -4,6 +4,9 @@
 // part draws uniform numbers and stamina bars over the picture.
 
 #include <QColor>
+#include <QImage>
+
+#include <map>
 
 #include "draw_context.h"
 #include "mesh.h"
@@ -16,12 +19,13 @@ class CPlayerLayer {
   void Create();
   void Destroy();
   void Draw(DrawContext& context, const SceneRecord& scene, bool viewCones);
-  void Paint(QPainter& painter, const CCameraRig& camera, const SceneRecord& scene) const;
+  void Paint(QPainter& painter, const CCameraRig& camera, const SceneRecord& scene);
 
   // Shirt colours: left red, right yellow; the goalkeeper (number 1) wears his own.
   static QColor ShirtColor(int side, int unum);
 
  private:
+  const QImage& Badge(int side, int unum, int radius, qreal ratio);
   void AddFigure(const SceneObject& player, int index, double time);
   void AddMarks(const SceneObject& player, bool viewCones);
 
@@ -39,4 +43,5 @@ class CPlayerLayer {
   CMesh m_shadows;
   CMesh m_marks;
   CMesh m_viewCones;
+  std::map<int, QImage> m_badges;
 };

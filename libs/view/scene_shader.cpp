@@ -2,46 +2,40 @@
 
 namespace {
 
+// Light is worked out per vertex: the shapes are flat or small, and the software renderer
+// spends its time per pixel.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
-out vec3 vNormal;
-out vec3 vColor;
-out vec3 vWorld;
+uniform vec4 uTint;
+uniform float uLit;
+uniform vec3 uEye;
+out vec4 vColor;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(uModel) * aNormal;
-  vColor = aColor;
+  vec3 base = aColor * uTint.rgb;
+  vec3 color = base;
+  if (uLit > 0.5) {
+    vec3 n = normalize(mat3(uModel) * aNormal);
+    vec3 sun = normalize(vec3(-0.35, -0.5, 0.8));
+    float diffuse = max(dot(n, sun), 0.0);
+    float sky = 0.5 + 0.5 * n.z;
+    color = base * (0.30 + 0.25 * sky + 0.62 * diffuse);
+    float haze = clamp((length(world.xyz - uEye) - 80.0) / 400.0, 0.0, 0.35);
+    color = mix(color, vec3(0.70, 0.78, 0.86), haze);
+  }
+  vColor = vec4(color, uTint.a);
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vColor;
-in vec3 vWorld;
-uniform vec4 uTint;
-uniform float uLit;
-uniform vec3 uEye;
+in vec4 vColor;
 out vec4 fragColor;
-void main() {
-  vec3 base = vColor * uTint.rgb;
-  vec3 color = base;
-  if (uLit > 0.5) {
-    vec3 n = normalize(vNormal);
-    vec3 sun = normalize(vec3(-0.35, -0.5, 0.8));
-    float diffuse = max(dot(n, sun), 0.0);
-    float sky = 0.5 + 0.5 * n.z;
-    color = base * (0.30 + 0.25 * sky + 0.62 * diffuse);
-    float haze = clamp((length(vWorld - uEye) - 80.0) / 400.0, 0.0, 0.35);
-    color = mix(color, vec3(0.70, 0.78, 0.86), haze);
-  }
-  fragColor = vec4(color, uTint.a);
-}
+void main() { fragColor = vColor; }
 )";
 
 }  // namespace

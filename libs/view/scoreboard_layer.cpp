@@ -31,8 +31,27 @@ void CScoreBoardLayer::SetGame(const QString& left, const QString& right,
   }
 }
 
-void CScoreBoardLayer::Paint(QPainter& painter, const QRect& area,
-                             const SceneRecord& scene) const {
+void CScoreBoardLayer::Paint(QPainter& painter, const QRect& area, const SceneRecord& scene) {
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                          .arg(m_left, m_right, m_leftLogoPath, m_rightLogoPath)
+                          .arg(scene.scoreLeft)
+                          .arg(scene.scoreRight)
+                          .arg(scene.cycle)
+                          .arg(area.height() * 10 + ratio);
+  if (key != m_boardKey || m_board.isNull()) {
+    m_boardKey = key;
+    const QSize size(std::min(area.width(), 1600), std::clamp(area.height() / 34, 12, 22) * 3);
+    m_board = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_board.setDevicePixelRatio(ratio);
+    m_board.fill(Qt::transparent);
+    QPainter board(&m_board);
+    Draw(board, area, scene);
+  }
+  painter.drawImage(QPointF(area.left(), area.top()), m_board);
+}
+
+void CScoreBoardLayer::Draw(QPainter& painter, const QRect& area, const SceneRecord& scene) const {
   painter.setRenderHint(QPainter::Antialiasing, true);
   QFont font = painter.font();
   font.setBold(true);
@@ -51,8 +70,8 @@ void CScoreBoardLayer::Paint(QPainter& painter, const QRect& area,
   const double scoreW = metrics.horizontalAdvance(QStringLiteral("00 - 00")) + pad * 2;
   const double cycleW = metrics.horizontalAdvance(QStringLiteral("0000")) + pad * 2;
   const double chip = h * 0.28;
-  double x = area.left() + 12;
-  const double y = area.top() + 12;
+  double x = 12;
+  const double y = 12;
   const double total = chip + leftW + scoreW + rightW + chip + cycleW +
                        (m_leftLogo.isNull() ? 0 : logo + pad) +
                        (m_rightLogo.isNull() ? 0 : logo + pad);

@@ -14,7 +14,7 @@ class CScoreBoardLayer {
   // Names and logo paths as the program gives them; a logo that cannot be read is left out.
   void SetGame(const QString& left, const QString& right, const QString& leftLogo,
                const QString& rightLogo);
-  void Paint(QPainter& painter, const QRect& area, const SceneRecord& scene) const;
+  void Paint(QPainter& painter, const QRect& area, const SceneRecord& scene);
 
   const QImage& LeftLogo() const { return m_leftLogo; }
   const QImage& RightLogo() const { return m_rightLogo; }
@@ -22,10 +22,15 @@ class CScoreBoardLayer {
   static QImage LoadLogo(const QString& path);
 
  private:
+  void Draw(QPainter& painter, const QRect& area, const SceneRecord& scene) const;
+
   QString m_left;
   QString m_right;
   QString m_leftLogoPath;
   QString m_rightLogoPath;
   QImage m_leftLogo;
   QImage m_rightLogo;
+  // The board as last drawn, redrawn only when what it shows changes.
+  QImage m_board;
+  QString m_boardKey;
 };

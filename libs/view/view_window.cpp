@@ -83,27 +83,17 @@ void CViewWindow::paintGL() {
     gl->glDisable(GL_DEPTH_TEST);
     gl->glDisable(GL_BLEND);
   }
-  // Text and badges are drawn on the CPU into one layer and put over the picture in one go,
-  // which is much cheaper on a software renderer than painting each of them through GL.
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
-  if (m_overlay.size() != pixels) m_overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  m_overlay.setDevicePixelRatio(ratio);
-  m_overlay.fill(Qt::transparent);
-  {
-    QPainter overlay(&m_overlay);
-    if (!m_glReady) {
-      overlay.fillRect(rect(), QColor(30, 60, 30));
-      overlay.setPen(Qt::white);
-      overlay.drawText(rect(), Qt::AlignCenter, tr("OpenGL 3.3 is not available"));
-    } else {
-      m_players.Paint(overlay, m_camera, m_scene);
-    }
-    m_scoreBoard.Paint(overlay, rect(), m_scene);
-    m_banners.Paint(overlay, rect(), now);
-  }
+  // Badges, board and banners are drawn once into images; the picture only copies them.
   QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), m_overlay);
+  if (!m_glReady) {
+    painter.fillRect(rect(), QColor(30, 60, 30));
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, tr("OpenGL 3.3 is not available"));
+  } else {
+    m_players.Paint(painter, m_camera, m_scene);
+  }
+  m_scoreBoard.Paint(painter, rect(), m_scene);
+  m_banners.Paint(painter, rect(), now);
 }
 
 void CViewWindow::SetGame(const char* left, const char* right, const char* leftLogo,

@@ -2,7 +2,6 @@
 // The view library's top-level window: draws the latest scene record layer by layer,
 // switches cameras by key and maps clicks to pitch points while locating.
 
-#include <QImage>
 #include <QOpenGLWidget>
 
 #include "ball_layer.h"
@@ -68,6 +67,5 @@ class CViewWindow : public QOpenGLWidget {
   bool m_viewCones = false;
   bool m_dragging = false;
   QPointF m_dragFrom;
-  QImage m_overlay;
   double m_lastFollow = -1.0;
 };
