@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include "banner_layer.h"
 #include "frame_fixture.h"
+#include "gl_test_app.h"
 #include "pitch_geometry.h"
+#include "scoreboard_layer.h"
+#include "view_window.h"
 
 namespace {
 
@@ -81,6 +87,76 @@ TEST(ViewBannerTest, StaysAboutThreeSecondsFadesAndDoesNotPileUp) {
   banners.Add("", 20.6);  // nothing to show
   EXPECT_EQ(banners.Visible(21.0).size(), 2u);
   EXPECT_EQ(banners.Visible(23.2).size(), 1u);  // the older one has gone
+}
+
+// The window is never shown here: keys and mouse need no GL.
+TEST(ViewWindowInputTest, KeysSwitchCamerasAndToggleViewCones) {
+  CViewWindow window([] { return 0.0; });
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvane 3D"));
+  EXPECT_EQ(window.Camera().Mode(), CameraMode::Broadcast);
+  const struct {
+    int key;
+    CameraMode mode;
+  } keys[] = {{Qt::Key_1, CameraMode::Overhead},
+              {Qt::Key_3, CameraMode::BehindLeftGoal},
+              {Qt::Key_4, CameraMode::BehindRightGoal},
+              {Qt::Key_5, CameraMode::FreeOrbit},
+              {Qt::Key_2, CameraMode::Broadcast}};
+  for (const auto& k : keys) {
+    QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    EXPECT_TRUE(press.isAccepted());
+    EXPECT_EQ(window.Camera().Mode(), k.mode) << k.key;
+  }
+  QKeyEvent cones(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier);
+  QApplication::sendEvent(&window, &cones);
+  EXPECT_TRUE(window.ViewCones());
+  // Keys the view does not use go on to the application.
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(&window, &other);
+  EXPECT_FALSE(other.isAccepted());
+  QKeyEvent shortcut(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier);
+  QApplication::sendEvent(&window, &shortcut);
+  EXPECT_FALSE(shortcut.isAccepted());
+}
+
+TEST(ViewWindowInputTest, DraggingOrbitsExceptWhileLocating) {
+  CViewWindow window([] { return 0.0; });
+  auto drag = [&window] {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 90), QPointF(160, 90), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(160, 90), QPointF(160, 90),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+  };
+  window.SetLocating(true);
+  drag();
+  EXPECT_EQ(window.Camera().Mode(), CameraMode::Broadcast);
+  window.SetLocating(false);
+  drag();
+  EXPECT_EQ(window.Camera().Mode(), CameraMode::FreeOrbit);
+}
+
+TEST(ViewScoreBoardTest, LogosAcceptEitherSeparatorAndMissingOnesAreLeftOut) {
+  const struct {
+    const char* path;
+    bool loads;
+  } cases[] = {{CORVANE_SAMPLE_DATA "/logos/helios_base.bmp", true},
+               {CORVANE_SAMPLE_DATA "\\logos\\helios_opponent.bmp", true},
+               {CORVANE_SAMPLE_DATA "/logos/no_such_team.bmp", false},
+               {CORVANE_TEST_DATA "/frame-1234-v3.txt", false},  // not an image
+               {"", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CScoreBoardLayer::LoadLogo(c.path).isNull(), !c.loads) << c.path;
+  }
+  CScoreBoardLayer board;
+  board.SetGame("HELIOS_base", "HELIOS_opponent", cases[0].path, cases[2].path);
+  EXPECT_FALSE(board.LeftLogo().isNull());
+  EXPECT_TRUE(board.RightLogo().isNull());
 }
 
 }  // namespace
