@@ -33,6 +33,7 @@ CCommentator::~CCommentator() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
+    m_cut = true;
   }
   m_wake.notify_all();
   m_worker.join();
@@ -64,6 +65,9 @@ void CCommentator::MatchData(const ActionReport& report) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_newestCycle = report.cycle;
     for (const Utterance& u : sentences) {
+      // A goal cuts short whatever less important sentence is being said.
+      if (u.priority == Priority::Goal && m_speaking && m_speakingPriority < Priority::Goal)
+        m_cut = true;
       Utterance queued = u;
       queued.queuedAtMs = now;
       m_queue.Push(std::move(queued));
@@ -83,12 +87,16 @@ void CCommentator::Run() {
     if (m_stop) break;
     std::optional<Utterance> next = m_queue.Pop(Now(), m_newestCycle);
     if (!next || !audible) continue;
+    m_speaking = true;
+    m_speakingPriority = next->priority;
+    m_cut = false;
     lock.unlock();
-    const std::vector<std::int16_t> samples = synthesizer.Speak(next->text, m_stop);
-    if (!samples.empty()) {
+    const std::vector<std::int16_t> samples = synthesizer.Speak(next->text, m_cut);
+    if (!samples.empty() && !m_cut) {
       ++m_spoken;
-      sink->Play(samples.data(), samples.size(), m_stop);
+      sink->Play(samples.data(), samples.size(), m_cut);
     }
     lock.lock();
+    m_speaking = false;
   }
 }

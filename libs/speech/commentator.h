@@ -53,11 +53,14 @@ class CCommentator {
   CSentenceComposer m_composer;
   std::FILE* m_transcript = nullptr;
 
-  std::mutex m_mutex;  // guards the queue and the newest cycle
+  std::mutex m_mutex;  // guards the queue, the newest cycle and what is being said
   std::condition_variable m_wake;
   CUtteranceQueue m_queue;
   std::int32_t m_newestCycle = 0;
+  bool m_speaking = false;
+  Priority m_speakingPriority = Priority::Play;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_cut{false};  // ends the sentence being said: stopping, or a goal
   std::atomic<std::uint64_t> m_spoken{0};
   std::thread m_worker;
 };

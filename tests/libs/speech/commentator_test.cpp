@@ -17,6 +17,7 @@ struct SinkLog {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::size_t> utterances;  // samples of each utterance played
+  std::vector<bool> cut;                 // whether it was cut short
   int playing = 0;
   int mostAtOnce = 0;
   bool hold = false;
@@ -35,6 +36,7 @@ class HoldingSink : public IAudioSink {
     m_log.changed.notify_all();
     m_log.changed.wait(lock, [&] { return !m_log.hold || stop.load(); });
     m_log.utterances.push_back(count);
+    m_log.cut.push_back(stop.load());
     --m_log.playing;
     m_log.inside = false;
     m_log.changed.notify_all();
@@ -136,4 +138,26 @@ TEST(Commentator, SentencesThatWaitedTooLongAreDropped) {
   commentator.MatchData(Pass(120, 4));
   ASSERT_TRUE(Await(log, [&] { return log.utterances.size() == 2 && !log.inside; }));
   EXPECT_EQ(commentator.SpokenCount(), 2u);
+}
+
+TEST(Commentator, AGoalCutsShortWhatIsBeingSaid) {
+  if (!VoiceAvailable()) GTEST_SKIP() << "espeak-ng voice data missing";
+  SinkLog log;
+  log.hold = true;
+  CCommentator commentator({}, [] { return std::int64_t{0}; },
+                           [&] { return std::make_unique<HoldingSink>(log); });
+  commentator.MatchData(Pass(100, 3));
+  ASSERT_TRUE(Await(log, [&] { return log.inside; }));
+  commentator.MatchData(Goal(101));
+  log.changed.notify_all();
+  // The pass ends at once and the goal is said; a pass during the goal does not cut it.
+  ASSERT_TRUE(Await(log, [&] { return log.utterances.size() == 1 && log.inside; }));
+  commentator.MatchData(Pass(102, 4));
+  {
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.hold = false;
+  }
+  log.changed.notify_all();
+  ASSERT_TRUE(Await(log, [&] { return log.utterances.size() == 3 && !log.inside; }));
+  EXPECT_EQ(log.cut, (std::vector<bool>{true, false, false}));
 }
