@@ -200,6 +200,7 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
 bool CPlayback::OpenLog(const char* path) {
   m_playIndex = 0;
   m_stepPending = true;
+  StartWithHalfStep();
   m_store.OpenLog(path);
   m_playMode &= ~PlayStalled;
   if (m_playMode == PlayBackward) m_playIndex = m_store.GetFrameCount() - 1;
@@ -208,11 +209,18 @@ bool CPlayback::OpenLog(const char* path) {
 
 bool CPlayback::Connect(const char* host, std::uint16_t port, int protocol) {
   m_store.Connect(host, port, protocol);
+  StartWithHalfStep();
   m_playIndex = 0;
   m_playMode = PlayForward;
   m_stepPending = true;
   return true;
 }
+
+// A new source starts with a half step, which brings its first frame on screen with that
+// frame's own cycle and event; the whole step that leaves it then presents the match start
+// (teams, commentary restart). Starting with a whole step would leave the first frame
+// unpresented and the match start unseen, depending on the step last taken in the old source.
+void CPlayback::StartWithHalfStep() { m_halfStepDue = true; }
 
 bool CPlayback::Disconnect() {
   m_playMode = PlayStopped;

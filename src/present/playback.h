@@ -83,8 +83,8 @@ class CPlayback {
   static PlaybackStatus StatusFor(LinkState state, int playIndex, int frameCount);
 
   // Sources, wrapped with the playback rules that go with them.
-  // Opens a log: playback restarts at its first frame; the mode stays, backward play starts
-  // from the last frame stored at this moment.
+  // Opens a log: playback restarts at its first frame, whose presentation starts the match;
+  // the mode stays, backward play starts from the last frame stored at this moment.
   bool OpenLog(const char* path);
   // Connects to a server and plays forward from the first frame that arrives.
   bool Connect(const char* host, std::uint16_t port, int protocol);
@@ -103,6 +103,7 @@ class CPlayback {
   const CFramePresenter& Presenter() const { return m_presenter; }
 
  private:
+  void StartWithHalfStep();
   void TakeFastSteps(int direction);
   void RenderFrame();
 

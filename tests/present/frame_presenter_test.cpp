@@ -50,10 +50,9 @@ TEST_F(Presentation, RealMatchTextsReachTheDebugOutputByteForByteInOrder) {
   EXPECT_EQ(recorderLastMatchStart().second, 5678);
   EXPECT_EQ(m_playback.Presenter().MatchStart().first, 1234);
 
-  // Every whole frame left is analysed and reported, also without an action: frame 0 once
-  // before the match start is seen (on the first tick) and again after it; the newest
-  // frame is not left while the half step after it waits.
-  EXPECT_EQ(std::string(recorderSequence()), "DI" + std::string(count - 1, 'D'));
+  // The match start comes first; then every whole frame left is analysed and reported,
+  // also without an action. The newest frame is not left while the half step after it waits.
+  EXPECT_EQ(std::string(recorderSequence()), "I" + std::string(count - 1, 'D'));
   int passes = 0;
   for (int n = 0; n < recorderMatchDataCount(); ++n)
     passes += recorderReport(n)->action == ActionPass ? 1 : 0;
@@ -67,23 +66,55 @@ TEST_F(Presentation, RealMatchTextsReachTheDebugOutputByteForByteInOrder) {
   EXPECT_STREQ(probeLastMessage(), "Start");
 }
 
+TEST_F(Presentation, ANewSourceStartsItsMatchWhateverStepTheOldOneTookLast) {
+  // After an odd number of ticks the last step was a half step, after an even number a
+  // whole step; either way the new source's first frame must start the match.
+  for (const bool live : {false, true}) {
+    for (const int ticks : {1, 2, 3, 4}) {
+      OpenAndLoad(kSliceV3);
+      m_playback.Run(PlaybackCommand::PlayForward);
+      Ticks(ticks);
+      m_debug.texts.clear();
+      recorderReset();
+      probeReset();
+
+      if (live) {
+        m_playback.Connect("127.0.0.1", 9, 0);  // nothing answers; frames are stored by hand
+        StoreV1Frames(3);
+      } else {
+        OpenAndLoad(kSliceV3);
+      }
+      Ticks(4);
+      const std::string where = (live ? "live after " : "log after ") + std::to_string(ticks);
+      EXPECT_EQ(m_debug.texts, std::vector<std::string>{kSetGame}) << where;
+      EXPECT_EQ(probeCallCount("gcSetGame"), 1) << where;
+      EXPECT_EQ(std::string(recorderSequence()), "IDD") << where;
+      m_playback.Disconnect();
+    }
+  }
+}
+
 TEST_F(Presentation, EveryPresentationSetsTheGameAgainWhileTheTeamsAreNew) {
   OpenEmpty();
   StoreV1Frames(1);  // the record that brought the team names is the newest
-  m_playback.Run(PlaybackCommand::PlayForward);
-  Ticks(3);  // the whole step to frame 1 waits and presents again each time
-  EXPECT_EQ(m_debug.texts, std::vector<std::string>(3, kSetGame));
-  EXPECT_EQ(probeCallCount("gcSetGame"), 3);
-  EXPECT_EQ(recorderMatchDataCount(), 3);
+  Ticks(1);          // frame 0, the first of the recording, on screen
+  m_playback.Run(PlaybackCommand::StepForward);
+  // The whole step to frame 1 waits and presents again on every tick: the new teams and
+  // the match start each set the game.
+  Ticks(3);
+  EXPECT_EQ(m_debug.texts, std::vector<std::string>(6, kSetGame));
+  EXPECT_EQ(probeCallCount("gcSetGame"), 6);
+  EXPECT_EQ(std::string(recorderSequence()), "III");  // frame 1 is not stored: no analysis
 
-  StoreV1Frames(1);
-  Ticks(2);
-  EXPECT_EQ(m_debug.texts.size(), 3u);
+  StoreV1Frames(2);  // names are no longer new
+  Ticks(1);
+  EXPECT_EQ(m_debug.texts.size(), 7u);
+  EXPECT_EQ(std::string(recorderSequence()), "IIIID");
 }
 
 TEST_F(Presentation, OutsideTheStoredFramesTheEventStillShowsButNothingIsAnalysed) {
   OpenAndLoad(kSliceV3);
-  PlayFromTheStart(3);  // now on the half step after frame 1, "Start"
+  PlayFromTheStart(2);  // now on the half step after frame 1, "Start"
   ASSERT_STREQ(m_playback.Frame().eventText, "Start");
   m_playback.Run(PlaybackCommand::Stop);
   m_playback.OnPositionBarScroll(4, m_store.GetFrameCount());

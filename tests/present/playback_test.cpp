@@ -20,11 +20,7 @@ void ExpectBallAt(const SceneRecord* scene, double x, double y, const std::strin
 
 TEST_F(Playback, ForwardShowsEachStoredCycleForTwoTicksWithAHalfStepBetween) {
   OpenAndLoad(kSliceV3);
-  Ticks(1);  // the pending step of the open shows frame 0
   ASSERT_EQ(m_playback.PlayIndex(), 0);
-  ASSERT_TRUE(m_playback.HalfStepDue());
-  probeReset();
-
   m_playback.Run(PlaybackCommand::PlayForward);
   for (int t = 0; t < 40; ++t) {
     m_playback.OnPlaybackTick();
@@ -54,9 +50,13 @@ TEST_F(Playback, ForwardShowsEachStoredCycleForTwoTicksWithAHalfStepBetween) {
 
 TEST_F(Playback, BackwardShowsEveryFrameForTwoTicksAndStallsAtFrameZero) {
   OpenAndLoad(kSliceV3);
+  // Two seeks: the first takes the half step due after the open, the second a whole step.
+  m_playback.OnPositionBarScroll(4, 31);
+  Ticks(1);
   ASSERT_TRUE(m_playback.OnPositionBarScroll(4, 30));
   Ticks(1);
   ASSERT_EQ(m_playback.PlayIndex(), 30);
+  ASSERT_TRUE(m_playback.HalfStepDue());
   probeReset();
 
   m_playback.Run(PlaybackCommand::PlayBackward);
@@ -80,7 +80,7 @@ TEST_F(Playback, ForwardWaitsAtTheNewestFrameAndResumesWhenTheNextArrives) {
   OpenEmpty();
   StoreV1Frames(3);
   m_playback.Run(PlaybackCommand::PlayForward);
-  Ticks(3);  // whole step to 1, half step, whole step to 2
+  Ticks(4);  // half step, whole step to 1, half step, whole step to 2
   ASSERT_EQ(m_playback.PlayIndex(), 2);
   EXPECT_FALSE(m_playback.IsStalled());
 
@@ -93,7 +93,7 @@ TEST_F(Playback, ForwardWaitsAtTheNewestFrameAndResumesWhenTheNextArrives) {
   EXPECT_EQ(m_playback.PlayIndex(), 2);
   const MatchFrame two = Stored(2);
   ExpectBallAt(probeLastScene(), two.objects[0].x, two.objects[0].y, "waiting");
-  EXPECT_EQ(probeCallCount("gcRenderScene"), 6);
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 7);
 
   StoreV1Frames(1);
   Ticks(1);
