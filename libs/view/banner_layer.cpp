@@ -79,7 +79,9 @@ void CBannerLayer::Paint(QPainter& painter, const QRect& area, double now) {
     const QImage& image = cached->second;
     const QSizeF size = image.deviceIndependentSize();
     painter.setOpacity(Opacity(*it, now));
-    painter.drawImage(QPointF(area.center().x() - size.width() / 2, bottom - size.height()), image);
+    // Whole pixels: the images are copied, never resampled.
+    painter.drawImage(QPoint(qRound(area.center().x() - size.width() / 2), qRound(bottom - size.height())),
+                      image);
     bottom -= size.height() * 1.1;
   }
   painter.setOpacity(1.0);

@@ -74,9 +74,10 @@ void CCameraRig::Pose(QVector3D& eye, QVector3D& target, QVector3D& up, float& f
     case CameraMode::BehindLeftGoal:
     case CameraMode::BehindRightGoal: {
       const float s = m_mode == CameraMode::BehindLeftGoal ? -1.0f : 1.0f;
-      fov = 50.0f;
-      eye = QVector3D(s * (pitch::kHalfLength + 14.0f), m_focus.y() * 0.3f, 14.0f);
-      target = QVector3D(m_focus.x() * 0.6f + s * 10.0f, m_focus.y() * 0.7f, 0.0f);
+      // Low behind the net, turning a little toward the ball.
+      fov = 55.0f;
+      eye = QVector3D(s * (pitch::kHalfLength + 8.0f), m_focus.y() * 0.2f, 6.5f);
+      target = QVector3D(s * 30.0f + (m_focus.x() - s * 30.0f) * 0.25f, m_focus.y() * 0.5f, 0.0f);
       return;
     }
     case CameraMode::FreeOrbit: {
@@ -92,7 +93,7 @@ void CCameraRig::Pose(QVector3D& eye, QVector3D& target, QVector3D& up, float& f
       break;
   }
   // A camera on the near stand at the halfway line that slides a little along its rail.
-  fov = 30.0f;
+  fov = 26.0f;
   eye = QVector3D(m_focus.x() * 0.55f, -(pitch::kHalfWidth + 26.0f), 24.0f);
   target = QVector3D(m_focus.x(), m_focus.y() * 0.85f, 0.0f);
 }

@@ -116,7 +116,7 @@ void BuildStands(CMeshBuilder& b) {
   constexpr int kSteps = 9;
   constexpr float kDepth = 1.6f;
   constexpr float kRise = 0.9f;
-  constexpr float kCell = 4.0f;
+  constexpr float kCell = 8.0f;
   // Rows of seats as steps: a riser of spectators and a concrete tread per row; only the
   // faces that can be seen from the pitch are built.
   auto stand = [&](float along0, float along1, float start, float s, bool alongX, int steps) {

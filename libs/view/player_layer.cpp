@@ -94,7 +94,7 @@ QColor CPlayerLayer::ShirtColor(int side, int unum) {
 void CPlayerLayer::Create() {
   const QVector3D white(1, 1, 1);
   m_cube.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, white);
-  m_sphere.Sphere({0, 0, 0}, 1.0f, 8, 6, white);
+  m_sphere.Sphere({0, 0, 0}, 1.0f, 7, 5, white);
   m_ring.GroundArc(0, 0, 0.55f, 0.09f, 0, 2 * kPi, 0, white);
   m_disc.GroundDisc(0, 0, 1.0f, 0, white);
   const float halfAngles[3] = {30, 60, 90};
@@ -297,7 +297,7 @@ void CPlayerLayer::Paint(QPainter& painter, const CCameraRig& camera, const Scen
     const double height = std::hypot(top.x() - feet.x(), top.y() - feet.y());
     const int radius = static_cast<int>(std::clamp(height * 0.22, 6.5, 11.0));
     // Pre-drawn badges: the software renderer then only copies them.
-    painter.drawImage(QPointF(top.x() - radius - 1, top.y() - 2 * radius - 1),
+    painter.drawImage(QPoint(qRound(top.x()) - radius - 1, qRound(top.y()) - 2 * radius - 1),
                       Badge(p.side, p.unum, radius, ratio));
     // Stamina: 8000 is the server's full tank.
     const double fraction = std::clamp(p.stamina / 8000.0, 0.0, 1.0);
