@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QAction>
+#include <QTest>
 #include <QUrl>
 
 #include <cmath>
@@ -154,6 +156,23 @@ TEST_F(View3DWndTest, RelaysTheContextMenuDroppedFilesAndTheCloseRequest) {
   EXPECT_FALSE(w->close());  // the main window decides
   EXPECT_EQ(closing.count(), 1);
   EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(View3DWndTest, KeysPressedInTheViewReachTheApplicationsShortcuts) {
+  QWidget main;
+  QAction open(&main);
+  open.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  open.setShortcutContext(Qt::ApplicationShortcut);
+  main.addAction(&open);
+  QSignalSpy triggered(&open, &QAction::triggered);
+  main.show();
+  CView3DWnd wnd;
+  ASSERT_TRUE(wnd.LoadView());
+  wnd.Window()->show();
+  wnd.Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(wnd.Window()));
+  QTest::keyClick(wnd.Window(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(triggered.count(), 1);
 }
 
 }  // namespace
