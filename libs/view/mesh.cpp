@@ -10,22 +10,24 @@ constexpr int kFloatsPerVertex = 9;
 constexpr float kTwoPi = 6.2831853f;
 }  // namespace
 
-void CMeshBuilder::Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c) {
+std::uint32_t CMeshBuilder::Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c) {
+  const auto index = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
   m_data.insert(m_data.end(), {p.x(), p.y(), p.z(), n.x(), n.y(), n.z(), c.x(), c.y(), c.z()});
+  return index;
 }
 
 void CMeshBuilder::Triangle(const QVector3D& a, const QVector3D& b, const QVector3D& c,
                             const QVector3D& color) {
   const QVector3D n = QVector3D::normal(a, b, c);
-  Vertex(a, n, color);
-  Vertex(b, n, color);
-  Vertex(c, n, color);
+  m_indices.insert(m_indices.end(), {Vertex(a, n, color), Vertex(b, n, color), Vertex(c, n, color)});
 }
 
 void CMeshBuilder::Quad(const QVector3D& a, const QVector3D& b, const QVector3D& c,
                         const QVector3D& d, const QVector3D& color) {
-  Triangle(a, b, c, color);
-  Triangle(a, c, d, color);
+  const QVector3D n = QVector3D::normal(a, b, c);
+  const std::uint32_t ia = Vertex(a, n, color), ib = Vertex(b, n, color);
+  const std::uint32_t ic = Vertex(c, n, color), id = Vertex(d, n, color);
+  m_indices.insert(m_indices.end(), {ia, ib, ic, ia, ic, id});
 }
 
 void CMeshBuilder::GroundStrip(float ax, float ay, float bx, float by, float width, float z,
@@ -87,54 +89,51 @@ void CMeshBuilder::Cylinder(const QVector3D& a, const QVector3D& b, float radius
                                                                           : QVector3D(1, 0, 0));
   u.normalize();
   const QVector3D v = QVector3D::crossProduct(axis, u);
-  for (int i = 0; i < kSegments; ++i) {
-    const float a0 = kTwoPi * static_cast<float>(i) / kSegments;
-    const float a1 = kTwoPi * static_cast<float>(i + 1) / kSegments;
-    const QVector3D n0 = u * std::cos(a0) + v * std::sin(a0);
-    const QVector3D n1 = u * std::cos(a1) + v * std::sin(a1);
-    const QVector3D p0 = a + n0 * radius, p1 = a + n1 * radius;
-    const QVector3D q0 = b + n0 * radius, q1 = b + n1 * radius;
-    Vertex(p0, n0, color);
-    Vertex(p1, n1, color);
-    Vertex(q1, n1, color);
-    Vertex(p0, n0, color);
-    Vertex(q1, n1, color);
-    Vertex(q0, n0, color);
+  const std::uint32_t first = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
+  for (int i = 0; i <= kSegments; ++i) {
+    const float angle = kTwoPi * static_cast<float>(i) / kSegments;
+    const QVector3D n = u * std::cos(angle) + v * std::sin(angle);
+    Vertex(a + n * radius, n, color);
+    Vertex(b + n * radius, n, color);
+  }
+  for (std::uint32_t i = 0; i < kSegments; ++i) {
+    const std::uint32_t p0 = first + 2 * i, q0 = p0 + 1, p1 = p0 + 2, q1 = p0 + 3;
+    m_indices.insert(m_indices.end(), {p0, p1, q1, p0, q1, q0});
   }
 }
 
 void CMeshBuilder::Sphere(const QVector3D& centre, float radius, int slices, int stacks,
                           const QVector3D& color) {
-  auto point = [&](int i, int j) {
-    const float theta = kTwoPi * static_cast<float>(i) / slices;
+  const std::uint32_t first = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
+  for (int j = 0; j <= stacks; ++j) {
     const float phi = 3.14159265f * static_cast<float>(j) / stacks - 1.5707963f;
-    return QVector3D(std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
-                     std::sin(phi));
-  };
-  for (int j = 0; j < stacks; ++j) {
-    for (int i = 0; i < slices; ++i) {
-      const QVector3D n00 = point(i, j), n10 = point(i + 1, j);
-      const QVector3D n11 = point(i + 1, j + 1), n01 = point(i, j + 1);
-      Vertex(centre + n00 * radius, n00, color);
-      Vertex(centre + n10 * radius, n10, color);
-      Vertex(centre + n11 * radius, n11, color);
-      Vertex(centre + n00 * radius, n00, color);
-      Vertex(centre + n11 * radius, n11, color);
-      Vertex(centre + n01 * radius, n01, color);
+    for (int i = 0; i <= slices; ++i) {
+      const float theta = kTwoPi * static_cast<float>(i) / slices;
+      const QVector3D n(std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
+                        std::sin(phi));
+      Vertex(centre + n * radius, n, color);
+    }
+  }
+  const auto row = static_cast<std::uint32_t>(slices + 1);
+  for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(stacks); ++j) {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(slices); ++i) {
+      const std::uint32_t a = first + j * row + i, b = a + 1, c = a + row + 1, d = a + row;
+      m_indices.insert(m_indices.end(), {a, b, c, a, c, d});
     }
   }
 }
 
 void CMeshBuilder::Line(const QVector3D& a, const QVector3D& b, const QVector3D& color) {
   const QVector3D up(0, 0, 1);
-  Vertex(a, up, color);
-  Vertex(b, up, color);
+  m_indices.insert(m_indices.end(), {Vertex(a, up, color), Vertex(b, up, color)});
 }
 
 void CMeshBuilder::Append(const CMeshBuilder& unit, const QMatrix4x4& transform,
                           const QVector3D& tint) {
   const std::vector<float>& in = unit.m_data;
   const QMatrix3x3 normals = transform.normalMatrix();
+  const auto offset = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
+  for (const std::uint32_t index : unit.m_indices) m_indices.push_back(index + offset);
   m_data.reserve(m_data.size() + in.size());
   for (std::size_t i = 0; i + kFloatsPerVertex <= in.size(); i += kFloatsPerVertex) {
     const QVector3D p = transform.map(QVector3D(in[i], in[i + 1], in[i + 2]));
@@ -148,20 +147,25 @@ void CMeshBuilder::Append(const CMeshBuilder& unit, const QMatrix4x4& transform,
 
 void CMesh::Update(const CMeshBuilder& builder) {
   if (!m_vao.isCreated()) {
-    Create(builder);
+    Create(builder, m_lines);
     return;
   }
-  m_count = static_cast<int>(builder.Data().size() / kFloatsPerVertex);
+  m_count = static_cast<int>(builder.Indices().size());
   m_buffer.bind();
   m_buffer.allocate(builder.Data().data(),
                     static_cast<int>(builder.Data().size() * sizeof(float)));
   m_buffer.release();
+  m_vao.bind();
+  m_indexBuffer.bind();
+  m_indexBuffer.allocate(builder.Indices().data(),
+                         static_cast<int>(builder.Indices().size() * sizeof(std::uint32_t)));
+  m_vao.release();
 }
 
 void CMesh::Create(const CMeshBuilder& builder, bool asLines) {
   Destroy();
   m_lines = asLines;
-  m_count = static_cast<int>(builder.Data().size() / kFloatsPerVertex);
+  m_count = static_cast<int>(builder.Indices().size());
   m_vao.create();
   m_vao.bind();
   m_buffer.create();
@@ -169,6 +173,11 @@ void CMesh::Create(const CMeshBuilder& builder, bool asLines) {
   m_buffer.bind();
   m_buffer.allocate(builder.Data().data(),
                     static_cast<int>(builder.Data().size() * sizeof(float)));
+  m_indexBuffer.create();
+  m_indexBuffer.setUsagePattern(QOpenGLBuffer::DynamicDraw);
+  m_indexBuffer.bind();
+  m_indexBuffer.allocate(builder.Indices().data(),
+                         static_cast<int>(builder.Indices().size() * sizeof(std::uint32_t)));
   QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
   const int stride = kFloatsPerVertex * static_cast<int>(sizeof(float));
   for (int attribute = 0; attribute < 3; ++attribute) {
@@ -184,12 +193,13 @@ void CMesh::Draw() {
   if (m_count == 0) return;
   QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
   m_vao.bind();
-  gl->glDrawArrays(m_lines ? GL_LINES : GL_TRIANGLES, 0, m_count);
+  gl->glDrawElements(m_lines ? GL_LINES : GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
   m_vao.release();
 }
 
 void CMesh::Destroy() {
   if (m_vao.isCreated()) m_vao.destroy();
   if (m_buffer.isCreated()) m_buffer.destroy();
+  if (m_indexBuffer.isCreated()) m_indexBuffer.destroy();
   m_count = 0;
 }

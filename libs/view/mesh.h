@@ -6,6 +6,7 @@
 #include <QMatrix4x4>
 #include <QVector3D>
 
+#include <cstdint>
 #include <vector>
 
 class QOpenGLShaderProgram;
@@ -33,14 +34,21 @@ class CMeshBuilder {
 
   // Adds another builder's triangles, moved by a transform and coloured by a tint.
   void Append(const CMeshBuilder& unit, const QMatrix4x4& transform, const QVector3D& tint);
-  void Clear() { m_data.clear(); }
+  void Clear() {
+    m_data.clear();
+    m_indices.clear();
+  }
 
+  // Vertices (position, normal, colour) and the indices of their triangles or lines: shared
+  // corners are shaded once.
   const std::vector<float>& Data() const { return m_data; }
-  bool Empty() const { return m_data.empty(); }
+  const std::vector<std::uint32_t>& Indices() const { return m_indices; }
+  bool Empty() const { return m_indices.empty(); }
 
  private:
-  void Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c);
+  std::uint32_t Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c);
   std::vector<float> m_data;
+  std::vector<std::uint32_t> m_indices;
 };
 
 class CMesh {
@@ -60,6 +68,7 @@ class CMesh {
  private:
   QOpenGLVertexArrayObject m_vao;
   QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
+  QOpenGLBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};
   int m_count = 0;
   bool m_lines = false;
 };
