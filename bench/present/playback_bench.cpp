@@ -32,7 +32,9 @@ struct Timing {
   std::vector<double> micros;
   void Report(const char* what) {
     std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) { return micros[static_cast<std::size_t>(q * (micros.size() - 1))]; };
+    const auto at = [&](double q) {
+      return micros[static_cast<std::size_t>(q * (micros.size() - 1))];
+    };
     std::printf("%-13s ticks %6zu  median %7.2f us  p99 %7.2f us  max %8.2f us  median/goal %.3f\n",
                 what, micros.size(), at(0.5), at(0.99), micros.back(), at(0.5) / kGoalMicroseconds);
   }

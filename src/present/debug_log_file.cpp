@@ -15,7 +15,8 @@ void CDebugLogFile::Write(const char* text) {
   bool ok = true;
   while (ok && *rest != '\0') {
     const char* lineFeed = std::strchr(rest, '\n');
-    const std::size_t length = lineFeed ? static_cast<std::size_t>(lineFeed - rest) : std::strlen(rest);
+    const std::size_t length =
+        lineFeed ? static_cast<std::size_t>(lineFeed - rest) : std::strlen(rest);
     ok = std::fwrite(rest, 1, length, m_file) == length;
     if (ok && lineFeed) ok = std::fwrite("\r\n", 1, 2, m_file) == 2;
     rest += length + (lineFeed ? 1 : 0);

@@ -55,8 +55,13 @@ void CPlayback::OnPlaybackTick() {
 
 // Whole steps only, each presented first so that no frame escapes the commentary. Each
 // step shows its frame unblended, as backward play does, so that the next presentation
-// reads the cycle and event of the frame it analyses.
+// reads the cycle and event of the frame it analyses, and no half step is due after it.
 void CPlayback::TakeFastSteps(int direction) {
+  // A picture still due its half step (after a whole step, or from a new source) does not
+  // carry the frame at the position: show that frame first, so that its own presentation
+  // (a match start among them) comes before the step that leaves it.
+  if (m_halfStepDue && m_store.GetBlendedFrame(m_playIndex, m_playIndex, 1.0f, m_frame))
+    m_halfStepDue = false;
   for (int n = 0; n < kFastSteps; ++n) {
     const int to = m_playIndex + direction;
     m_stepPending = true;
@@ -66,7 +71,7 @@ void CPlayback::TakeFastSteps(int direction) {
       return;
     }
     m_playIndex = to;
-    m_halfStepDue = true;
+    m_halfStepDue = false;
     m_stepPending = false;
   }
 }
@@ -169,8 +174,7 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
   std::snprintf(status.pane2, sizeof status.pane2, " ");
   switch (state) {
     case LinkEmpty:
-      std::snprintf(status.pane1, sizeof status.pane1,
-                    "Please open file or connect server first.");
+      std::snprintf(status.pane1, sizeof status.pane1, "Please open file or connect server first.");
       break;
     case LinkConnecting:
       std::snprintf(status.pane1, sizeof status.pane1, "Connecting...");

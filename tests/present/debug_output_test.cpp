@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "present/debug_log_file.h"
 #include "playback_rig.h"
+#include "present/debug_log_file.h"
 
 namespace {
 

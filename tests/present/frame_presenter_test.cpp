@@ -68,30 +68,36 @@ TEST_F(Presentation, RealMatchTextsReachTheDebugOutputByteForByteInOrder) {
 
 TEST_F(Presentation, ANewSourceStartsItsMatchWhateverStepTheOldOneTookLast) {
   // After an odd number of ticks the last step was a half step, after an even number a
-  // whole step; either way the new source's first frame must start the match.
-  for (const bool live : {false, true}) {
-    for (const int ticks : {1, 2, 3, 4}) {
-      OpenAndLoad(kSliceV3);
-      m_playback.Run(PlaybackCommand::PlayForward);
-      Ticks(ticks);
-      m_debug.texts.clear();
-      recorderReset();
-      probeReset();
-
-      if (live) {
-        m_playback.Connect("127.0.0.1", 9, 0);  // nothing answers; frames are stored by hand
-        StoreV1Frames(3);
-      } else {
+  // whole step; either way the new source's first frame must start the match, in forward
+  // play and in fast forward (a play list moving on keeps the mode).
+  for (const PlaybackCommand mode : {PlaybackCommand::PlayForward, PlaybackCommand::FastForward})
+    for (const bool live : {false, true})
+      for (const int ticks : {1, 2, 3, 4}) {
         OpenAndLoad(kSliceV3);
+        m_playback.Run(PlaybackCommand::PlayForward);
+        Ticks(ticks);
+        m_playback.Run(mode);
+        m_debug.texts.clear();
+        recorderReset();
+        probeReset();
+
+        if (live) {
+          m_playback.Connect("127.0.0.1", 9, 0);  // nothing answers; frames are stored by hand
+          StoreV1Frames(3);
+        } else {
+          OpenAndLoad(kSliceV3);
+        }
+        Ticks(4);
+        const std::string where = std::to_string(static_cast<int>(mode)) +
+                                  (live ? " live after " : " log after ") + std::to_string(ticks);
+        EXPECT_EQ(m_debug.texts, std::vector<std::string>{kSetGame}) << where;
+        EXPECT_EQ(probeCallCount("gcSetGame"), 1) << where;
+        // The match start, then the analysis of the first frame and the ones after it.
+        const std::string speech = recorderSequence();
+        EXPECT_EQ(speech.substr(0, 3), "IDD") << where;
+        EXPECT_EQ(speech.find('I', 1), std::string::npos) << where;
+        m_playback.Disconnect();
       }
-      Ticks(4);
-      const std::string where = (live ? "live after " : "log after ") + std::to_string(ticks);
-      EXPECT_EQ(m_debug.texts, std::vector<std::string>{kSetGame}) << where;
-      EXPECT_EQ(probeCallCount("gcSetGame"), 1) << where;
-      EXPECT_EQ(std::string(recorderSequence()), "IDD") << where;
-      m_playback.Disconnect();
-    }
-  }
 }
 
 TEST_F(Presentation, EveryPresentationSetsTheGameAgainWhileTheTeamsAreNew) {

@@ -22,7 +22,9 @@
 #include "speech_recorder.h"
 #include "view_probe.h"
 
-inline std::string TestData(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+inline std::string TestData(const char* name) {
+  return std::string(CORVANE_TEST_DATA) + "/" + name;
+}
 inline std::string SampleData(const char* name) {
   return std::string(CORVANE_SAMPLE_DATA) + "/" + name;
 }

@@ -154,7 +154,8 @@ TEST_F(Playback, FastForwardTakesEightWholeStepsPerTickAndPresentsEveryFrame) {
 
   // Every frame passed over was analysed, in order, once.
   ASSERT_EQ(recorderMatchDataCount(), 5 * kFastSteps);
-  for (int n = 0; n < 5 * kFastSteps; ++n) EXPECT_EQ(recorderReport(n)->cycle, Stored(n).cycle) << n;
+  for (int n = 0; n < 5 * kFastSteps; ++n)
+    EXPECT_EQ(recorderReport(n)->cycle, Stored(n).cycle) << n;
 
   // At the end the first step that fails stops the tick.
   Ticks(count / kFastSteps);
@@ -244,8 +245,8 @@ TEST_F(Playback, CommandsMoveThePositionWithinTheStoredFrames) {
     bool makesPending;  // otherwise the pending flag stays as it was
   };
   const Case cases[] = {
-      {2, PlaybackCommand::StepForward, 3, true},  {4, PlaybackCommand::StepForward, 5, true},
-      {5, PlaybackCommand::StepForward, 5, false}, {2, PlaybackCommand::StepBackward, 1, true},
+      {2, PlaybackCommand::StepForward, 3, true},   {4, PlaybackCommand::StepForward, 5, true},
+      {5, PlaybackCommand::StepForward, 5, false},  {2, PlaybackCommand::StepBackward, 1, true},
       {0, PlaybackCommand::StepBackward, 0, false}, {3, PlaybackCommand::SeekToBegin, 0, true},
       {1, PlaybackCommand::SeekToEnd, 4, true},     {3, PlaybackCommand::PlayForward, 3, false},
       {3, PlaybackCommand::PlayBackward, 3, false}, {3, PlaybackCommand::Stop, 3, false},
@@ -255,7 +256,8 @@ TEST_F(Playback, CommandsMoveThePositionWithinTheStoredFrames) {
     Ticks(1);  // takes the seek (index 5 is not stored and stays pending)
     const bool pendingBefore = m_playback.StepPending();
     m_playback.Run(c.command);
-    const std::string where = std::to_string(static_cast<int>(c.command)) + " at " + std::to_string(c.start);
+    const std::string where =
+        std::to_string(static_cast<int>(c.command)) + " at " + std::to_string(c.start);
     EXPECT_EQ(m_playback.PlayIndex(), c.expected) << where;
     EXPECT_EQ(m_playback.StepPending(), c.makesPending || pendingBefore) << where;
     m_playback.Run(PlaybackCommand::Stop);

@@ -66,7 +66,8 @@ TEST_F(DebugWndTest, TrimAboveThreeHundredLinesKeepsTheNewestAndMarksTheCut) {
   // 300 texts make 301 lines: the texts and the empty line after the oldest.
   for (int i = 0; i < 300; ++i) m_wnd->Print(QString("L%1").arg(i).toUtf8().constData());
   ASSERT_EQ(m_wnd->LineCount(), 301);
-  EXPECT_EQ(m_wnd->Text().split('\n').mid(290), QStringList({"L9", "L8", "L7", "L6", "L5", "L4", "L3", "L2", "L1", "L0", ""}));
+  EXPECT_EQ(m_wnd->Text().split('\n').mid(290),
+            QStringList({"L9", "L8", "L7", "L6", "L5", "L4", "L3", "L2", "L1", "L0", ""}));
 
   // Lines 292 to 299 (L7 .. L0) give way to three blanks; a full stop leads the last line.
   m_wnd->Print("N1");

@@ -38,7 +38,8 @@ class PositionBarTest : public testing::Test {
   }
 
   void Mouse(QEvent::Type type, int x, int y = kMiddle) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const QPointF local(x, y);
     QMouseEvent event(type, local, m_bar.mapToGlobal(local), button, held, Qt::NoModifier);
