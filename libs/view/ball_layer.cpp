@@ -90,6 +90,8 @@ void CBallLayer::Draw(DrawContext& context, const SceneObject& ball) {
   model.scale(r);
   shader.SetModel(model);
   shader.SetTint(QVector4D(1, 1, 1, 1));
+  gl->glEnable(GL_CULL_FACE);
   m_ball.Draw();
+  gl->glDisable(GL_CULL_FACE);
   shader.SetModel(QMatrix4x4());
 }

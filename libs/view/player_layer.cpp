@@ -150,7 +150,10 @@ void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool vie
   gl->glDisable(GL_BLEND);
   shader.SetLit(true);
   shader.SetTint(QVector4D(1, 1, 1, 1));
+  // The figures are closed shapes: their far sides need no drawing.
+  gl->glEnable(GL_CULL_FACE);
   m_figures.Draw();
+  gl->glDisable(GL_CULL_FACE);
 }
 
 void CPlayerLayer::AddMarks(const SceneObject& p, bool viewCones) {
