@@ -56,6 +56,7 @@ void CBallLayer::Destroy() {
 }
 
 void CBallLayer::Draw(DrawContext& context, const SceneObject& ball) {
+  if (!std::isfinite(ball.x) || !std::isfinite(ball.y) || !std::isfinite(ball.z)) return;
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   CSceneShader& shader = context.shader;
   const float r = pitch::kBallRadius;

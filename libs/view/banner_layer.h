@@ -24,6 +24,8 @@ class CBannerLayer {
   };
 
   void Add(const QString& text, double now);
+  // Banners held, expired or not, oldest first.
+  const std::vector<Banner>& Banners() const { return m_banners; }
   // Forgets expired banners; what remains, oldest first.
   const std::vector<Banner>& Visible(double now);
   // Opacity of a banner at a time: 1 while fresh, falling to 0 at the end of its life.

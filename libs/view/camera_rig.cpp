@@ -33,6 +33,7 @@ void CCameraRig::SetViewport(float width, float height) {
 }
 
 void CCameraRig::Follow(const QVector2D& ball, double dt) {
+  if (!std::isfinite(ball.x()) || !std::isfinite(ball.y())) return;
   const QVector2D target(Clamp(ball.x(), -pitch::kHalfLength - 5.0f, pitch::kHalfLength + 5.0f),
                          Clamp(ball.y(), -pitch::kHalfWidth - 5.0f, pitch::kHalfWidth + 5.0f));
   if (!m_hasFocus) {

@@ -81,6 +81,12 @@ Pose PoseFor(const SceneObject& p, int index, double time) {
   return pose;
 }
 
+// A broken record may carry anything; a player without a real place is not drawn.
+bool Drawable(const SceneObject& p) {
+  return p.present != 0 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.bodyDir) &&
+         std::isfinite(p.headDir) && std::abs(p.x) < 1000.0f && std::abs(p.y) < 1000.0f;
+}
+
 QColor Darker(const QColor& c, int factor) { return c.darker(factor); }
 
 }  // namespace
@@ -124,7 +130,7 @@ void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool vie
   m_coneParts.Clear();
   for (int i = 1; i < kObjectCountInScene; ++i) {
     const SceneObject& p = scene.objects[i];
-    if (p.present == 0) continue;
+    if (!Drawable(p)) continue;
     AddMarks(p, viewCones);
     AddFigure(p, i, context.time);
   }
@@ -292,7 +298,7 @@ void CPlayerLayer::Paint(QPainter& painter, const CCameraRig& camera, const Scen
   const qreal ratio = painter.device()->devicePixelRatioF();
   for (int i = 1; i < kObjectCountInScene; ++i) {
     const SceneObject& p = scene.objects[i];
-    if (p.present == 0 || p.unum < 1 || p.unum > 11) continue;
+    if (!Drawable(p) || p.unum < 1 || p.unum > 11) continue;
     QPointF top, feet;
     if (!camera.Project(QVector3D(p.x, p.y, 2.25f), top)) continue;
     if (!camera.Project(QVector3D(p.x, p.y, 0.0f), feet)) continue;

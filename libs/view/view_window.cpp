@@ -7,6 +7,22 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cstring>
+
+namespace {
+
+// Widths of the fields the texts come from, terminator included: never read past them.
+constexpr std::size_t kTeamNameWidth = 32;
+constexpr std::size_t kLogoPathWidth = 256;
+constexpr std::size_t kMessageWidth = 64;
+
+QString Text(const char* text, std::size_t width) {
+  if (text == nullptr) return QString();
+  return QString::fromLocal8Bit(text, static_cast<qsizetype>(strnlen(text, width - 1)));
+}
+
+}  // namespace
+
 CViewWindow::CViewWindow(ViewClock clock) : m_clock(std::move(clock)) {
   setWindowTitle(QStringLiteral("Corvane 3D"));
   setMinimumSize(320, 200);
@@ -98,8 +114,8 @@ void CViewWindow::paintGL() {
 
 void CViewWindow::SetGame(const char* left, const char* right, const char* leftLogo,
                           const char* rightLogo) {
-  auto text = [](const char* s) { return s != nullptr ? QString::fromLocal8Bit(s) : QString(); };
-  m_scoreBoard.SetGame(text(left), text(right), text(leftLogo), text(rightLogo));
+  m_scoreBoard.SetGame(Text(left, kTeamNameWidth), Text(right, kTeamNameWidth),
+                       Text(leftLogo, kLogoPathWidth), Text(rightLogo, kLogoPathWidth));
   update();
 }
 
@@ -113,7 +129,7 @@ void CViewWindow::RenderScene(const SceneRecord& scene) {
 
 void CViewWindow::AddMessage(const char* text) {
   if (text == nullptr) return;
-  m_banners.Add(QString::fromLocal8Bit(text), m_clock());
+  m_banners.Add(Text(text, kMessageWidth), m_clock());
   update();
 }
 

@@ -36,6 +36,7 @@ class CViewWindow : public QOpenGLWidget {
   const CCameraRig& Camera() const { return m_camera; }
   const SceneRecord& Scene() const { return m_scene; }
   const CScoreBoardLayer& ScoreBoard() const { return m_scoreBoard; }
+  const CBannerLayer& Banners() const { return m_banners; }
   // False when the GL set-up failed (no 3.3 context): the window then only shows a notice.
   bool GlReady() const { return m_glReady; }
 

@@ -6,6 +6,8 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "frame_fixture.h"
@@ -155,6 +157,24 @@ TEST_F(ViewRenderTest, PickingTheDrawnPenaltySpotsGivesTheirPitchPoints) {
     }
   }
   EXPECT_EQ(matched, 2) << found.size() << " small white blobs";
+}
+
+TEST_F(ViewRenderTest, BrokenValuesAndOverlongTextsAreHandledSafely) {
+  MatchFrame frame = m_frame;
+  frame.objects[3].x = std::numeric_limits<double>::quiet_NaN();
+  frame.objects[14].y = std::numeric_limits<double>::infinity();
+  frame.objects[5].facing = std::numeric_limits<double>::quiet_NaN();
+  frame.objects[0].x = std::numeric_limits<double>::infinity();
+  const QImage image = Draw(frame);
+  EXPECT_GT(CountNear(image, 0, 0, 0, 3, IsGreen), 0);
+
+  // A text that runs past its 64-byte field is cut at the field's end.
+  char message[100];
+  std::memset(message, 'A', sizeof message);
+  message[sizeof message - 1] = '\0';
+  m_window->AddMessage(message);
+  ASSERT_EQ(m_window->Banners().Banners().size(), 1u);
+  EXPECT_EQ(m_window->Banners().Banners()[0].text.size(), 63);
 }
 
 }  // namespace
