@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <time.h>
 
 #include "frame_fixture.h"
 #include "present/scene_record.h"
@@ -23,6 +24,12 @@ namespace {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double ConversionMicroseconds(const MatchFrame& frame) {
@@ -98,21 +105,25 @@ int main(int argc, char** argv) {
     std::printf("screenshot %s: %s\n", screenshot, saved ? "saved" : "FAILED");
     return saved ? 0 : 1;
   }
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   for (int i = 0; i < 200; ++i) {
     now += 0.05;
     scene.objects[0].x = static_cast<float>(-30 + (i % 60));
     scene.cycle = 1234 + i;
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = ThreadCpuMilliseconds();
     window.RenderScene(scene);
     window.DrawNow();
+    cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
     times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   const double median = Median(times);
   std::printf("view frame at 1280x720 (%s): median %.2f ms over %zu frames (goal 8 ms: %.2fx)\n",
               qPrintable(window.Renderer()), median, times.size(),
               median / 8.0);
+  // The software renderer shades vertices and sets up triangles on the calling thread.
+  std::printf("of which on the calling thread's CPU: median %.2f ms\n", Median(cpu));
   std::printf("scene record conversion: %.3f us per frame\n", ConversionMicroseconds(frame));
   return 0;
 }

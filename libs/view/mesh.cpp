@@ -131,17 +131,20 @@ void CMeshBuilder::Line(const QVector3D& a, const QVector3D& b, const QVector3D&
 void CMeshBuilder::Append(const CMeshBuilder& unit, const QMatrix4x4& transform,
                           const QVector3D& tint) {
   const std::vector<float>& in = unit.m_data;
-  const QMatrix3x3 normals = transform.normalMatrix();
   const auto offset = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
   for (const std::uint32_t index : unit.m_indices) m_indices.push_back(index + offset);
-  m_data.reserve(m_data.size() + in.size());
+  // Column-major, affine: positions take the translation, normals the inverse transpose.
+  const float* t = transform.constData();
+  const QMatrix3x3 normals = transform.normalMatrix();
+  const float* m = normals.constData();
   for (std::size_t i = 0; i + kFloatsPerVertex <= in.size(); i += kFloatsPerVertex) {
-    const QVector3D p = transform.map(QVector3D(in[i], in[i + 1], in[i + 2]));
-    const float* m = normals.constData();  // column-major
+    const float x = in[i], y = in[i + 1], z = in[i + 2];
     const float nx = in[i + 3], ny = in[i + 4], nz = in[i + 5];
-    const QVector3D n(m[0] * nx + m[3] * ny + m[6] * nz, m[1] * nx + m[4] * ny + m[7] * nz,
-                      m[2] * nx + m[5] * ny + m[8] * nz);
-    Vertex(p, n, QVector3D(in[i + 6] * tint.x(), in[i + 7] * tint.y(), in[i + 8] * tint.z()));
+    m_data.insert(m_data.end(),
+                  {t[0] * x + t[4] * y + t[8] * z + t[12], t[1] * x + t[5] * y + t[9] * z + t[13],
+                   t[2] * x + t[6] * y + t[10] * z + t[14], m[0] * nx + m[3] * ny + m[6] * nz,
+                   m[1] * nx + m[4] * ny + m[7] * nz, m[2] * nx + m[5] * ny + m[8] * nz,
+                   in[i + 6] * tint.x(), in[i + 7] * tint.y(), in[i + 8] * tint.z()});
   }
 }
 
