@@ -61,10 +61,10 @@ QImage CBannerLayer::Render(const QString& text, int pixelSize, int maxWidth, qr
   return image;
 }
 
-void CBannerLayer::Paint(QPainter& painter, const QRect& area, double now) {
+void CBannerLayer::Paint(CSpriteBatch& sprites, const QRect& area, double now) {
   const std::vector<Banner>& banners = Visible(now);
   if (banners.empty()) return;
-  const qreal ratio = painter.device()->devicePixelRatioF();
+  const qreal ratio = sprites.Ratio();
   const int pixelSize = std::clamp(area.height() / 18, 16, 40);
   const int maxWidth = static_cast<int>(area.width() * 0.9);
   double bottom = area.bottom() - area.height() * 0.08;
@@ -78,11 +78,9 @@ void CBannerLayer::Paint(QPainter& painter, const QRect& area, double now) {
     }
     const QImage& image = cached->second;
     const QSizeF size = image.deviceIndependentSize();
-    painter.setOpacity(Opacity(*it, now));
     // Whole pixels: the images are copied, never resampled.
-    painter.drawImage(QPoint(qRound(area.center().x() - size.width() / 2), qRound(bottom - size.height())),
-                      image);
+    sprites.DrawImage(QPoint(qRound(area.center().x() - size.width() / 2), qRound(bottom - size.height())),
+                      image, QRectF(), static_cast<float>(Opacity(*it, now)));
     bottom -= size.height() * 1.1;
   }
-  painter.setOpacity(1.0);
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "sprite_batch.h"
+
 class QPainter;
 
 class CBannerLayer {
@@ -30,7 +32,7 @@ class CBannerLayer {
   const std::vector<Banner>& Visible(double now);
   // Opacity of a banner at a time: 1 while fresh, falling to 0 at the end of its life.
   static double Opacity(const Banner& banner, double now);
-  void Paint(QPainter& painter, const QRect& area, double now);
+  void Paint(CSpriteBatch& sprites, const QRect& area, double now);
 
  private:
   static QImage Render(const QString& text, int pixelSize, int maxWidth, qreal ratio);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kConeLength = 14.0f;
+constexpr int kPlayersPerSide = 11;
 constexpr int kObjectCountInScene = static_cast<int>(sizeof(SceneRecord::objects) / sizeof(SceneObject));
 // The league's convention: the goalkeeper wears number 1 (the scene carries no flag for it).
 constexpr int kGoalkeeperNumber = 1;
@@ -269,50 +270,57 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
   part(nose, skin.darker(115), m_cube);
 }
 
-const QImage& CPlayerLayer::Badge(int side, int unum, int radius, qreal ratio) {
-  const int key = ((side < 0 ? 0 : 1) * 16 + unum) * 64 + radius;
-  auto it = m_badges.find(key);
+const QImage& CPlayerLayer::BadgeSheet(int radius, qreal ratio) {
+  auto it = m_badges.find(radius);
   if (it != m_badges.end() && it->second.devicePixelRatio() == ratio) return it->second;
-  const int size = 2 * radius + 2;
-  QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+  // One sheet per size: a row per team, a cell per uniform number.
+  const int cell = 2 * radius + 2;
+  QImage sheet(QSize(cell * kPlayersPerSide, cell * 2) * ratio, QImage::Format_ARGB32_Premultiplied);
+  sheet.setDevicePixelRatio(ratio);
+  sheet.fill(Qt::transparent);
+  QPainter painter(&sheet);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  const QColor shirt = ShirtColor(side, unum);
-  const QRectF circle(1, 1, 2 * radius, 2 * radius);
-  painter.setPen(QPen(QColor(20, 20, 20, 200), 1.0));
-  painter.setBrush(shirt);
-  painter.drawEllipse(circle);
   QFont font = painter.font();
   font.setBold(true);
   font.setPixelSize(static_cast<int>(radius * 1.25));
   painter.setFont(font);
-  painter.setPen(shirt.lightness() > 140 ? QColor(20, 20, 20) : QColor(255, 255, 255));
-  painter.drawText(circle, Qt::AlignCenter, QString::number(unum));
+  for (int row = 0; row < 2; ++row) {
+    for (int unum = 1; unum <= kPlayersPerSide; ++unum) {
+      const QColor shirt = ShirtColor(row == 0 ? -1 : 1, unum);
+      const QRectF circle((unum - 1) * cell + 1, row * cell + 1, 2 * radius, 2 * radius);
+      painter.setPen(QPen(QColor(20, 20, 20, 200), 1.0));
+      painter.setBrush(shirt);
+      painter.drawEllipse(circle);
+      painter.setPen(shirt.lightness() > 140 ? QColor(20, 20, 20) : QColor(255, 255, 255));
+      painter.drawText(circle, Qt::AlignCenter, QString::number(unum));
+    }
+  }
   painter.end();
-  return m_badges[key] = image;
+  return m_badges[radius] = sheet;
 }
 
-void CPlayerLayer::Paint(QPainter& painter, const CCameraRig& camera, const SceneRecord& scene) {
-  const qreal ratio = painter.device()->devicePixelRatioF();
+void CPlayerLayer::Paint(CSpriteBatch& sprites, const CCameraRig& camera, const SceneRecord& scene) {
+  const qreal ratio = sprites.Ratio();
   for (int i = 1; i < kObjectCountInScene; ++i) {
     const SceneObject& p = scene.objects[i];
-    if (!Drawable(p) || p.unum < 1 || p.unum > 11) continue;
+    if (!Drawable(p) || p.unum < 1 || p.unum > kPlayersPerSide) continue;
     QPointF top, feet;
     if (!camera.Project(QVector3D(p.x, p.y, 2.25f), top)) continue;
     if (!camera.Project(QVector3D(p.x, p.y, 0.0f), feet)) continue;
     // Labels grow with the figure on screen, within readable limits.
     const double height = std::hypot(top.x() - feet.x(), top.y() - feet.y());
     const int radius = static_cast<int>(std::clamp(height * 0.22, 6.5, 11.0));
-    // Pre-drawn badges: the software renderer then only copies them.
-    painter.drawImage(QPoint(qRound(top.x()) - radius - 1, qRound(top.y()) - 2 * radius - 1),
-                      Badge(p.side, p.unum, radius, ratio));
+    const int cell = 2 * radius + 2;
+    const QRectF source(QPointF((p.unum - 1) * cell, (p.side < 0 ? 0 : 1) * cell) * ratio,
+                        QSizeF(cell, cell) * ratio);
+    // Whole pixels: the badges are copied, never resampled.
+    sprites.DrawImage(QPointF(qRound(top.x()) - radius - 1, qRound(top.y()) - 2 * radius - 1),
+                      BadgeSheet(radius, ratio), source);
     // Stamina: 8000 is the server's full tank.
     const double fraction = std::clamp(p.stamina / 8000.0, 0.0, 1.0);
-    const QRectF bar(top.x() - radius, top.y() + 2, 2 * radius, 3);
-    painter.fillRect(bar.adjusted(-1, -1, 1, 1), QColor(0, 0, 0, 150));
-    painter.fillRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, bar.height()),
+    const QRectF bar(qRound(top.x()) - radius, qRound(top.y()) + 2, 2 * radius, 3);
+    sprites.FillRect(bar.adjusted(-1, -1, 1, 1), QColor(0, 0, 0, 150));
+    sprites.FillRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, bar.height()),
                      QColor::fromHsvF(static_cast<float>(fraction) * 0.33f, 0.9f, 0.95f));
   }
 }

@@ -11,21 +11,21 @@
 #include "draw_context.h"
 #include "mesh.h"
 #include "present/scene_record.h"
-
-class QPainter;
+#include "sprite_batch.h"
 
 class CPlayerLayer {
  public:
   void Create();
   void Destroy();
   void Draw(DrawContext& context, const SceneRecord& scene, bool viewCones);
-  void Paint(QPainter& painter, const CCameraRig& camera, const SceneRecord& scene);
+  // Uniform numbers and stamina bars over the picture.
+  void Paint(CSpriteBatch& sprites, const CCameraRig& camera, const SceneRecord& scene);
 
   // Shirt colours: left red, right yellow; the goalkeeper (number 1) wears his own.
   static QColor ShirtColor(int side, int unum);
 
  private:
-  const QImage& Badge(int side, int unum, int radius, qreal ratio);
+  const QImage& BadgeSheet(int radius, qreal ratio);
   void AddFigure(const SceneObject& player, int index, double time);
   void AddMarks(const SceneObject& player, bool viewCones);
 
@@ -43,5 +43,5 @@ class CPlayerLayer {
   CMesh m_shadows;
   CMesh m_marks;
   CMesh m_viewCones;
-  std::map<int, QImage> m_badges;
+  std::map<int, QImage> m_badges;  // badge sheets by radius
 };

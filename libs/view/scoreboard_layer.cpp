@@ -31,8 +31,8 @@ void CScoreBoardLayer::SetGame(const QString& left, const QString& right,
   }
 }
 
-void CScoreBoardLayer::Paint(QPainter& painter, const QRect& area, const SceneRecord& scene) {
-  const qreal ratio = painter.device()->devicePixelRatioF();
+void CScoreBoardLayer::Paint(CSpriteBatch& sprites, const QRect& area, const SceneRecord& scene) {
+  const qreal ratio = sprites.Ratio();
   const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
                           .arg(m_left, m_right, m_leftLogoPath, m_rightLogoPath)
                           .arg(scene.scoreLeft)
@@ -48,7 +48,7 @@ void CScoreBoardLayer::Paint(QPainter& painter, const QRect& area, const SceneRe
     QPainter board(&m_board);
     Draw(board, area, scene);
   }
-  painter.drawImage(QPointF(area.left(), area.top()), m_board);
+  sprites.DrawImage(QPointF(area.left(), area.top()), m_board);
 }
 
 void CScoreBoardLayer::Draw(QPainter& painter, const QRect& area, const SceneRecord& scene) const {

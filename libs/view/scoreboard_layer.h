@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "present/scene_record.h"
+#include "sprite_batch.h"
 
 class QPainter;
 
@@ -14,7 +15,7 @@ class CScoreBoardLayer {
   // Names and logo paths as the program gives them; a logo that cannot be read is left out.
   void SetGame(const QString& left, const QString& right, const QString& leftLogo,
                const QString& rightLogo);
-  void Paint(QPainter& painter, const QRect& area, const SceneRecord& scene);
+  void Paint(CSpriteBatch& sprites, const QRect& area, const SceneRecord& scene);
 
   const QImage& LeftLogo() const { return m_leftLogo; }
   const QImage& RightLogo() const { return m_rightLogo; }

@@ -47,6 +47,7 @@ void CViewWindow::ReleaseGl() {
   m_players.Destroy();
   m_ball.Destroy();
   m_shader.Destroy();
+  m_sprites.Destroy();
   doneCurrent();
   m_glReady = false;
 }
@@ -59,7 +60,7 @@ void CViewWindow::initializeGL() {
   const bool enough = !context()->isOpenGLES() &&
                       (format.majorVersion() > 3 ||
                        (format.majorVersion() == 3 && format.minorVersion() >= 3));
-  if (!enough || !m_shader.Create()) return;
+  if (!enough || !m_shader.Create() || !m_sprites.Create()) return;
   m_pitch.Create();
   m_players.Create();
   m_ball.Create();
@@ -99,17 +100,19 @@ void CViewWindow::paintGL() {
     gl->glDisable(GL_DEPTH_TEST);
     gl->glDisable(GL_BLEND);
   }
-  // Badges, board and banners are drawn once into images; the picture only copies them.
-  QPainter painter(this);
   if (!m_glReady) {
+    QPainter painter(this);
     painter.fillRect(rect(), QColor(30, 60, 30));
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, tr("OpenGL 3.3 is not available"));
-  } else {
-    m_players.Paint(painter, m_camera, m_scene);
+    return;
   }
-  m_scoreBoard.Paint(painter, rect(), m_scene);
-  m_banners.Paint(painter, rect(), now);
+  // Badges, board and banners are drawn once into images; the picture only copies them.
+  m_sprites.Begin(size(), devicePixelRatioF());
+  m_players.Paint(m_sprites, m_camera, m_scene);
+  m_scoreBoard.Paint(m_sprites, rect(), m_scene);
+  m_banners.Paint(m_sprites, rect(), now);
+  m_sprites.End();
 }
 
 void CViewWindow::SetGame(const char* left, const char* right, const char* leftLogo,

@@ -11,6 +11,7 @@
 #include "player_layer.h"
 #include "scene_shader.h"
 #include "scoreboard_layer.h"
+#include "sprite_batch.h"
 #include "view_clock.h"
 
 class CViewWindow : public QOpenGLWidget {
@@ -63,6 +64,7 @@ class CViewWindow : public QOpenGLWidget {
   CBallLayer m_ball;
   CScoreBoardLayer m_scoreBoard;
   CBannerLayer m_banners;
+  CSpriteBatch m_sprites;
   bool m_glReady = false;
   bool m_locating = false;
   bool m_viewCones = false;
