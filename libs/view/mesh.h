@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-class QOpenGLShaderProgram;
-
 class CMeshBuilder {
  public:
   void Triangle(const QVector3D& a, const QVector3D& b, const QVector3D& c, const QVector3D& color);
@@ -43,7 +41,6 @@ class CMeshBuilder {
   // corners are shaded once.
   const std::vector<float>& Data() const { return m_data; }
   const std::vector<std::uint32_t>& Indices() const { return m_indices; }
-  bool Empty() const { return m_indices.empty(); }
 
  private:
   std::uint32_t Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c);

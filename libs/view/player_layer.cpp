@@ -88,8 +88,6 @@ bool Drawable(const SceneObject& p) {
          std::isfinite(p.headDir) && std::abs(p.x) < 1000.0f && std::abs(p.y) < 1000.0f;
 }
 
-QColor Darker(const QColor& c, int factor) { return c.darker(factor); }
-
 }  // namespace
 
 QColor CPlayerLayer::ShirtColor(int side, int unum) {
@@ -196,7 +194,7 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
   const QColor shirt = ShirtColor(p.side, p.unum);
   const bool keeper = p.unum == kGoalkeeperNumber;
   const QColor shorts = keeper ? ShirtColor(p.side, 2).darker(130) : QColor(25, 25, 30);
-  const QColor socks = Darker(ShirtColor(p.side, 2), 160);
+  const QColor socks = ShirtColor(p.side, 2).darker(160);
   const QColor skin(235, 190, 155);
   const QColor hair(60, 40, 25);
 

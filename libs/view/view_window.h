@@ -28,15 +28,12 @@ class CViewWindow : public QOpenGLWidget {
   void AddMessage(const char* text);
   void SetCamera(int camera);
   void SetLocating(bool on);
-  bool IsLocating() const { return m_locating; }
   // Client pixel (logical) to the pitch point under it.
   void Locate(float& x, float& y) const;
 
   void SetViewCones(bool on) { m_viewCones = on; }
   bool ViewCones() const { return m_viewCones; }
   const CCameraRig& Camera() const { return m_camera; }
-  const SceneRecord& Scene() const { return m_scene; }
-  const CScoreBoardLayer& ScoreBoard() const { return m_scoreBoard; }
   const CBannerLayer& Banners() const { return m_banners; }
   // False when the GL set-up failed (no 3.3 context): the window then only shows a notice.
   bool GlReady() const { return m_glReady; }
