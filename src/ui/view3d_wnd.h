@@ -12,9 +12,6 @@
 
 #include "present/view_library.h"
 
-// Command id of Drop Ball, which the main window forwards here.
-inline constexpr int kCommandDropBall = 32794;
-
 // The environment variable that names another view library file (tests use the probe).
 inline constexpr const char* kViewLibraryVariable = "CORVANE_VIEW_LIBRARY";
 
@@ -37,7 +34,8 @@ class CView3DWnd : public QObject {
   // The entry points, for the playback and presentation code.
   CViewLibrary& Library() { return m_library; }
 
-  // Drop Ball: the next left-button release in the view picks a pitch point.
+  // Drop Ball (command 32794 of the main window): the next left-button release in the view
+  // picks a pitch point.
   void DropBall();
   bool IsLocating() const { return m_locating; }
 
