@@ -183,7 +183,6 @@ bool CMainFrame::Create(std::string& why) {
   m_updateTimer.start();
   UpdateCommands();
   m_context.speech->Load();
-  m_created = true;
   return true;
 }
 
@@ -205,7 +204,7 @@ void CMainFrame::MakeActions() {
       addAction(action);
     }
     const CommandId id = info.id;
-    action->setCheckable(IsCommandChecked(id) || id == CmdToggleDebug ||
+    action->setCheckable(id == CmdToggleDebug ||
                          (IsPlaybackCommand(id) &&
                           CPlayback::IsCheckable(static_cast<PlaybackCommand>(id))));
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });

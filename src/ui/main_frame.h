@@ -129,5 +129,4 @@ class CMainFrame : public QMainWindow {
   QTimer m_reconnectTimer;
   QTimer m_updateTimer;
   QString m_checkedLog;  // a log whose loader has not finished yet
-  bool m_created = false;
 };

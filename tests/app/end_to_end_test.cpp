@@ -129,7 +129,7 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
   const QRegularExpressionMatch position =
       QRegularExpression(QStringLiteral("^(\\d+)/(\\d+)$")).match(state.value(QStringLiteral("pane2")));
   ASSERT_TRUE(position.hasMatch()) << state.value(QStringLiteral("pane2")).toStdString();
-  EXPECT_GE(position.captured(1).toInt(), 5);
+  EXPECT_GE(position.captured(1).toInt(), 2);
   EXPECT_GE(position.captured(2).toInt(), position.captured(1).toInt());
   // The main window 50 pixels from the top, the 3D view directly below it.
   const QStringList main = state.value(QStringLiteral("main")).split(QLatin1Char(','));

@@ -29,19 +29,28 @@ class OffscreenShellApp : public testing::Environment {
   void SetUp() override {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("CORVANE_VIEW_LIBRARY", CORVANE_BIN_DIR "/libview-probe.so");
-    // Settings never go to the user's own file.
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
-      qputenv("XDG_CONFIG_HOME", QDir::temp().filePath(QStringLiteral("corvane-test-config")).toLocal8Bit());
-    }
+    // Nothing is spoken here: the shell runs as it does without the speech library.
+    qputenv("CORVANE_SPEECH_LIBRARY", "/nonexistent/libspeech.so");
+    // Settings never go to the user's own file, nor to those of test programs running
+    // at the same time.
+    const QString base = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                             ? QDir::tempPath()
+                             : qEnvironmentVariable("XDG_CONFIG_HOME");
+    m_configHome = QDir(base).filePath(QStringLiteral("shell-%1").arg(QCoreApplication::applicationPid()));
+    qputenv("XDG_CONFIG_HOME", m_configHome.toLocal8Bit());
     static int argc = 1;
     static char name[] = "corvane-shell-test";
     static char* argv[] = {name, nullptr};
     m_app = std::make_unique<QApplication>(argc, argv);
   }
-  void TearDown() override { m_app.reset(); }
+  void TearDown() override {
+    m_app.reset();
+    QDir(m_configHome).removeRecursively();
+  }
 
  private:
   std::unique_ptr<QApplication> m_app;
+  QString m_configHome;
 };
 
 inline testing::Environment* const g_offscreenShellApp =
