@@ -51,36 +51,52 @@ void BuildGrass(CMeshBuilder& b) {
          QVector3D(0.30f, 0.33f, 0.30f));
 }
 
-void BuildLines(CMeshBuilder& b) {
+// The markings as strips of their real width, and again as thin lines along their middle:
+// far away a strip is narrower than a pixel and would break up into dashes.
+void BuildLines(CMeshBuilder& b, CMeshBuilder& thin) {
   const float w = kLineWidth;
+  const float thinZ = kLineZ + 0.005f;
+  auto strip = [&](float ax, float ay, float bx, float by) {
+    b.GroundStrip(ax, ay, bx, by, w, kLineZ, kWhite);
+    thin.Line({ax, ay, thinZ}, {bx, by, thinZ}, kWhite);
+  };
+  auto arc = [&](float cx, float cy, float radius, float from, float to) {
+    b.GroundArc(cx, cy, radius, w, from, to, kLineZ, kWhite);
+    const int segments = std::max(8, static_cast<int>(std::abs(to - from) * radius * 2.0f));
+    for (int i = 0; i < segments; ++i) {
+      const float a0 = from + (to - from) * static_cast<float>(i) / segments;
+      const float a1 = from + (to - from) * static_cast<float>(i + 1) / segments;
+      thin.Line({cx + std::cos(a0) * radius, cy + std::sin(a0) * radius, thinZ},
+                {cx + std::cos(a1) * radius, cy + std::sin(a1) * radius, thinZ}, kWhite);
+    }
+  };
   const float hl = kHalfLength, hw = kHalfWidth;
-  b.GroundStrip(-hl - w / 2, -hw, hl + w / 2, -hw, w, kLineZ, kWhite);
-  b.GroundStrip(-hl - w / 2, hw, hl + w / 2, hw, w, kLineZ, kWhite);
-  b.GroundStrip(-hl, -hw, -hl, hw, w, kLineZ, kWhite);
-  b.GroundStrip(hl, -hw, hl, hw, w, kLineZ, kWhite);
-  b.GroundStrip(0, -hw, 0, hw, w, kLineZ, kWhite);
-  b.GroundArc(0, 0, kCentreCircleRadius, w, 0, 2 * kPi, kLineZ, kWhite);
+  strip(-hl - w / 2, -hw, hl + w / 2, -hw);
+  strip(-hl - w / 2, hw, hl + w / 2, hw);
+  strip(-hl, -hw, -hl, hw);
+  strip(hl, -hw, hl, hw);
+  strip(0, -hw, 0, hw);
+  arc(0, 0, kCentreCircleRadius, 0, 2 * kPi);
   b.GroundDisc(0, 0, 0.25f, kLineZ + 0.001f, kWhite);
   for (const float s : {-1.0f, 1.0f}) {
     const float goalLine = s * hl;
     const float pa = goalLine - s * kPenaltyAreaLength;
-    b.GroundStrip(pa, -kPenaltyAreaHalfWidth, pa, kPenaltyAreaHalfWidth, w, kLineZ, kWhite);
-    b.GroundStrip(goalLine, -kPenaltyAreaHalfWidth, pa, -kPenaltyAreaHalfWidth, w, kLineZ, kWhite);
-    b.GroundStrip(goalLine, kPenaltyAreaHalfWidth, pa, kPenaltyAreaHalfWidth, w, kLineZ, kWhite);
+    strip(pa, -kPenaltyAreaHalfWidth, pa, kPenaltyAreaHalfWidth);
+    strip(goalLine, -kPenaltyAreaHalfWidth, pa, -kPenaltyAreaHalfWidth);
+    strip(goalLine, kPenaltyAreaHalfWidth, pa, kPenaltyAreaHalfWidth);
     const float ga = goalLine - s * kGoalAreaLength;
-    b.GroundStrip(ga, -kGoalAreaHalfWidth, ga, kGoalAreaHalfWidth, w, kLineZ, kWhite);
-    b.GroundStrip(goalLine, -kGoalAreaHalfWidth, ga, -kGoalAreaHalfWidth, w, kLineZ, kWhite);
-    b.GroundStrip(goalLine, kGoalAreaHalfWidth, ga, kGoalAreaHalfWidth, w, kLineZ, kWhite);
+    strip(ga, -kGoalAreaHalfWidth, ga, kGoalAreaHalfWidth);
+    strip(goalLine, -kGoalAreaHalfWidth, ga, -kGoalAreaHalfWidth);
+    strip(goalLine, kGoalAreaHalfWidth, ga, kGoalAreaHalfWidth);
     const float spot = goalLine - s * kPenaltySpotDistance;
     b.GroundDisc(spot, 0, 0.2f, kLineZ, kWhite);
     // The arc of the penalty circle that lies outside the penalty area.
     const float open = std::acos((kPenaltyAreaLength - kPenaltySpotDistance) / kCentreCircleRadius);
     const float facing = s > 0 ? kPi : 0.0f;
-    b.GroundArc(spot, 0, kCentreCircleRadius, w, facing - open, facing + open, kLineZ, kWhite);
+    arc(spot, 0, kCentreCircleRadius, facing - open, facing + open);
     for (const float t : {-1.0f, 1.0f}) {
       const float from = std::atan2(-t, -s);
-      b.GroundArc(goalLine, t * hw, kCornerArcRadius, w, from - kPi / 4, from + kPi / 4, kLineZ,
-                  kWhite);
+      arc(goalLine, t * hw, kCornerArcRadius, from - kPi / 4, from + kPi / 4);
     }
   }
 }
@@ -190,10 +206,10 @@ void BuildGoals(CMeshBuilder& goals, CMeshBuilder& nets) {
 }  // namespace
 
 void CPitchLayer::Create() {
-  CMeshBuilder sky, ground, goals, nets;
+  CMeshBuilder sky, ground, goals, nets, thinLines;
   BuildSky(sky);
   BuildGrass(ground);
-  BuildLines(ground);
+  BuildLines(ground, thinLines);
   BuildBoards(ground);
   BuildStands(ground);
   BuildGoals(goals, nets);
@@ -201,6 +217,7 @@ void CPitchLayer::Create() {
   m_ground.Create(ground);
   m_goals.Create(goals);
   m_nets.Create(nets, true);
+  m_thinLines.Create(thinLines, true);
 }
 
 void CPitchLayer::Destroy() {
@@ -208,6 +225,7 @@ void CPitchLayer::Destroy() {
   m_ground.Destroy();
   m_goals.Destroy();
   m_nets.Destroy();
+  m_thinLines.Destroy();
 }
 
 void CPitchLayer::DrawSky(DrawContext& context) {
@@ -224,6 +242,9 @@ void CPitchLayer::Draw(DrawContext& context) {
   CSceneShader& shader = context.shader;
   shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
   m_ground.Draw();
+  shader.SetLit(false);
+  m_thinLines.Draw();
+  shader.SetLit(true);
   m_goals.Draw();
   shader.SetLit(false);
   shader.SetTint(QVector4D(1, 1, 1, 0.75f));

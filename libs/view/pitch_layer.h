@@ -16,4 +16,5 @@ class CPitchLayer {
   CMesh m_ground;
   CMesh m_goals;
   CMesh m_nets;
+  CMesh m_thinLines;
 };
