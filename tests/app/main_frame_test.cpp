@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "fake_link.h"
 #include "present/playback.h"
 #include "shell_fixture.h"
+#include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/net_toolbar.h"
 
@@ -239,6 +241,19 @@ TEST_F(MainFrameTest, CommandKeysInTheAddressBoxNeverEditItsText) {
   QTest::keyClick(address, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Once the server is left, Ctrl+C there opens the Connect dialog.
+  Frame().RunCommand(CmdDisconnect);
+  bool dialogOpened = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      dialogOpened = qobject_cast<CConnectDlg*>(dialog) != nullptr;
+      dialog->close();
+    }
+  });
+  QTest::keyClick(address, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(dialogOpened);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+  QApplication::setActiveWindow(&Frame());
   // Ctrl+X is Exit (enabled): the window closes, nothing is cut.
   QTest::keyClick(address, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(address->currentText(), QStringLiteral("somehost"));
