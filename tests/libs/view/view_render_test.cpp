@@ -159,6 +159,53 @@ TEST_F(ViewRenderTest, PickingTheDrawnPenaltySpotsGivesTheirPitchPoints) {
   EXPECT_EQ(matched, 2) << found.size() << " small white blobs";
 }
 
+TEST_F(ViewRenderTest, EachMotionClassHasItsOwnPoseAndConesShowOnRequest) {
+  m_window->SetCamera(2);
+  MatchFrame frame{};
+  frame.objects[0].x = 2;  // the camera follows the ball: keep the player near it
+  ObjectState& player = frame.objects[4];
+  player.modeFlags = 1;
+  player.stamina = 8000;
+  player.viewWidth = 2;
+  auto draw = [&](int motionClass) {
+    player.motionClass = motionClass;
+    return Draw(frame);
+  };
+  const QImage standing = draw(0);
+  QPointF feet, head;
+  ASSERT_TRUE(m_window->Camera().Project(QVector3D(0, 0, 0), feet));
+  ASSERT_TRUE(m_window->Camera().Project(QVector3D(0, 0, 1.9f), head));
+  const int h = static_cast<int>(feet.y() - head.y());
+  const QRect figure(static_cast<int>(feet.x()) - h, static_cast<int>(head.y()) - h / 4, 2 * h,
+                     h + h / 2);
+  auto differing = [&](const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = figure.top(); y <= figure.bottom(); ++y) {
+      for (int x = figure.left(); x <= figure.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return n;
+  };
+  EXPECT_EQ(differing(standing, draw(0)), 0);
+  for (int motionClass = 1; motionClass <= 5; ++motionClass) {
+    EXPECT_GT(differing(standing, draw(motionClass)), 10) << "motion class " << motionClass;
+  }
+  // Cones lie on the grass in front of him.
+  player.motionClass = 0;
+  m_window->SetViewCones(true);
+  const QImage cones = Draw(frame);
+  m_window->SetViewCones(false);
+  QPointF ahead;
+  ASSERT_TRUE(m_window->Camera().Project(QVector3D(6, 0, 0), ahead));
+  int tinted = 0;
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -3; dx <= 3; ++dx) {
+      const QPoint p(static_cast<int>(ahead.x()) + dx, static_cast<int>(ahead.y()) + dy);
+      tinted += qRed(cones.pixel(p)) > qRed(standing.pixel(p));
+    }
+  }
+  EXPECT_GT(tinted, 40);
+}
+
 TEST_F(ViewRenderTest, BrokenValuesAndOverlongTextsAreHandledSafely) {
   MatchFrame frame = m_frame;
   frame.objects[3].x = std::numeric_limits<double>::quiet_NaN();
