@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -166,6 +167,27 @@ TEST_F(MainFrameTest, PlayListPlaysItsFilesInOrderAndWraps) {
     EXPECT_EQ(Frame().windowTitle(), Title(next));
     EXPECT_EQ(Frame().Playback().PlayIndex(), 0);
   }
+}
+
+TEST_F(MainFrameTest, OpenDialogOffersTheFourFiltersAndStartsThePlayList) {
+  StartApp();
+  const QStringList files{TestData("head-200-v2.rcg"), TestData("head-200-v1.rcg.gz")};
+  QStringList filters;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    filters = dialog->nameFilters();
+    EXPECT_EQ(dialog->selectedNameFilter(), filters.value(0));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    dialog->setDirectory(QStringLiteral(CORVANE_TEST_DATA));
+    dialog->selectFile(QStringLiteral("\"head-200-v2.rcg\" \"head-200-v1.rcg.gz\""));
+    static_cast<QDialog*>(dialog)->accept();  // public on the base class
+  });
+  Frame().RunCommand(CmdOpenFile);
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("Log files (*.log)"), QStringLiteral("Robocup Log Files (*.rcg)"),
+                                  QStringLiteral("Compressed Log Files (*.gz)"), QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(Frame().FileList(), files);
+  EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
 }
 
 TEST_F(MainFrameTest, StoppedPlaybackNeverAdvances) {
