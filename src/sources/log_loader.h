@@ -1,11 +1,9 @@
 #pragma once
-// Reads one game log (headerless version 1, "ULG" 2 or 3, plain or gzip) on a thread of
-// its own and hands every show record to the store.
+// Reads one game log on a thread of its own and hands every show record the log reader
+// yields to the store.
 
 #include <atomic>
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,7 +11,6 @@
 #include "sources/worker_thread.h"
 
 class CMatchStore;
-class CGzStream;
 
 class CLogLoader final : public CWorkerThread {
  public:
@@ -29,19 +26,7 @@ class CLogLoader final : public CWorkerThread {
   int Version() const { return m_version.load(); }  // 0 until the header was read
 
  private:
-  enum class Step { Record, End, Short, Stop };
-
-  LoadResult ReadV1Log(CGzStream& in);
-  LoadResult ReadV2Log(CGzStream& in);
-  LoadResult ReadV3Log(CGzStream& in);
-  // Reads exactly count bytes; Short on a partial read or a read error, End when nothing
-  // at all was left.
-  Step ReadWhole(CGzStream& in, void* buffer, std::size_t count);
-  // Reads past count bytes in bounded chunks.
-  Step Skip(CGzStream& in, std::size_t count);
-  Step SkipMessage(CGzStream& in);
-  bool Hand(const std::uint8_t* record, bool version2);
-  static LoadResult EndResult(Step step);
+  LoadResult Read(const std::string& path);
 
   CMatchStore& m_owner;
   std::atomic<LoadResult> m_result{LoadReading};

@@ -7,9 +7,9 @@
 
 class CServeSource {
  public:
-  // A capture (.cap or .cap.gz) replays its datagrams as they are; a v1 or v2 log yields
-  // protocol-1 display records, a v3 log protocol-2 display records. False with a message
-  // on failure.
+  // A capture (.cap or .cap.gz) replays its datagrams as they are; a log yields its show
+  // records as the log reader rebuilds them, up to any damage. False with a message on
+  // failure.
   bool Load(const std::string& path, std::string& error);
 
   const std::vector<std::vector<std::uint8_t>>& Datagrams() const { return m_datagrams; }
@@ -18,9 +18,7 @@ class CServeSource {
 
  private:
   bool ParseCapture(const std::vector<std::uint8_t>& bytes, std::string& error);
-  void ParseV1Log(const std::vector<std::uint8_t>& bytes);
-  void ParseV2Log(const std::vector<std::uint8_t>& bytes);
-  void ParseV3Log(const std::vector<std::uint8_t>& bytes);
+  bool LoadLog(const std::string& path, std::string& error);
 
   std::vector<std::vector<std::uint8_t>> m_datagrams;
   int m_protocol = 0;

@@ -1,0 +1,203 @@
+#include "sources/log_reader.h"
+
+#include <cstring>
+#include <utility>
+
+#include "match/big_endian.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 4;
+constexpr std::size_t kTypeSize = 2;
+constexpr std::size_t kShortShowV2Size = 1428;
+constexpr std::size_t kSkipChunk = 4096;
+// Where the parts of a rebuilt protocol-2 record go.
+constexpr std::size_t kV2BodyOffset = 4;
+constexpr std::size_t kV2TeamsOffset = kV2BodyOffset + 2;
+constexpr std::size_t kV2BallOffset = kV2BodyOffset + 40;
+
+enum RecordType : std::int16_t {
+  TypeShow = 1,
+  TypeMessage = 2,
+  TypePlayMode = 5,
+  TypeTeams = 6,
+  TypeServerParams = 7,
+  TypePlayerParams = 8,
+  TypePlayerType = 9,
+};
+
+}  // namespace
+
+const char* LoadResultText(LoadResult result) {
+  switch (result) {
+    case LoadNone: return "no log";
+    case LoadReading: return "reading";
+    case LoadComplete: return "complete";
+    case LoadTruncated: return "truncated or damaged";
+    case LoadStopped: return "stopped";
+    case LoadCannotOpen: return "cannot be read";
+    case LoadNotALog: return "not a game log";
+  }
+  return "unknown";
+}
+
+CLogReader::CLogReader(StopCheck stopRequested) : m_stopRequested(std::move(stopRequested)) {}
+
+bool CLogReader::Open(const std::string& path) {
+  m_version = 0;
+  m_sawShow = false;
+  m_playMode = 0;
+  m_teams.fill(0);
+  m_record.fill(0);
+  if (!m_in.Open(path.c_str(), false) || !m_in.NotEof()) return Finish(LoadCannotOpen);
+  std::uint8_t header[kHeaderSize];
+  const int got = m_in.Read(header, kHeaderSize);
+  if (got < 0) return Finish(LoadCannotOpen);
+  if (got != static_cast<int>(kHeaderSize)) return Finish(LoadNotALog);
+  if (std::memcmp(header, "ULG", 3) != 0) {
+    m_version = 1;
+    m_in.Rewind();
+  } else if (header[3] == 2 || header[3] == 3) {
+    m_version = header[3];
+  } else {
+    // "ULG" with any other version byte, 1 included, is no log this viewer knows: its
+    // header must not be read as version-1 records.
+    return Finish(LoadNotALog);
+  }
+  m_result = LoadReading;
+  return true;
+}
+
+bool CLogReader::Next() {
+  if (m_result != LoadReading) return false;
+  switch (m_version) {
+    case 1: return NextV1();
+    case 2: return NextV2();
+    default: return NextV3();
+  }
+}
+
+bool CLogReader::Finish(LoadResult result) {
+  m_result = result;
+  m_in.Close();
+  return false;
+}
+
+bool CLogReader::FinishAt(Step step) {
+  switch (step) {
+    case Step::End: return Finish(LoadComplete);
+    case Step::Stop: return Finish(LoadStopped);
+    default: return Finish(LoadTruncated);
+  }
+}
+
+CLogReader::Step CLogReader::ReadWhole(void* buffer, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const int got = m_in.Read(bytes + done, static_cast<unsigned>(count - done));
+    if (got < 0) return Step::Short;
+    if (got == 0) return done == 0 ? Step::End : Step::Short;
+    done += static_cast<std::size_t>(got);
+  }
+  return Step::Record;
+}
+
+CLogReader::Step CLogReader::Skip(std::size_t count) {
+  std::uint8_t chunk[kSkipChunk];
+  while (count > 0) {
+    if (Stopping()) return Step::Stop;
+    const std::size_t part = count < kSkipChunk ? count : kSkipChunk;
+    if (ReadWhole(chunk, part) != Step::Record) return Step::Short;
+    count -= part;
+  }
+  return Step::Record;
+}
+
+CLogReader::Step CLogReader::SkipMessage() {
+  std::uint8_t boardAndLength[4];
+  if (ReadWhole(boardAndLength, sizeof boardAndLength) != Step::Record) return Step::Short;
+  return Skip(ReadU16BE(boardAndLength + 2));
+}
+
+bool CLogReader::NextV1() {
+  while (m_in.NotEof()) {
+    if (Stopping()) return Finish(LoadStopped);
+    const Step step = ReadWhole(m_record.data(), kDisplayRecordV1Size);
+    if (step != Step::Record) {
+      // A file of any bytes reads as headerless records; one without a single show is no log.
+      return m_sawShow ? FinishAt(step) : Finish(LoadNotALog);
+    }
+    if (ReadI16BE(m_record.data()) == TypeShow) {
+      m_sawShow = true;
+      return true;
+    }
+  }
+  return m_sawShow ? Finish(LoadComplete) : Finish(LoadNotALog);
+}
+
+bool CLogReader::NextV2() {
+  std::uint8_t* record = m_record.data();
+  while (m_in.NotEof()) {
+    if (Stopping()) return Finish(LoadStopped);
+    Step step = ReadWhole(record, kTypeSize);
+    if (step != Step::Record) return FinishAt(step);
+    switch (ReadI16BE(record)) {
+      case TypeShow:
+        step = ReadWhole(record + kTypeSize, kShowInfoV1Size);
+        if (step == Step::Record) return true;
+        break;
+      case TypeMessage:
+        step = SkipMessage();
+        break;
+      default:
+        break;
+    }
+    if (step != Step::Record) return FinishAt(step == Step::Stop ? Step::Stop : Step::Short);
+  }
+  return Finish(LoadComplete);
+}
+
+bool CLogReader::NextV3() {
+  std::uint8_t* record = m_record.data();
+  std::uint8_t type[kTypeSize];
+  while (m_in.NotEof()) {
+    if (Stopping()) return Finish(LoadStopped);
+    Step step = ReadWhole(type, kTypeSize);
+    if (step != Step::Record) return FinishAt(step);
+    switch (ReadI16BE(type)) {
+      case TypeShow:
+        step = ReadWhole(record + kV2BallOffset, kShortShowV2Size);
+        if (step == Step::Record) {
+          // Play mode and teams come from the latest records of their own.
+          WriteU16BE(record, TypeShow);
+          record[kV2BodyOffset] = m_playMode;
+          std::memcpy(record + kV2TeamsOffset, m_teams.data(), m_teams.size());
+          return true;
+        }
+        break;
+      case TypeMessage:
+        step = SkipMessage();
+        break;
+      case TypePlayMode:
+        step = ReadWhole(&m_playMode, 1);
+        break;
+      case TypeTeams:
+        step = ReadWhole(m_teams.data(), m_teams.size());
+        break;
+      case TypeServerParams:
+        step = Skip(88);
+        break;
+      case TypePlayerParams:
+        step = Skip(396);
+        break;
+      case TypePlayerType:
+        step = Skip(132);
+        break;
+      default:
+        break;
+    }
+    if (step != Step::Record) return FinishAt(step == Step::Stop ? Step::Stop : Step::Short);
+  }
+  return Finish(LoadComplete);
+}
