@@ -1,6 +1,6 @@
-// One fuzz input goes through every path that takes outside bytes: the log loader (as a
-// file, plain or gzip) with both decoders behind it, and the store's datagram entry in both
-// monitor protocols. Broken invariants abort, so a fuzzer notices them.
+// One fuzz input goes through every path that takes outside bytes: the log reader alone and
+// the log loader (as a file, plain or gzip) with both decoders behind it, and the store's
+// datagram entry in both monitor protocols. Broken invariants abort, so a fuzzer notices them.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,8 +12,9 @@
 #include <string>
 
 #include "match/match_store.h"
-#include "sources/monitor_link.h"
 #include "sources/log_loader.h"
+#include "sources/log_reader.h"
+#include "sources/monitor_link.h"
 
 namespace {
 
@@ -65,6 +66,23 @@ class CInputFile {
   std::string m_path;
 };
 
+// Every record the reader yields is a whole show record of its version's size.
+std::size_t ReadRecords(const std::string& path, LoadResult& result) {
+  CLogReader reader;
+  std::size_t records = 0;
+  if (reader.Open(path)) {
+    const std::size_t size = reader.Version() == 3 ? kDisplayRecordV2Size : kDisplayRecordV1Size;
+    while (reader.Next()) {
+      Check(reader.RecordSize() == size, "record size of the version");
+      Check(reader.Record()[0] == 0 && reader.Record()[1] == 1, "a show record");
+      ++records;
+    }
+  }
+  result = reader.Result();
+  Check(result != LoadReading, "reading ended");
+  return records;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result >= LoadComplete && result <= LoadNotALog && result != LoadStopped, "a result");
     Check(result != LoadNotALog || store.GetFrameCount() == 0, "no frames from no log");
     CheckFrames(store);
+    LoadResult read = LoadNone;
+    const std::size_t records = ReadRecords(path, read);
+    Check(read == result, "reader and loader end alike");
+    Check(records == static_cast<std::size_t>(store.GetFrameCount()), "a frame per record");
   }
   for (int protocol : {0, 1}) {
     CMatchStore store(nullptr, {}, NoLink);

@@ -1,0 +1,118 @@
+#include "sources/log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string WriteFile(const std::string& name, const Bytes& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return name;
+}
+
+// A payload whose every byte tells where it came from.
+Bytes Pattern(std::size_t size, std::uint8_t seed) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return b;
+}
+
+void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+std::vector<Bytes> ReadAll(CLogReader& reader) {
+  std::vector<Bytes> records;
+  while (reader.Next()) records.emplace_back(reader.Record(), reader.Record() + reader.RecordSize());
+  return records;
+}
+
+// What a monitor receives for a version-3 show: the latest play mode and teams, then the
+// short show from the ball on, zero everywhere else.
+TEST(LogReader, RebuildsVersionThreeShowsAsProtocolTwoRecords) {
+  const Bytes teams = Pattern(36, 0x40);
+  const Bytes show = Pattern(1428, 0x11);
+  Bytes log = {'U', 'L', 'G', 3, 0, 5, 7, 0, 6};
+  Append(log, teams);
+  Append(log, {0, 1});
+  Append(log, show);
+  CLogReader reader;
+  ASSERT_TRUE(reader.Open(WriteFile("rebuilt-v3.rcg", log)));
+  const std::vector<Bytes> records = ReadAll(reader);
+  EXPECT_EQ(reader.Result(), LoadComplete);
+  ASSERT_EQ(records.size(), 1u);
+  Bytes expected(kDisplayRecordV2Size, 0);
+  expected[1] = 1;
+  expected[4] = 7;
+  std::copy(teams.begin(), teams.end(), expected.begin() + 6);
+  std::copy(show.begin(), show.end(), expected.begin() + 44);
+  EXPECT_EQ(records[0], expected);
+}
+
+// Version 2 shows are protocol-1 records with nothing after the show info, whatever the
+// records before them held; version 1 records are yielded as they are, shows only.
+TEST(LogReader, YieldsShowRecordsOfVersionsOneAndTwo) {
+  const Bytes first = Pattern(316, 0x21);
+  const Bytes second = Pattern(316, 0x55);
+  Bytes v2 = {'U', 'L', 'G', 2, 0, 1};
+  Append(v2, first);
+  Append(v2, {0, 2, 0, 1, 0, 3, 'a', 'b', 'c', 0, 1});
+  Append(v2, second);
+  CLogReader reader;
+  ASSERT_TRUE(reader.Open(WriteFile("shows-v2.rcg", v2)));
+  std::vector<Bytes> records = ReadAll(reader);
+  EXPECT_EQ(reader.Result(), LoadComplete);
+  ASSERT_EQ(records.size(), 2u);
+  Bytes expected(kDisplayRecordV1Size, 0);
+  expected[1] = 1;
+  std::copy(second.begin(), second.end(), expected.begin() + 2);
+  EXPECT_EQ(records[1], expected);
+
+  Bytes show = Pattern(kDisplayRecordV1Size, 0x31);
+  show[0] = 0;
+  show[1] = 1;
+  Bytes message = Pattern(kDisplayRecordV1Size, 0x77);
+  message[0] = 0;
+  message[1] = 2;
+  Bytes v1 = message;
+  Append(v1, show);
+  ASSERT_TRUE(reader.Open(WriteFile("shows-v1.rcg", v1)));
+  EXPECT_EQ(reader.Version(), 1);
+  records = ReadAll(reader);
+  EXPECT_EQ(reader.Result(), LoadComplete);
+  EXPECT_EQ(records, std::vector<Bytes>{show});
+}
+
+// The stop is seen between records and inside a long message, whose payload is skipped in
+// chunks rather than read whole.
+TEST(LogReader, StopsBetweenRecordsAndInsideLongPayloads) {
+  Bytes log = {'U', 'L', 'G', 3, 0, 1};
+  Append(log, Bytes(1428, 0));
+  Append(log, {0, 2, 0, 1, 0xff, 0xff});
+  Append(log, Bytes(0xffff, 'x'));
+  Append(log, {0, 1});
+  Append(log, Bytes(1428, 0));
+  const std::string path = WriteFile("stopped-v3.rcg", log);
+
+  int checks = 0;
+  CLogReader reader([&checks] { return ++checks > 2; });
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.Next());
+  EXPECT_FALSE(reader.Next());
+  EXPECT_EQ(reader.Result(), LoadStopped);
+
+  bool stop = false;
+  CLogReader between([&stop] { return stop; });
+  ASSERT_TRUE(between.Open(path));
+  EXPECT_TRUE(between.Next());
+  stop = true;
+  EXPECT_FALSE(between.Next());
+  EXPECT_EQ(between.Result(), LoadStopped);
+  EXPECT_FALSE(between.Next());
+}
+
+}  // namespace
