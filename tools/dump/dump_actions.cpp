@@ -67,11 +67,7 @@ int ActionsCommand(int argc, char** argv) {
   if (confPath == nullptr || *confPath == '\0') confPath = kDefaultServerConfPath;
 
   CMatchStore store;
-  std::string error;
-  if (!LoadForDump(store, logPath, error)) {
-    std::fprintf(stderr, "corvane-dump: %s\n", error.c_str());
-    return 1;
-  }
+  if (!LoadForDump(store, logPath)) return 1;
   const CConfigFile serverConf(confPath, "bad_option");
   CActionAnalyzer analyzer(&store, &serverConf);
   ActionReport report{};

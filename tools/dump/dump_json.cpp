@@ -81,3 +81,16 @@ std::string FrameJson(int index, const MatchFrame& frame) {
   out += "]}";
   return out;
 }
+
+void PrintFrameLine(int index, const MatchFrame& frame) {
+  std::string line = FrameJson(index, frame);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+bool PrintSummaryLine(int frames, const TeamSnapshot& teams) {
+  std::printf("{\"summary\":{\"frames\":%d,\"teams\":[%s,%s],\"logos\":[%s,%s]}}\n", frames,
+              JsonString(teams.leftTeam).c_str(), JsonString(teams.rightTeam).c_str(),
+              JsonString(teams.leftLogo).c_str(), JsonString(teams.rightLogo).c_str());
+  return std::fflush(stdout) == 0;
+}

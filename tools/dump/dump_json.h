@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "match/match_frame.h"
+#include "match/match_store.h"
 
 // A quoted JSON string; control characters and bytes outside ASCII are written as \u00XX
 // so that any team name or text gives valid JSON.
@@ -12,3 +13,8 @@ std::string JsonString(std::string_view text);
 
 // One frame as one JSON object on one line, every real as %.6f.
 std::string FrameJson(int index, const MatchFrame& frame);
+
+// Writes FrameJson and a line feed to stdout.
+void PrintFrameLine(int index, const MatchFrame& frame);
+// Writes the closing summary line of a frames listing to stdout; false when stdout failed.
+bool PrintSummaryLine(int frames, const TeamSnapshot& teams);

@@ -18,22 +18,13 @@ int FramesCommand(int argc, char** argv) {
     return 2;
   }
   CMatchStore store;
-  std::string error;
-  if (!LoadForDump(store, argv[0], error)) {
-    std::fprintf(stderr, "corvane-dump: %s\n", error.c_str());
-    return 1;
-  }
+  if (!LoadForDump(store, argv[0])) return 1;
   const int count = store.GetFrameCount();
   MatchFrame frame;
   for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
-    std::string line = FrameJson(i, frame);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    PrintFrameLine(i, frame);
   }
   TeamSnapshot teams;
   store.GetTeams(teams);
-  std::printf("{\"summary\":{\"frames\":%d,\"teams\":[%s,%s],\"logos\":[%s,%s]}}\n", count,
-              JsonString(teams.leftTeam).c_str(), JsonString(teams.rightTeam).c_str(),
-              JsonString(teams.leftLogo).c_str(), JsonString(teams.rightLogo).c_str());
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return PrintSummaryLine(count, teams) ? 0 : 1;
 }

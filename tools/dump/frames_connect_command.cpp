@@ -1,6 +1,5 @@
 #include "frames_connect_command.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "dump_json.h"
 #include "match/match_store.h"
+#include "number_argument.h"
 
 namespace {
 
@@ -18,17 +18,6 @@ constexpr const char* kUsage =
 constexpr std::uint16_t kDefaultPort = 6000;
 constexpr int kDefaultTimeoutSeconds = 10;
 constexpr auto kPollEvery = std::chrono::milliseconds(10);
-
-template <typename T>
-bool ParseNumber(std::string_view text, T low, T high, T& out) {
-  T value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    return false;
-  }
-  out = value;
-  return true;
-}
 
 bool ParseEndpoint(std::string_view text, std::string& host, std::uint16_t& port) {
   port = kDefaultPort;
@@ -83,9 +72,7 @@ int FramesConnectCommand(int argc, char** argv) {
     const int stored = store.GetFrameCount();
     for (; printed < stored && (count < 0 || printed < count) && store.CopyFrame(printed, frame);
          ++printed) {
-      std::string line = FrameJson(printed, frame);
-      line += '\n';
-      std::fwrite(line.data(), 1, line.size(), stdout);
+      PrintFrameLine(printed, frame);
     }
     std::fflush(stdout);
     std::this_thread::sleep_for(kPollEvery);
@@ -105,8 +92,5 @@ int FramesConnectCommand(int argc, char** argv) {
     }
     return 1;
   }
-  std::printf("{\"summary\":{\"frames\":%d,\"teams\":[%s,%s],\"logos\":[%s,%s]}}\n", printed,
-              JsonString(teams.leftTeam).c_str(), JsonString(teams.rightTeam).c_str(),
-              JsonString(teams.leftLogo).c_str(), JsonString(teams.rightLogo).c_str());
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return PrintSummaryLine(printed, teams) ? 0 : 1;
 }

@@ -1,9 +1,7 @@
 #pragma once
 // Loads a game log into the store through OpenLog and waits until the loader is done.
 
-#include <string>
-
 class CMatchStore;
 
-// False with a one-line reason when the file cannot be read or is no game log.
-bool LoadForDump(CMatchStore& store, const char* path, std::string& error);
+// False, with a one-line reason on stderr, when the file cannot be read or is no game log.
+bool LoadForDump(CMatchStore& store, const char* path);

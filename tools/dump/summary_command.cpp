@@ -13,11 +13,7 @@ int SummaryCommand(int argc, char** argv) {
     return 2;
   }
   CMatchStore store;
-  std::string error;
-  if (!LoadForDump(store, argv[0], error)) {
-    std::fprintf(stderr, "corvane-dump: %s\n", error.c_str());
-    return 1;
-  }
+  if (!LoadForDump(store, argv[0])) return 1;
   const int count = store.GetFrameCount();
   std::map<std::string, int> announcements;
   MatchFrame frame{};

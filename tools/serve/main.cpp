@@ -4,13 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "monitor_server.h"
+#include "number_argument.h"
 #include "serve_source.h"
 
 namespace {
@@ -34,17 +34,6 @@ void OnSignal(int number) {
   const char byte =
       number == SIGUSR1 ? CMonitorServer::kResumeByte : CMonitorServer::kStopByte;
   [[maybe_unused]] const ssize_t written = ::write(g_controlWrite, &byte, 1);
-}
-
-template <typename T>
-bool ParseNumber(std::string_view text, T low, T high, T& out) {
-  T value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    return false;
-  }
-  out = value;
-  return true;
 }
 
 int Fail(const std::string& message) {
