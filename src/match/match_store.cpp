@@ -21,9 +21,6 @@ constexpr std::size_t kInitialFrames = 6000;
 constexpr std::size_t kGrowFrames = 2000;
 constexpr std::size_t kMinFreeFrames = 20;
 constexpr std::int64_t kNoResponseSeconds = 5;
-constexpr std::int16_t kShowType = 1;
-constexpr std::size_t kV1BodyOffset = 2;
-constexpr std::size_t kV2BodyOffset = 4;
 
 template <std::size_t N>
 void CopyText(char (&to)[N], const char* from) {
@@ -226,8 +223,8 @@ void CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
 
 void CMatchStore::OnV1Record(const std::uint8_t* record) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  if (ReadI16BE(record) != kShowType) return;
-  const std::uint8_t* body = record + kV1BodyOffset;
+  if (ReadI16BE(record) != kShowRecordType) return;
+  const std::uint8_t* body = record + kV1ShowInfoOffset;
   AppendFrame(DecodeShowV1(body, m_history));
   SetTeams(WireName(body + kLeftTeamNameOffset).c_str(),
            WireName(body + kRightTeamNameOffset).c_str());
@@ -235,8 +232,8 @@ void CMatchStore::OnV1Record(const std::uint8_t* record) {
 
 void CMatchStore::OnV2Record(const std::uint8_t* record) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  if (ReadI16BE(record) != kShowType) return;
-  const std::uint8_t* body = record + kV2BodyOffset;
+  if (ReadI16BE(record) != kShowRecordType) return;
+  const std::uint8_t* body = record + kV2ShowInfoOffset;
   AppendFrame(DecodeShowV2(body));
   SetTeams(WireName(body + kLeftTeamNameOffset).c_str(),
            WireName(body + kRightTeamNameOffset).c_str());

@@ -51,6 +51,11 @@ struct TeamSnapshot {
 
 inline constexpr std::size_t kDisplayRecordV1Size = 2052;
 inline constexpr std::size_t kDisplayRecordV2Size = 2056;
+// A display record starts with its big-endian type; the show info follows at the offset of
+// its protocol.
+inline constexpr std::int16_t kShowRecordType = 1;
+inline constexpr std::size_t kV1ShowInfoOffset = 2;
+inline constexpr std::size_t kV2ShowInfoOffset = 4;
 inline constexpr const char* kDefaultLogo = "logos\\logo.bmp";
 // A whole match is under 10,000 frames; the cap keeps a hostile file (a small gzip that
 // inflates to gigabytes of shows) from taking all memory. Later records are dropped.

@@ -12,12 +12,12 @@ constexpr std::size_t kTypeSize = 2;
 constexpr std::size_t kShortShowV2Size = 1428;
 constexpr std::size_t kSkipChunk = 4096;
 // Where the parts of a rebuilt protocol-2 record go.
-constexpr std::size_t kV2BodyOffset = 4;
-constexpr std::size_t kV2TeamsOffset = kV2BodyOffset + 2;
-constexpr std::size_t kV2BallOffset = kV2BodyOffset + 40;
+constexpr std::size_t kV2TeamsOffset = kV2ShowInfoOffset + kLeftTeamNameOffset;
+constexpr std::size_t kV2BallOffset = kV2ShowInfoOffset + 40;
 
+// Record types of "ULG" logs.
 enum RecordType : std::int16_t {
-  TypeShow = 1,
+  TypeShow = kShowRecordType,
   TypeMessage = 2,
   TypePlayMode = 5,
   TypeTeams = 6,
@@ -144,7 +144,7 @@ bool CLogReader::NextV2() {
     if (step != Step::Record) return FinishAt(step);
     switch (ReadI16BE(record)) {
       case TypeShow:
-        step = ReadWhole(record + kTypeSize, kShowInfoV1Size);
+        step = ReadWhole(record + kV1ShowInfoOffset, kShowInfoV1Size);
         if (step == Step::Record) return true;
         break;
       case TypeMessage:
@@ -171,7 +171,7 @@ bool CLogReader::NextV3() {
         if (step == Step::Record) {
           // Play mode and teams come from the latest records of their own.
           WriteU16BE(record, TypeShow);
-          record[kV2BodyOffset] = m_playMode;
+          record[kV2ShowInfoOffset] = m_playMode;
           std::memcpy(record + kV2TeamsOffset, m_teams.data(), m_teams.size());
           return true;
         }

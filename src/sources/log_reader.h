@@ -58,7 +58,7 @@ class CLogReader {
   LoadResult m_result = LoadNone;
   bool m_sawShow = false;
   std::uint8_t m_playMode = 0;
-  std::array<std::uint8_t, 36> m_teams{};
+  std::array<std::uint8_t, 36> m_teams{};  // both names and scores, as a team record holds them
   // Bytes a record does not fill stay zero, as in the records the server sends.
   std::array<std::uint8_t, kDisplayRecordV2Size> m_record{};
 };
