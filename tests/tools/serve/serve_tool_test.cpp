@@ -87,6 +87,33 @@ TEST(ServeTool, ServesEachSourceInItsProtocol) {
   }
 }
 
+// A log cut short inside its gzip stream is served up to the damage, as the viewer reads it.
+TEST(ServeTool, ServesADamagedLogUpToTheDamage) {
+  {
+    std::FILE* whole = std::fopen(Data("match-head-v3.rcg.gz").c_str(), "rb");
+    ASSERT_NE(whole, nullptr);
+    std::vector<char> bytes(40000);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), whole));
+    std::fclose(whole);
+    std::FILE* cut = std::fopen("cut-v3.rcg.gz", "wb");
+    ASSERT_NE(cut, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), cut);
+    std::fclose(cut);
+  }
+  CServeChild serve;
+  std::string error;
+  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", "cut-v3.rcg.gz"}, error))
+      << error;
+  CLoopbackSocket monitor;
+  ASSERT_TRUE(monitor.Bind(kHost));
+  ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispinit version 2)"));
+  std::uint16_t dedicated = 0;
+  const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
+  EXPECT_GT(datagrams.size(), 0u);
+  EXPECT_LT(datagrams.size(), 120u);
+  for (const std::string& d : datagrams) EXPECT_EQ(d.size(), 2056u);
+}
+
 TEST(ServeTool, FallsSilentAfterItsAllowanceUntilResumed) {
   CServeChild serve;
   std::string error;
