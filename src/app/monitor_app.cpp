@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "app/command_line.h"
 #include "commentary/action_analyzer.h"
@@ -85,16 +84,7 @@ void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
     QStringList paths;
     for (const std::string& file : line.files) paths << QString::fromLocal8Bit(file.c_str());
     m_mainFrame->StartPlayList(paths);
-    // Forward play starts once the first frame is on screen: a forward step from a fresh
-    // start would leave it unpresented, and with it the team names and the commentary start.
-    CMainFrame* frame = m_mainFrame.get();
-    auto* starter = new QTimer(frame);
-    QObject::connect(starter, &QTimer::timeout, frame, [frame, starter] {
-      if (frame->Playback().StepPending()) return;
-      frame->RunCommand(CmdPlayForward);
-      starter->deleteLater();
-    });
-    starter->start(kPlaybackPeriodMs);
+    m_mainFrame->RunCommand(CmdPlayForward);
   } else if (line.connect) {
     CNetToolBar* toolbar = m_mainFrame->NetToolBar();
     toolbar->AddressBox()->setEditText(QString::fromLocal8Bit(line.host.c_str()));

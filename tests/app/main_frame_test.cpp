@@ -19,12 +19,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/command_line.h"
 #include "fake_link.h"
 #include "present/playback.h"
 #include "shell_fixture.h"
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/net_toolbar.h"
+#include "view_probe.h"
 
 namespace {
 
@@ -318,6 +320,31 @@ TEST_F(MainFrameTest, MainWindowHasAFixedSizeWithTheViewBelowIt) {
   Frame().UpdateStatus();
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Please open file or connect server first."));
   EXPECT_EQ(Frame().PaneText(2), QStringLiteral(" "));
+}
+
+TEST_F(MainFrameTest, CommandLineFilesPlayForwardFromTheMatchStart) {
+  // The debug log is written in the working folder: one of its own.
+  QTemporaryDir work;
+  ASSERT_TRUE(work.isValid());
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  probeReset();
+  StartApp();
+  CommandLine line;
+  line.files = {CORVANE_TEST_DATA "/head-200-v3.rcg", CORVANE_TEST_DATA "/head-200-v1.rcg"};
+  m_app->ApplyCommandLine(line);
+  EXPECT_EQ(Frame().FileList(), (QStringList{TestData("head-200-v3.rcg"), TestData("head-200-v1.rcg")}));
+  EXPECT_TRUE(Frame().IsCommandChecked(CmdPlayForward));
+  EXPECT_TRUE(WaitFor([] { return probeCallCount("gcSetGame") > 0; }));
+  EXPECT_TRUE(WaitFor([this] { return Frame().Playback().PlayIndex() >= 2; }));
+  EXPECT_STREQ(probeLastGame(0), "HELIOS_base");
+  EXPECT_STREQ(probeLastGame(1), "HELIOS_opponent");
+  m_app.reset();
+  QDir::setCurrent(previous);
+  QFile log(work.filePath(QString::fromLatin1(kDebugLogName)));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray text = log.readAll();
+  EXPECT_TRUE(text.startsWith("Set game:\r\r\nLeft:HELIOS_base")) << text.left(120).toStdString();
 }
 
 }  // namespace
