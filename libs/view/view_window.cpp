@@ -1,10 +1,10 @@
 #include "view_window.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPainter>
 #include <QWheelEvent>
 
 #include <cstring>
@@ -60,15 +60,31 @@ void CViewWindow::initializeGL() {
   const bool enough = !context()->isOpenGLES() &&
                       (format.majorVersion() > 3 ||
                        (format.majorVersion() == 3 && format.minorVersion() >= 3));
-  if (!enough || !m_shader.Create() || !m_sprites.Create()) return;
+  if (!enough || !m_shader.Create() || !m_sprites.Create()) {
+    ShowNotice();
+    return;
+  }
   m_pitch.Create();
   m_players.Create();
   m_ball.Create();
   m_glReady = true;
 }
 
+// A child widget, not the GL painter: the painter's shaders would stay in Qt's shared GL
+// context after the window, with nothing left to free them once this library is unloaded.
+void CViewWindow::ShowNotice() {
+  if (m_notice == nullptr) {
+    m_notice = new QLabel(tr("OpenGL 3.3 is not available"), this);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setStyleSheet(QStringLiteral("background-color: rgb(30, 60, 30); color: white;"));
+  }
+  m_notice->setGeometry(rect());
+  m_notice->show();
+}
+
 void CViewWindow::resizeGL(int, int) {
   m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
+  if (m_notice != nullptr) m_notice->setGeometry(rect());
 }
 
 void CViewWindow::UpdateCamera() {
@@ -81,32 +97,28 @@ void CViewWindow::UpdateCamera() {
 void CViewWindow::paintGL() {
   m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
   const double now = m_clock();
-  if (m_glReady) {
-    QOpenGLFunctions* gl = context()->functions();
-    gl->glClearColor(0.5f, 0.65f, 0.85f, 1.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    gl->glEnable(GL_DEPTH_TEST);
-    gl->glDepthFunc(GL_LEQUAL);
-    // Blending costs a read of every pixel: the layers switch it on only for what shows through.
-    gl->glDisable(GL_BLEND);
-    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl->glDisable(GL_CULL_FACE);
-    DrawContext drawContext{m_shader, m_camera, now};
-    m_pitch.Draw(drawContext);
-    m_players.Draw(drawContext, m_scene, m_viewCones);
-    m_ball.Draw(drawContext, m_scene.objects[0]);
-    m_pitch.DrawSky(drawContext);
-    m_shader.End();
-    gl->glDisable(GL_DEPTH_TEST);
-    gl->glDisable(GL_BLEND);
-  }
+  QOpenGLFunctions* gl = context()->functions();
   if (!m_glReady) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(30, 60, 30));
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, tr("OpenGL 3.3 is not available"));
+    gl->glClearColor(30 / 255.0f, 60 / 255.0f, 30 / 255.0f, 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
+  gl->glClearColor(0.5f, 0.65f, 0.85f, 1.0f);
+  gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gl->glEnable(GL_DEPTH_TEST);
+  gl->glDepthFunc(GL_LEQUAL);
+  // Blending costs a read of every pixel: the layers switch it on only for what shows through.
+  gl->glDisable(GL_BLEND);
+  gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl->glDisable(GL_CULL_FACE);
+  DrawContext drawContext{m_shader, m_camera, now};
+  m_pitch.Draw(drawContext);
+  m_players.Draw(drawContext, m_scene, m_viewCones);
+  m_ball.Draw(drawContext, m_scene.objects[0]);
+  m_pitch.DrawSky(drawContext);
+  m_shader.End();
+  gl->glDisable(GL_DEPTH_TEST);
+  gl->glDisable(GL_BLEND);
   // Badges, board and banners are drawn once into images; the picture only copies them.
   m_sprites.Begin(size(), devicePixelRatioF());
   m_players.Paint(m_sprites, m_camera, m_scene);

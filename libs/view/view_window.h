@@ -4,6 +4,8 @@
 
 #include <QOpenGLWidget>
 
+class QLabel;
+
 #include "ball_layer.h"
 #include "banner_layer.h"
 #include "camera_rig.h"
@@ -50,6 +52,7 @@ class CViewWindow : public QOpenGLWidget {
 
  private:
   void ReleaseGl();
+  void ShowNotice();
   void UpdateCamera();
 
   ViewClock m_clock;
@@ -63,6 +66,7 @@ class CViewWindow : public QOpenGLWidget {
   CBannerLayer m_banners;
   CSpriteBatch m_sprites;
   bool m_glReady = false;
+  QLabel* m_notice = nullptr;  // owned by the window
   bool m_locating = false;
   bool m_viewCones = false;
   bool m_dragging = false;

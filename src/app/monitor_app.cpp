@@ -1,9 +1,5 @@
 #include "app/monitor_app.h"
 
-#include <dlfcn.h>
-
-#include <cstdlib>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -16,22 +12,9 @@
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
 #include "ui/net_toolbar.h"
-#include "platform/shared_library.h"
-#include "present/playback.h"
 #include "ui/view3d_wnd.h"
 
 bool StartSockets() { return true; }
-
-namespace {
-
-// Qt's shared GL context lives until the QApplication goes and may still call into the
-// view library then, so the library stays mapped until the process ends.
-void KeepViewLibraryMapped() {
-  const std::string path = LocateLibrary(kViewLibraryName, std::getenv(kViewLibraryVariable));
-  dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-}  // namespace
 
 CMonitorApp::CMonitorApp(const std::string& serverConfPath, CMatchStore::Clock clock,
                          CMatchStore::LinkFactory linkFactory)
@@ -70,7 +53,6 @@ bool CMonitorApp::InitInstance(std::string& why) {
     m_mainFrame.reset();
     return false;
   }
-  KeepViewLibraryMapped();
   m_mainFrame->show();
   if (QWidget* view = m_mainFrame->ViewWnd().Window()) view->show();
   m_mainFrame->PlaceWindows();

@@ -73,6 +73,37 @@ Colours CountColours(const QImage& image) {
   return colours;
 }
 
+// A working folder where teams.conf and the logos resolve.
+bool PrepareWorkFolder(const QTemporaryDir& work) {
+  if (!work.isValid()) return false;
+  const QString sample = QStringLiteral(CORVANE_SAMPLE_DATA);
+  if (!QFile::copy(sample + QStringLiteral("/teams.conf"), work.filePath(QStringLiteral("teams.conf")))) return false;
+  QDir().mkpath(work.filePath(QStringLiteral("logos")));
+  for (const QString& logo : QDir(sample + QStringLiteral("/logos")).entryList(QDir::Files)) {
+    QFile::copy(sample + QStringLiteral("/logos/") + logo, work.filePath(QStringLiteral("logos/") + logo));
+  }
+  return true;
+}
+
+// The real view library; the windows are grabbed after four seconds and the program quits.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& work) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("CORVANE_VIEW_LIBRARY"));
+  env.insert(QStringLiteral("CORVANE_SCREENSHOT_DIR"), work.filePath(QStringLiteral("shot")));
+  env.insert(QStringLiteral("CORVANE_SCREENSHOT_DELAY_MS"), QStringLiteral("4000"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
+  return env;
+}
+
+void StartProgram(QProcess& program, const QTemporaryDir& work, const QStringList& args,
+                  const QProcessEnvironment& env) {
+  program.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane"));
+  program.setArguments(args);
+  program.setWorkingDirectory(work.path());
+  program.setProcessEnvironment(env);
+  program.start();
+}
+
 struct Scenario {
   const char* name;
   bool live;
@@ -83,14 +114,8 @@ class EndToEndTest : public testing::TestWithParam<Scenario> {};
 TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
   if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
   QTemporaryDir work;
-  ASSERT_TRUE(work.isValid());
-  // A working folder where teams.conf and the logos resolve.
+  ASSERT_TRUE(PrepareWorkFolder(work));
   const QString sample = QStringLiteral(CORVANE_SAMPLE_DATA);
-  ASSERT_TRUE(QFile::copy(sample + QStringLiteral("/teams.conf"), work.filePath(QStringLiteral("teams.conf"))));
-  QDir().mkpath(work.filePath(QStringLiteral("logos")));
-  for (const QString& logo : QDir(sample + QStringLiteral("/logos")).entryList(QDir::Files)) {
-    QFile::copy(sample + QStringLiteral("/logos/") + logo, work.filePath(QStringLiteral("logos/") + logo));
-  }
   const QString log = QStringLiteral(CORVANE_TEST_DATA "/match-head-v3.rcg.gz");
   QStringList args{QStringLiteral("--server-conf"), sample + QStringLiteral("/server.conf")};
   ServeProcess server;
@@ -107,17 +132,8 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
     expectedTitle = QStringLiteral("Corvane II - ") + log;
   }
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("CORVANE_VIEW_LIBRARY"));
-  env.insert(QStringLiteral("CORVANE_SCREENSHOT_DIR"), work.filePath(QStringLiteral("shot")));
-  env.insert(QStringLiteral("CORVANE_SCREENSHOT_DELAY_MS"), QStringLiteral("4000"));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
   QProcess program;
-  program.setProgram(QStringLiteral(CORVANE_BIN_DIR "/corvane"));
-  program.setArguments(args);
-  program.setWorkingDirectory(work.path());
-  program.setProcessEnvironment(env);
-  program.start();
+  StartProgram(program, work, args, ProgramEnvironment(work));
   ASSERT_TRUE(program.waitForFinished(90000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
@@ -156,5 +172,36 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
 INSTANTIATE_TEST_SUITE_P(Sources, EndToEndTest,
                          testing::Values(Scenario{"log", false}, Scenario{"live", true}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// Without OpenGL 3.3 the view shows a notice instead of the match; the program still ends
+// cleanly, as nothing of the view library stays behind in Qt's shared GL context.
+TEST(EndToEndNoticeTest, WithoutOpenGl33TheNoticeShowsAndTheProgramEndsCleanly) {
+  if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+  QTemporaryDir work;
+  ASSERT_TRUE(PrepareWorkFolder(work));
+  QProcessEnvironment env = ProgramEnvironment(work);
+  env.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("3.0"));
+  QProcess program;
+  StartProgram(program, work,
+               {QStringLiteral("--server-conf"), QStringLiteral(CORVANE_SAMPLE_DATA "/server.conf"),
+                QStringLiteral(CORVANE_TEST_DATA "/match-head-v3.rcg.gz")},
+               env);
+  ASSERT_TRUE(program.waitForFinished(90000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+  const QImage picture(work.filePath(QStringLiteral("shot/view.png")));
+  ASSERT_FALSE(picture.isNull());
+  const QColor corner = picture.pixelColor(5, 5);
+  if (corner != QColor(30, 60, 30)) GTEST_SKIP() << "this GL driver does not take MESA_GL_VERSION_OVERRIDE";
+  int white = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 200 && c.blue() > 200) ++white;
+    }
+  }
+  EXPECT_GT(white, 50);  // the notice's text
+}
 
 }  // namespace
