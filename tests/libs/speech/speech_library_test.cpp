@@ -7,8 +7,11 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../../commentary/match_replay.h"
 #include "commentary/speech_bridge.h"
@@ -44,8 +47,10 @@ std::uint32_t LE32(const std::string& b, std::size_t at) {
 }  // namespace
 
 TEST(SpeechLibrary, SpeaksTheFirstThousandFramesOfARealMatch) {
-  const std::string wav = testing::TempDir() + "speech-library.wav";
-  const std::string text = testing::TempDir() + "speech-library.txt";
+  // Named per process: another run of this test at the same time writes its own files.
+  const std::string stem = testing::TempDir() + "speech-library-" + std::to_string(getpid());
+  const std::string wav = stem + ".wav";
+  const std::string text = stem + ".txt";
   std::remove(wav.c_str());
   std::remove(text.c_str());
   setenv("CORVANE_SPEECH_WAV", wav.c_str(), 1);
@@ -110,4 +115,6 @@ TEST(SpeechLibrary, SpeaksTheFirstThousandFramesOfARealMatch) {
     })) << "no sentence for the pass at cycle " << r.cycle << "\n" << transcript;
   }
   EXPECT_GT(passes, 5);
+  std::remove(wav.c_str());
+  std::remove(text.c_str());
 }
