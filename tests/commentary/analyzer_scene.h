@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "../match/record_builder.h"
 #include "commentary/action_analyzer.h"
 #include "config/config_file.h"
@@ -32,8 +34,9 @@ struct SceneFrame {
 };
 
 // The server parameters the analyzer reads, as the real server has them.
+// Named per process: test programs running at the same time must not rewrite each other's file.
 inline std::string WriteServerConf(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
   std::ofstream(path) << text;
   return path;
 }

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "commentary/speech_bridge.h"
 
@@ -20,7 +23,7 @@ std::string ReadProbeLog(const std::string& path) {
 class SpeechBridgeTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_log = testing::TempDir() + "speech-probe-" +
+    m_log = testing::TempDir() + "speech-probe-" + std::to_string(getpid()) + "-" +
             testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
     std::remove(m_log.c_str());
     setenv("CORVANE_PROBE_LOG", m_log.c_str(), 1);

@@ -5,12 +5,15 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "config/config_file.h"
 
 namespace {
 
+// Named per process: test programs running at the same time must not rewrite each other's file.
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }
