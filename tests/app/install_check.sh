@@ -15,7 +15,9 @@ test -f "$tmp/prefix/lib/corvane/libspeech.so"
 test -f "$tmp/prefix/share/applications/corvane.desktop"
 test -f "$tmp/prefix/share/icons/hicolor/scalable/apps/corvane.svg"
 cd "$tmp/prefix/share/corvane"
+# Under the address sanitizer the build's test list names the libraries the program keeps loaded.
 env -u CORVANE_VIEW_LIBRARY CORVANE_SCREENSHOT_DIR="$tmp/shot" CORVANE_SCREENSHOT_DELAY_MS=2000 \
+  LD_PRELOAD="${CORVANE_SANITIZER_PRELOAD:-${LD_PRELOAD:-}}" \
   XDG_CONFIG_HOME="$tmp/config" "$tmp/prefix/bin/corvane" --server-conf server.conf sample-match.rcg.gz
 grep -qx 'title=Corvane II - sample-match.rcg.gz' "$tmp/shot/state.txt"
 grep -Eq '^pane2=[1-9][0-9]*/[0-9]+$' "$tmp/shot/state.txt"
