@@ -61,6 +61,9 @@ void CViewWindow::initializeGL() {
                       (format.majorVersion() > 3 ||
                        (format.majorVersion() == 3 && format.minorVersion() >= 3));
   if (!enough || !m_shader.Create() || !m_sprites.Create()) {
+    // Whatever was made goes now, while its context is current, not with the share group.
+    m_shader.Destroy();
+    m_sprites.Destroy();
     ShowNotice();
     return;
   }
@@ -68,6 +71,7 @@ void CViewWindow::initializeGL() {
   m_players.Create();
   m_ball.Create();
   m_glReady = true;
+  if (m_notice != nullptr) m_notice->hide();
 }
 
 // A child widget, not the GL painter: the painter's shaders would stay in Qt's shared GL
