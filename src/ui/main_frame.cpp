@@ -35,6 +35,7 @@
 #include "ui/command_table.h"
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
+#include "ui/dropped_paths.h"
 #include "ui/net_toolbar.h"
 #include "ui/position_bar.h"
 
@@ -98,15 +99,6 @@ std::int32_t ToServerUnits(double value) {
 std::int32_t Negated(std::int32_t value) {
   return value == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
                                                            : -value;
-}
-
-QStringList DroppedPaths(const QMimeData* mime) {
-  QStringList paths;
-  if (mime == nullptr) return paths;
-  for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  }
-  return paths;
 }
 
 }  // namespace

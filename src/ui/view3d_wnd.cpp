@@ -13,18 +13,7 @@
 #include <limits>
 #include <string>
 
-namespace {
-
-QStringList LocalPaths(const QMimeData* mime) {
-  QStringList paths;
-  if (mime == nullptr) return paths;
-  for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  }
-  return paths;
-}
-
-}  // namespace
+#include "ui/dropped_paths.h"
 
 CView3DWnd::CView3DWnd(QObject* parent) : QObject(parent) {}
 
@@ -106,7 +95,7 @@ bool CView3DWnd::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::DragEnter: {
       auto* drag = static_cast<QDragEnterEvent*>(event);
-      if (!LocalPaths(drag->mimeData()).isEmpty()) drag->acceptProposedAction();
+      if (!DroppedPaths(drag->mimeData()).isEmpty()) drag->acceptProposedAction();
       return true;
     }
     case QEvent::DragMove:
@@ -114,7 +103,7 @@ bool CView3DWnd::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      const QStringList paths = LocalPaths(drop->mimeData());
+      const QStringList paths = DroppedPaths(drop->mimeData());
       drop->acceptProposedAction();
       if (!paths.isEmpty()) emit FilesDropped(paths);
       return true;
