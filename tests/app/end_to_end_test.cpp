@@ -13,8 +13,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
-#include "serve_process.h"
+#include "serve_child.h"
 
 namespace {
 
@@ -118,12 +119,12 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
   const QString sample = QStringLiteral(CORVANE_SAMPLE_DATA);
   const QString log = QStringLiteral(CORVANE_TEST_DATA "/match-head-v3.rcg.gz");
   QStringList args{QStringLiteral("--server-conf"), sample + QStringLiteral("/server.conf")};
-  ServeProcess server;
+  CServeChild server;
   QString expectedTitle;
   if (GetParam().live) {
-    QString error;
-    ASSERT_TRUE(server.Start({QStringLiteral("--interval-ms"), QStringLiteral("100"), log}, error))
-        << error.toStdString();
+    std::string error;
+    ASSERT_TRUE(server.Start(CORVANE_BIN_DIR, {"--interval-ms", "100", log.toStdString()}, error))
+        << error;
     const QString target = QStringLiteral("127.0.0.1:%1").arg(server.Port());
     args << QStringLiteral("--connect") << target;
     expectedTitle = QStringLiteral("Corvane II - ") + target;

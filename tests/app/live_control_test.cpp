@@ -11,10 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "present/playback.h"
-#include "serve_process.h"
+#include "serve_child.h"
 #include "shell_fixture.h"
 #include "ui/connect_dlg.h"
 #include "ui/net_toolbar.h"
@@ -26,8 +29,10 @@ class LiveControlTest : public ShellTest {
  protected:
   void StartServer(QStringList args) {
     args << TestData("match-head-v3.rcg.gz");
-    QString error;
-    ASSERT_TRUE(m_server.Start(args, error)) << error.toStdString();
+    std::vector<std::string> words;
+    for (const QString& arg : args) words.push_back(arg.toStdString());
+    std::string error;
+    ASSERT_TRUE(m_server.Start(CORVANE_BIN_DIR, words, error)) << error;
   }
   QString Port() const { return QString::number(m_server.Port()); }
   QString ServerTitle() const { return QStringLiteral("Corvane II - 127.0.0.1:") + Port(); }
@@ -42,8 +47,22 @@ class LiveControlTest : public ShellTest {
   bool WaitForFrames(int count) {
     return WaitFor([&] { return Store().GetFrameCount() >= count; });
   }
+  // The server's reads stay short so that the window's timers and the store keep running
+  // while the test waits; empty when nothing came.
+  QString NextGreeting() {
+    std::uint16_t port = 0;
+    std::string greeting;
+    WaitFor([&] { return m_server.ReadMonitor(port, greeting, kPoll); });
+    return QString::fromStdString(greeting);
+  }
+  QString NextCommand() {
+    std::string command;
+    WaitFor([&] { return m_server.ReadCommand(command, kPoll); });
+    return QString::fromStdString(command);
+  }
 
-  ServeProcess m_server;
+  static constexpr std::chrono::milliseconds kPoll{5};
+  CServeChild m_server;
 };
 
 TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
@@ -56,7 +75,7 @@ TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   EXPECT_FALSE(Frame().NextLogTimer().isActive());
   EXPECT_TRUE(Frame().ReconnectTimer().isActive());
   EXPECT_EQ(Frame().m_lastPort, int(m_server.Port()));
-  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   ASSERT_TRUE(WaitForFrames(20));
   EXPECT_EQ(Store().GetLinkState(), LinkReceiving);
   EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
@@ -95,7 +114,7 @@ TEST_F(LiveControlTest, DialogConnectSetsTheToolbarAndConnects) {
   EXPECT_EQ(Frame().NetToolBar()->AddressBox()->currentText(), QStringLiteral("127.0.0.1"));
   EXPECT_EQ(Frame().NetToolBar()->PortBox()->currentText(), Port());
   EXPECT_EQ(Frame().m_lastAddress, QStringLiteral("127.0.0.1"));
-  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   ASSERT_TRUE(WaitForFrames(5));
 }
 
@@ -104,7 +123,7 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
                QStringLiteral("8")});
   StartApp();
   ConnectFromToolbar();
-  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   ASSERT_TRUE(WaitForFrames(8));
   // Still answering as far as the clock knows: no reconnect.
   Frame().OnReconnectTimer();
@@ -116,7 +135,7 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   EXPECT_FALSE(Frame().Action(CmdDisconnect)->isEnabled());
   Frame().OnReconnectTimer();
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
-  EXPECT_EQ(m_server.NextGreeting(), QStringLiteral("(dispinit version 2)"));
+  EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   // The reconnect emptied the store; the server's new datagrams fill it again.
   ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkReceiving; }));
   ASSERT_TRUE(WaitForFrames(8));
@@ -135,7 +154,7 @@ TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
   QApplication::setActiveWindow(view);
 
   QTest::keyClick(view, Qt::Key_F5);
-  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispstart)"));
+  EXPECT_EQ(NextCommand(), QStringLiteral("(dispstart)"));
 
   // Fouls give the free kick where the ball is in the newest frame.
   MatchFrame last{};
@@ -143,9 +162,9 @@ TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
   const int x16 = static_cast<int>(std::trunc(last.objects[0].x * 16));
   const int y16 = static_cast<int>(std::trunc(last.objects[0].y * 16));
   Frame().Action(CmdFoulLeft)->trigger();
-  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul %1 %2 -1)").arg(x16).arg(y16));
+  EXPECT_EQ(NextCommand(), QStringLiteral("(dispfoul %1 %2 -1)").arg(x16).arg(y16));
   QTest::keyClick(view, Qt::Key_F7);
-  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul %1 %2 1)").arg(x16).arg(y16));
+  EXPECT_EQ(NextCommand(), QStringLiteral("(dispfoul %1 %2 1)").arg(x16).arg(y16));
 
   // Drop ball at a point picked in the view.
   probeSetPickedPoint(10.57f, -3.2f);
@@ -153,11 +172,11 @@ TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
   EXPECT_EQ(probeLastLocatingMode(), 1);
   QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
   EXPECT_EQ(probeLastLocatingMode(), 0);
-  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul 169 51 0)"));
+  EXPECT_EQ(NextCommand(), QStringLiteral("(dispfoul 169 51 0)"));
   probeSetPickedPoint(-0.07f, 0.05f);
   Frame().RunCommand(CmdDropBall);
   QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-  EXPECT_EQ(m_server.NextCommand(), QStringLiteral("(dispfoul -1 0 0)"));
+  EXPECT_EQ(NextCommand(), QStringLiteral("(dispfoul -1 0 0)"));
 }
 
 }  // namespace
