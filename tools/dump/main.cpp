@@ -5,6 +5,7 @@
 
 #include "dump_actions.h"
 #include "frames_command.h"
+#include "stats_command.h"
 #include "summary_command.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"actions", ActionsCommand},
     {"frames", FramesCommand},
+    {"stats", StatsCommand},
     {"summary", SummaryCommand},
 };
 

@@ -93,7 +93,7 @@ TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
   };
   for (const Case& c : {Case{"no-such-file.rcg", "cannot be read"}, Case{"not-a-log.txt", "not a game log"},
                         Case{"ulg-one.rcg", "not a game log"}, Case{"empty.rcg", "not a game log"}}) {
-    for (const char* command : {"frames ", "summary "}) {
+    for (const char* command : {"frames ", "summary ", "stats "}) {
       const DumpRun run = Dump(command + c.file);
       EXPECT_EQ(run.exitCode, 1) << command << c.file;
       EXPECT_EQ(run.out, "");

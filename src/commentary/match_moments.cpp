@@ -1,0 +1,130 @@
+#include "commentary/match_moments.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "commentary/action_text.h"
+#include "match/match_store.h"
+
+namespace {
+
+bool IsSetPiece(std::int32_t eventKind) {
+  switch (eventKind) {
+    case EventKickIn:
+    case EventCornerKick:
+    case EventFreeKick:
+    case EventGoalKick:
+    case EventOffside:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The frame's announcement without trailing blanks.
+std::string EventLine(const MatchFrame& frame) {
+  std::string text(frame.eventText, strnlen(frame.eventText, sizeof frame.eventText));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The debug window's action text on one line.
+std::string ActionLine(const ActionReport& report) {
+  std::string text = FormatActionText(report, report.cycle);
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  return line;
+}
+
+void SumPasses(const StatsTable& table, MatchStatistics& out) {
+  out.left.passes = out.right.passes = 0;
+  for (int p = 1; p < kObjectCount; ++p) {
+    TeamStatistics& team = SideOfIndex(p) < 0 ? out.left : out.right;
+    team.passes += table.At(p, StatsTable::kPassColumn);
+  }
+  out.left.passesCompleted = table.At(1, StatsTable::kCompletedColumn);
+  out.right.passesCompleted = table.At(2, StatsTable::kCompletedColumn);
+}
+
+}  // namespace
+
+CMomentFinder::CMomentFinder(CMatchStore* store, const CConfigFile* serverConf)
+    : m_store(store), m_analyzer(store, serverConf) {}
+
+bool CMomentFinder::FeedNext() {
+  const int index = FramesFed();
+  MatchFrame frame;
+  if (m_store == nullptr || !m_store->CopyFrame(index, frame)) return false;
+  if (frame.eventKind == EventFirstFrame) {
+    // The presentation restarts the analysis here; so do the counts.
+    m_analyzer.Reset();
+    m_running = MatchStatistics{};
+    m_holderSide = 0;
+    m_lastActionCycle = -1;
+  }
+  if (!m_analyzer.Analyze(index, m_report)) return false;
+
+  if (m_report.eventKind == EventPossession) m_holderSide = m_report.eventSide;
+  if (frame.matchMode == ModePlayOn && m_holderSide != 0)
+    ++(m_holderSide < 0 ? m_running.left : m_running.right).possessionFrames;
+  SumPasses(m_analyzer.Statistics(), m_running);
+  m_running.left.goals = frame.scoreLeft;
+  m_running.right.goals = frame.scoreRight;
+  CountAction(m_report);
+
+  if (frame.eventKind == EventGoal) {
+    AddMark(index, frame.cycle, MomentKind::Goal, frame.eventSide, EventLine(frame));
+  } else if (frame.eventKind == EventHalfTime) {
+    AddMark(index, frame.cycle, MomentKind::HalfTime, 0, EventLine(frame));
+  } else if (IsSetPiece(frame.eventKind)) {
+    AddMark(index, frame.cycle, MomentKind::SetPiece, frame.eventSide, EventLine(frame));
+  }
+
+  m_statistics.push_back(m_running);
+  m_cycles.push_back(frame.cycle);
+  return true;
+}
+
+// An action stays in the report on every frame of its cycle: it counts, and is marked, once.
+void CMomentFinder::CountAction(const ActionReport& report) {
+  if (report.action == ActionNone) return;
+  if (report.cycle == m_lastActionCycle && report.action == m_lastAction) return;
+  m_lastActionCycle = report.cycle;
+  m_lastAction = report.action;
+  TeamStatistics& team = report.side < 0 ? m_running.left : m_running.right;
+  const int index = FramesFed();
+  switch (report.action) {
+    case ActionShoot:
+      ++team.shots;
+      AddMark(index, report.cycle, MomentKind::Shot, report.side, ActionLine(report));
+      break;
+    case ActionCatch:
+      ++team.catches;
+      AddMark(index, report.cycle, MomentKind::Catch, report.side, ActionLine(report));
+      break;
+    case ActionDribble:
+      ++team.dribbles;
+      break;
+    default:
+      break;
+  }
+}
+
+void CMomentFinder::AddMark(int index, int cycle, MomentKind kind, int side, std::string text) {
+  m_marks.push_back(MomentMark{index, cycle, kind, side, std::move(text)});
+}
+
+MatchStatistics CMomentFinder::StatisticsAt(int index) const {
+  if (m_statistics.empty() || index < 0) return {};
+  return m_statistics[std::min<std::size_t>(static_cast<std::size_t>(index), m_statistics.size() - 1)];
+}
+
+MatchStatistics CountMatchStatistics(CMatchStore& store, const CConfigFile* serverConf) {
+  CMomentFinder finder(&store, serverConf);
+  while (finder.FeedNext()) {
+  }
+  return finder.StatisticsAt(finder.FramesFed() - 1);
+}

@@ -1,0 +1,95 @@
+// The moments and statistics of the sample match against what the frames announce and what
+// the analyzer reports when the match is replayed as the viewer plays it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "commentary/match_moments.h"
+#include "match_replay.h"
+
+namespace {
+
+class SampleMoments : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::LoadMatch(m_store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
+    while (m_finder.FeedNext()) {
+    }
+    ASSERT_EQ(m_finder.FramesFed(), m_store.GetFrameCount());
+  }
+
+  std::set<int> MarkedFrames(MomentKind kind) const {
+    std::set<int> frames;
+    for (const MomentMark& mark : m_finder.Marks())
+      if (mark.kind == kind) frames.insert(mark.frame);
+    return frames;
+  }
+
+  CMatchStore m_store{"no-such-teams.conf"};
+  const CConfigFile m_conf{CORVANE_SAMPLE_DATA "/server.conf", "bad_option"};
+  CMomentFinder m_finder{&m_store, &m_conf};
+};
+
+TEST_F(SampleMoments, GoalsSetPiecesAndHalfTimeAreMarkedWhereTheFramesAnnounceThem) {
+  std::map<MomentKind, std::set<int>> announced;
+  MatchFrame frame;
+  for (int i = 0; m_store.CopyFrame(i, frame); ++i) {
+    switch (frame.eventKind) {
+      case EventGoal: announced[MomentKind::Goal].insert(i); break;
+      case EventHalfTime: announced[MomentKind::HalfTime].insert(i); break;
+      case EventKickIn: case EventCornerKick: case EventFreeKick: case EventGoalKick:
+      case EventOffside: announced[MomentKind::SetPiece].insert(i); break;
+      default: break;
+    }
+  }
+  // 3 - 3, one half time and 17 set pieces, as corvane-dump summary counts them.
+  ASSERT_EQ(announced[MomentKind::Goal].size(), 6u);
+  EXPECT_EQ(announced[MomentKind::HalfTime].size(), 1u);
+  EXPECT_EQ(announced[MomentKind::SetPiece].size(), 17u);
+  for (MomentKind kind : {MomentKind::Goal, MomentKind::HalfTime, MomentKind::SetPiece})
+    EXPECT_EQ(MarkedFrames(kind), announced[kind]) << static_cast<int>(kind);
+  for (const MomentMark& mark : m_finder.Marks()) {
+    if (mark.kind != MomentKind::Goal) continue;
+    EXPECT_EQ(mark.text, mark.side < 0 ? "Red Team GOAL" : "Yellow Team GOAL");
+  }
+}
+
+TEST_F(SampleMoments, ShotsAndCatchesAreMarkedAtTheFirstFrameTheAnalyzerReportsThem) {
+  std::map<MomentKind, std::set<int>> reported;
+  std::set<std::pair<int, int>> seen;
+  int index = 0;
+  test::ReplayActions(m_store, m_conf, [&](const ActionReport& r) {
+    if ((r.action == ActionShoot || r.action == ActionCatch) && seen.insert({r.cycle, r.action}).second)
+      reported[r.action == ActionShoot ? MomentKind::Shot : MomentKind::Catch].insert(index);
+    ++index;
+  });
+  ASSERT_EQ(reported[MomentKind::Shot].size(), 13u);
+  EXPECT_EQ(MarkedFrames(MomentKind::Shot), reported[MomentKind::Shot]);
+  EXPECT_EQ(MarkedFrames(MomentKind::Catch), reported[MomentKind::Catch]);
+  for (const MomentMark& mark : m_finder.Marks()) {
+    if (mark.kind != MomentKind::Shot) continue;
+    EXPECT_EQ(mark.text.rfind("Action shoot at cycle " + std::to_string(mark.cycle) + ": player ", 0), 0u)
+        << mark.text;
+  }
+}
+
+TEST_F(SampleMoments, StatisticsGrowFrameByFrameUpToTheWholeMatch) {
+  const int last = m_finder.FramesFed() - 1;
+  EXPECT_EQ(m_finder.StatisticsAt(-1), MatchStatistics{});
+  EXPECT_EQ(m_finder.StatisticsAt(last), CountMatchStatistics(m_store, &m_conf));
+  EXPECT_EQ(m_finder.StatisticsAt(last + 100), m_finder.StatisticsAt(last));
+  const MatchStatistics end = m_finder.StatisticsAt(last);
+  EXPECT_EQ(end.left.goals, 3);
+  EXPECT_EQ(end.right.goals, 3);
+  EXPECT_NEAR(end.PossessionShare(-1) + end.PossessionShare(+1), 1.0, 1e-9);
+  // Half way the counts lie between nothing and the whole match.
+  const MatchStatistics half = m_finder.StatisticsAt(last / 2);
+  EXPECT_LT(half.left.passes + half.right.passes, end.left.passes + end.right.passes);
+  EXPECT_GT(half.left.passes + half.right.passes, 0);
+  EXPECT_LE(half.left.possessionFrames, end.left.possessionFrames);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "stats_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "commentary/match_moments.h"
+#include "config/config_file.h"
+#include "dump_json.h"
+#include "load_for_dump.h"
+#include "match/match_store.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: corvane-dump stats FILE [--server-conf PATH] [--csv]\n");
+  return 2;
+}
+
+struct MatchFacts {
+  std::string file;
+  int version;
+  TeamSnapshot teams;
+  int scoreLeft;
+  int scoreRight;
+  int frames;
+  MatchStatistics statistics;
+};
+
+std::string Share(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", share);
+  return text;
+}
+
+std::string TeamJson(const MatchStatistics& s, int side) {
+  const TeamStatistics& t = s.Side(side);
+  return "{\"possession\":" + Share(s.PossessionShare(side)) +
+         ",\"passes\":" + std::to_string(t.passes) +
+         ",\"passesCompleted\":" + std::to_string(t.passesCompleted) +
+         ",\"shots\":" + std::to_string(t.shots) + ",\"dribbles\":" + std::to_string(t.dribbles) +
+         ",\"catches\":" + std::to_string(t.catches) + "}";
+}
+
+std::string Json(const MatchFacts& m) {
+  return "{\"file\":" + JsonString(m.file) + ",\"version\":\"" + std::to_string(m.version) +
+         "\",\"teams\":[" + JsonString(m.teams.leftTeam) + "," + JsonString(m.teams.rightTeam) +
+         "],\"score\":[" + std::to_string(m.scoreLeft) + "," + std::to_string(m.scoreRight) +
+         "],\"frames\":" + std::to_string(m.frames) + ",\"left\":" + TeamJson(m.statistics, -1) +
+         ",\"right\":" + TeamJson(m.statistics, +1) + "}\n";
+}
+
+// A CSV field, quoted when it holds a separator, a quote or a line break.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string TeamCsv(const MatchStatistics& s, int side) {
+  const TeamStatistics& t = s.Side(side);
+  return Share(s.PossessionShare(side)) + "," + std::to_string(t.passes) + "," +
+         std::to_string(t.passesCompleted) + "," + std::to_string(t.shots) + "," +
+         std::to_string(t.dribbles) + "," + std::to_string(t.catches);
+}
+
+constexpr const char* kCsvHeader =
+    "file,version,left_team,right_team,left_score,right_score,frames,"
+    "left_possession,left_passes,left_passes_completed,left_shots,left_dribbles,left_catches,"
+    "right_possession,right_passes,right_passes_completed,right_shots,right_dribbles,"
+    "right_catches\n";
+
+std::string CsvRow(const MatchFacts& m) {
+  return CsvField(m.file) + "," + std::to_string(m.version) + "," + CsvField(m.teams.leftTeam) +
+         "," + CsvField(m.teams.rightTeam) + "," + std::to_string(m.scoreLeft) + "," +
+         std::to_string(m.scoreRight) + "," + std::to_string(m.frames) + "," +
+         TeamCsv(m.statistics, -1) + "," + TeamCsv(m.statistics, +1) + "\n";
+}
+
+}  // namespace
+
+int StatsCommand(int argc, char** argv) {
+  const char* logPath = nullptr;
+  const char* confPath = std::getenv("CORVANE_SERVER_CONF");
+  bool csv = false;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--server-conf") == 0) {
+      if (i + 1 >= argc) return Usage();
+      confPath = argv[++i];
+    } else if (std::strcmp(argv[i], "--csv") == 0) {
+      csv = true;
+    } else if (logPath == nullptr && argv[i][0] != '-') {
+      logPath = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (logPath == nullptr) return Usage();
+  if (confPath == nullptr || *confPath == '\0') confPath = kDefaultServerConfPath;
+
+  CMatchStore store;
+  if (!LoadForDump(store, logPath)) return 1;
+  if (store.GetFrameCount() == 0) {
+    std::fprintf(stderr, "corvane-dump: %s: no match frames\n", logPath);
+    return 1;
+  }
+  const CConfigFile serverConf(confPath, "bad_option");
+  MatchFacts facts{logPath, store.GetLogVersion(), {}, 0, 0, store.GetFrameCount(),
+                   CountMatchStatistics(store, &serverConf)};
+  store.GetTeams(facts.teams);
+  MatchFrame last{};
+  if (store.CopyLastFrame(last)) {
+    facts.scoreLeft = last.scoreLeft;
+    facts.scoreRight = last.scoreRight;
+  }
+  const std::string text = csv ? kCsvHeader + CsvRow(facts) : Json(facts);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
