@@ -51,20 +51,10 @@ std::string ReportJson(int index, const ActionReport& r, const StatsTable& table
 }  // namespace
 
 int ActionsCommand(int argc, char** argv) {
-  const char* logPath = nullptr;
-  const char* confPath = std::getenv("CORVANE_SERVER_CONF");
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--server-conf") == 0) {
-      if (i + 1 >= argc) return Usage();
-      confPath = argv[++i];
-    } else if (logPath == nullptr && argv[i][0] != '-') {
-      logPath = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (logPath == nullptr) return Usage();
-  if (confPath == nullptr || *confPath == '\0') confPath = kDefaultServerConfPath;
+  LogArguments args;
+  if (!ParseLogArguments(argc, argv, nullptr, args)) return Usage();
+  const char* logPath = args.logPath;
+  const char* confPath = args.serverConfPath;
 
   CMatchStore store;
   if (!LoadForDump(store, logPath)) return 1;

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "config/config_file.h"
 #include "match/match_store.h"
 
 bool LoadForDump(CMatchStore& store, const char* path) {
@@ -16,4 +19,24 @@ bool LoadForDump(CMatchStore& store, const char* path) {
     return false;
   }
   return true;
+}
+
+bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& out) {
+  out = LogArguments{};
+  out.serverConfPath = std::getenv("CORVANE_SERVER_CONF");
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--server-conf") == 0) {
+      if (i + 1 >= argc) return false;
+      out.serverConfPath = argv[++i];
+    } else if (flag != nullptr && std::strcmp(argv[i], flag) == 0) {
+      out.flagGiven = true;
+    } else if (out.logPath == nullptr && argv[i][0] != '-') {
+      out.logPath = argv[i];
+    } else {
+      return false;
+    }
+  }
+  if (out.serverConfPath == nullptr || *out.serverConfPath == '\0')
+    out.serverConfPath = kDefaultServerConfPath;
+  return out.logPath != nullptr;
 }

@@ -86,23 +86,10 @@ std::string CsvRow(const MatchFacts& m) {
 }  // namespace
 
 int StatsCommand(int argc, char** argv) {
-  const char* logPath = nullptr;
-  const char* confPath = std::getenv("CORVANE_SERVER_CONF");
-  bool csv = false;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--server-conf") == 0) {
-      if (i + 1 >= argc) return Usage();
-      confPath = argv[++i];
-    } else if (std::strcmp(argv[i], "--csv") == 0) {
-      csv = true;
-    } else if (logPath == nullptr && argv[i][0] != '-') {
-      logPath = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (logPath == nullptr) return Usage();
-  if (confPath == nullptr || *confPath == '\0') confPath = kDefaultServerConfPath;
+  LogArguments args;
+  if (!ParseLogArguments(argc, argv, "--csv", args)) return Usage();
+  const char* logPath = args.logPath;
+  const bool csv = args.flagGiven;
 
   CMatchStore store;
   if (!LoadForDump(store, logPath)) return 1;
@@ -110,7 +97,7 @@ int StatsCommand(int argc, char** argv) {
     std::fprintf(stderr, "corvane-dump: %s: no match frames\n", logPath);
     return 1;
   }
-  const CConfigFile serverConf(confPath, "bad_option");
+  const CConfigFile serverConf(args.serverConfPath, "bad_option");
   MatchFacts facts{logPath, store.GetLogVersion(), {}, 0, 0, store.GetFrameCount(),
                    CountMatchStatistics(store, &serverConf)};
   store.GetTeams(facts.teams);

@@ -13,27 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include "dump_run.h"
+
 namespace {
 
-struct DumpRun {
+struct StatsRun {
   int exitCode;
   std::vector<std::string> lines;
   std::string err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-DumpRun Dump(const std::string& args) {
-  const std::string command = std::string(CORVANE_BIN_DIR) + "/corvane-dump " + args +
-                              " >stats-out.txt 2>stats-err.txt";
-  const int status = std::system(command.c_str());
-  DumpRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, Slurp("stats-err.txt")};
-  std::istringstream in(Slurp("stats-out.txt"));
-  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-  return run;
+StatsRun Dump(const std::string& args) {
+  const test::DumpRun run = test::Dump(args, "stats");
+  return {run.exitCode, test::Lines(run.out), run.err};
 }
 
 int Number(const std::string& text, const std::string& pattern) {
@@ -62,7 +54,7 @@ struct TeamCounts {
 };
 
 std::pair<TeamCounts, TeamCounts> CountActions() {
-  const DumpRun run = Dump("actions " + kSample + kConf);
+  const StatsRun run = Dump("actions " + kSample + kConf);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   TeamCounts teams[2];
   std::set<std::pair<int, int>> seen;  // (cycle, action): one action however many frames
@@ -89,7 +81,7 @@ std::pair<TeamCounts, TeamCounts> CountActions() {
 
 TEST(DumpStats, CountsAreThoseOfTheActionsListing) {
   const auto [left, right] = CountActions();
-  const DumpRun run = Dump("stats " + kSample + kConf);
+  const StatsRun run = Dump("stats " + kSample + kConf);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ASSERT_EQ(run.lines.size(), 1u);
@@ -123,8 +115,8 @@ TEST(DumpStats, CountsAreThoseOfTheActionsListing) {
 }
 
 TEST(DumpStats, CsvIsAHeaderAndOneRowOfTheSameNumbers) {
-  const DumpRun json = Dump("stats " + kSample + kConf);
-  const DumpRun csv = Dump("stats --csv " + kSample + kConf);
+  const StatsRun json = Dump("stats " + kSample + kConf);
+  const StatsRun csv = Dump("stats --csv " + kSample + kConf);
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   ASSERT_EQ(csv.lines.size(), 2u);
   const std::vector<std::string> header = Fields(csv.lines[0]);

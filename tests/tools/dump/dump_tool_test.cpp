@@ -10,32 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dump_run.h"
+
 namespace {
 
-struct DumpRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-DumpRun Dump(const std::string& args) {
-  const std::string command = std::string(CORVANE_BIN_DIR) + "/corvane-dump " + args +
-                              " >dump-out.txt 2>dump-err.txt";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp("dump-out.txt"), Slurp("dump-err.txt")};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Dump;
+using test::DumpRun;
+using test::Lines;
 
 std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
