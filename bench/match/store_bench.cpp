@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
 #include "config/config_file.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "present/debug_output.h"
 #include "present/playback.h"
 #include "present/view_library.h"

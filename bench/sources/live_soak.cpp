@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "serve_child.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "ui/app_context.h"
 
 class CActionAnalyzer;

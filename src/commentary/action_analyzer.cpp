@@ -5,7 +5,6 @@
 
 #include "commentary/geometry.h"
 #include "config/config_file.h"
-#include "match/match_store.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ BoundedLine BallPath(const MatchFrame& frame) {
 
 }  // namespace
 
-CActionAnalyzer::CActionAnalyzer(CMatchStore* store, const CConfigFile* serverConf)
+CActionAnalyzer::CActionAnalyzer(IFrameSource* store, const CConfigFile* serverConf)
     : m_store(store), m_serverConf(serverConf) {}
 
 void CActionAnalyzer::Reset() {

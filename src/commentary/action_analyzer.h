@@ -7,16 +7,15 @@
 #include "commentary/action_report.h"
 #include "commentary/possession_record.h"
 #include "commentary/stats_table.h"
+#include "match/frame_source.h"
 #include "match/match_frame.h"
 
-class CMatchStore;
 class CConfigFile;
 
 class CActionAnalyzer {
  public:
   // serverConf supplies "ball_speed_max" and "kickable_margin"; it may be null (both 0.0).
-  CActionAnalyzer(CMatchStore* store, const CConfigFile* serverConf);
-  virtual ~CActionAnalyzer() = default;
+  CActionAnalyzer(IFrameSource* frames, const CConfigFile* serverConf);
 
   void Reset();
   // Analyses stored frame `index` and fills out; false (nothing changed) when there is no
@@ -36,7 +35,7 @@ class CActionAnalyzer {
   double BallSpeedMax() const;
   double KickableMargin() const;
 
-  CMatchStore* m_store;
+  IFrameSource* m_store;
   const CConfigFile* m_serverConf;
   PossessionRecord m_current;
   PossessionRecord m_previous;  // as it was just before the latest change of holder

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "commentary/action_text.h"
-#include "match/match_store.h"
+#include "match/frame_source.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void SumPasses(const StatsTable& table, MatchStatistics& out) {
 
 }  // namespace
 
-CMomentFinder::CMomentFinder(CMatchStore* store, const CConfigFile* serverConf)
+CMomentFinder::CMomentFinder(IFrameSource* store, const CConfigFile* serverConf)
     : m_store(store), m_analyzer(store, serverConf) {}
 
 bool CMomentFinder::FeedNext() {
@@ -122,7 +122,7 @@ MatchStatistics CMomentFinder::StatisticsAt(int index) const {
   return m_statistics[std::min<std::size_t>(static_cast<std::size_t>(index), m_statistics.size() - 1)];
 }
 
-MatchStatistics CountMatchStatistics(CMatchStore& store, const CConfigFile* serverConf) {
+MatchStatistics CountMatchStatistics(IFrameSource& store, const CConfigFile* serverConf) {
   CMomentFinder finder(&store, serverConf);
   while (finder.FeedNext()) {
   }

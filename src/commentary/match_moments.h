@@ -11,7 +11,7 @@
 #include "commentary/match_statistics.h"
 
 class CConfigFile;
-class CMatchStore;
+class IFrameSource;
 
 enum class MomentKind : std::int32_t {
   Goal,
@@ -36,7 +36,7 @@ struct MomentMark {
 class CMomentFinder {
  public:
   // serverConf as for CActionAnalyzer; both must outlive the finder.
-  CMomentFinder(CMatchStore* store, const CConfigFile* serverConf);
+  CMomentFinder(IFrameSource* store, const CConfigFile* serverConf);
 
   // Analyses stored frame FramesFed(); false when the store has no such frame.
   bool FeedNext();
@@ -53,7 +53,7 @@ class CMomentFinder {
   void CountAction(const ActionReport& report);
   void AddMark(int index, int cycle, MomentKind kind, int side, std::string text);
 
-  CMatchStore* m_store;
+  IFrameSource* m_store;
   CActionAnalyzer m_analyzer;
   ActionReport m_report{};
   MatchStatistics m_running;
@@ -66,4 +66,4 @@ class CMomentFinder {
 };
 
 // The statistics of a whole stored match, as CMomentFinder counts them.
-MatchStatistics CountMatchStatistics(CMatchStore& store, const CConfigFile* serverConf);
+MatchStatistics CountMatchStatistics(IFrameSource& store, const CConfigFile* serverConf);

@@ -6,13 +6,7 @@
 #include <cstdint>
 
 #include "match/match_frame.h"
-
-inline constexpr std::size_t kShowInfoV1Size = 316;
-inline constexpr std::size_t kShowInfoV2Size = 1468;
-// Where the two team name fields start inside a show body (the same in both layouts).
-inline constexpr std::size_t kLeftTeamNameOffset = 2;
-inline constexpr std::size_t kRightTeamNameOffset = 20;
-inline constexpr std::size_t kTeamNameSize = 16;
+#include "match/wire_format.h"
 
 // The last protocol-1 body decoded: its positions give the next record's velocities.
 struct DecoderHistory {

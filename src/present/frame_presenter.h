@@ -6,7 +6,7 @@
 
 #include "commentary/action_report.h"
 #include "match/match_frame.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 class CActionAnalyzer;
 class CSpeechBridge;

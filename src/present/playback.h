@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "match/match_frame.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "present/frame_presenter.h"
 #include "present/scene_record.h"
 

@@ -1,13 +1,14 @@
 #include "sources/log_loader.h"
 
-#include "match/match_store.h"
+#include "match/frame_sink.h"
+#include "match/wire_format.h"
 #include "sources/log_reader.h"
 
-CLogLoader::CLogLoader(CMatchStore& owner, std::chrono::milliseconds stopWait)
-    : CWorkerThread(stopWait), m_owner(owner) {}
+CLogLoader::CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait)
+    : CWorkerThread(stopWait), m_sink(sink) {}
 
-std::shared_ptr<CLogLoader> CLogLoader::Launch(CMatchStore& owner, const std::string& path) {
-  auto loader = std::make_shared<CLogLoader>(owner);
+std::shared_ptr<CLogLoader> CLogLoader::Launch(IFrameSink& sink, const std::string& path) {
+  auto loader = std::make_shared<CLogLoader>(sink);
   if (!loader->Start(path)) return nullptr;
   return loader;
 }
@@ -22,15 +23,10 @@ LoadResult CLogLoader::Read(const std::string& path) {
   CLogReader reader([this] { return StopRequested(); });
   if (!reader.Open(path)) return reader.Result();
   m_version = reader.Version();
-  const bool version2 = reader.RecordSize() == kDisplayRecordV2Size;
+  const DisplayProtocol protocol =
+      reader.RecordSize() == kDisplayRecordV2Size ? DisplayProtocol::V2 : DisplayProtocol::V1;
   while (reader.Next()) {
-    const bool delivered = Deliver([&] {
-      if (version2) {
-        m_owner.OnV2Record(reader.Record());
-      } else {
-        m_owner.OnV1Record(reader.Record());
-      }
-    });
+    const bool delivered = Deliver([&] { m_sink.OnDisplayRecord(protocol, reader.Record()); });
     if (!delivered) return LoadStopped;
   }
   return reader.Result();

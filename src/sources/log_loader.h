@@ -1,6 +1,6 @@
 #pragma once
-// Reads one game log on a thread of its own and hands every show record the log reader
-// yields to the store.
+// Reads one game log on a thread of its own (or on the caller's, through Run) and hands
+// every show record the log reader yields down to a frame sink.
 
 #include <atomic>
 #include <chrono>
@@ -10,14 +10,14 @@
 #include "sources/load_result.h"
 #include "sources/worker_thread.h"
 
-class CMatchStore;
+class IFrameSink;
 
 class CLogLoader final : public CWorkerThread {
  public:
-  explicit CLogLoader(CMatchStore& owner, std::chrono::milliseconds stopWait = kStopWait);
+  explicit CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait = kStopWait);
 
   // Makes a loader and starts reading path at once; null when no thread could be made.
-  static std::shared_ptr<CLogLoader> Launch(CMatchStore& owner, const std::string& path);
+  static std::shared_ptr<CLogLoader> Launch(IFrameSink& sink, const std::string& path);
 
   // Reads the whole file on the caller's thread (the loader's thread calls it too).
   bool Run(const std::string& path) override;
@@ -28,7 +28,7 @@ class CLogLoader final : public CWorkerThread {
  private:
   LoadResult Read(const std::string& path);
 
-  CMatchStore& m_owner;
+  IFrameSink& m_sink;
   std::atomic<LoadResult> m_result{LoadReading};
   std::atomic<int> m_version{0};
 };

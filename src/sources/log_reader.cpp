@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "match/big_endian.h"
+#include "match/wire_format.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "match/match_store.h"
+#include "match/wire_format.h"
 #include "sources/gz_stream.h"
 #include "sources/load_result.h"
 

@@ -1,8 +1,18 @@
 #pragma once
-// What the store needs of its connection to a soccer server. CUdpLink is the real one;
-// tests may hand the store another.
+// What the store needs of its connection to a soccer server, and what the connection hands
+// its datagrams to. CUdpLink is the real link; tests may hand the store another.
 
+#include <cstddef>
 #include <cstdint>
+
+// Receives every datagram from the server on the link's receive thread, whatever it holds.
+class IDatagramSink {
+ public:
+  virtual void OnDatagram(const std::uint8_t* data, std::size_t length) = 0;
+
+ protected:
+  ~IDatagramSink() = default;
+};
 
 class IMonitorLink {
  public:
@@ -12,8 +22,9 @@ class IMonitorLink {
   virtual bool Open(const char* host, std::uint16_t port) = 0;
   // One datagram with the text's bytes, without the terminating NUL.
   virtual bool Send(const char* text) = 0;
-  // Starts the receive thread (once); every datagram goes to the store's OnDatagram.
+  // Starts the receive thread (once); every datagram goes to the link's sink.
   virtual bool Start() = 0;
-  // Stops the receive thread; never called with the store locked. The socket stays open.
+  // Stops the receive thread; never called with a lock held that the sink takes. The
+  // socket stays open.
   virtual bool Stop() = 0;
 };

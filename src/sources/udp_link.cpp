@@ -18,8 +18,6 @@
 #include <system_error>
 #include <vector>
 
-#include "match/match_store.h"
-
 namespace {
 
 constexpr std::size_t kReceiveBufferSize = 10240;
@@ -117,8 +115,8 @@ struct CUdpLink::Run {
   bool done = false;
 };
 
-CUdpLink::CUdpLink(CMatchStore& owner, std::chrono::milliseconds stopWait)
-    : m_owner(owner), m_stopWait(stopWait), m_slot(std::make_shared<SocketSlot>()) {}
+CUdpLink::CUdpLink(IDatagramSink& sink, std::chrono::milliseconds stopWait)
+    : m_sink(sink), m_stopWait(stopWait), m_slot(std::make_shared<SocketSlot>()) {}
 
 CUdpLink::~CUdpLink() {
   Stop();
@@ -161,7 +159,7 @@ bool CUdpLink::Start() {
   if (m_thread.joinable()) return true;
   auto run = std::make_shared<Run>();
   try {
-    m_thread = std::thread(&CUdpLink::ReceiveLoop, m_slot, run, &m_owner);
+    m_thread = std::thread(&CUdpLink::ReceiveLoop, m_slot, run, &m_sink);
   } catch (const std::system_error&) {
     return false;
   }
@@ -194,7 +192,7 @@ bool CUdpLink::Stop() {
 }
 
 void CUdpLink::ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run> run,
-                           CMatchStore* owner) {
+                           IDatagramSink* sink) {
   // Named so that a thread left behind is easy to find (and to count in tests).
   pthread_setname_np(pthread_self(), kReceiveThreadName);
   while (!run->stopRequested.load()) {
@@ -236,7 +234,7 @@ void CUdpLink::ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run
     std::lock_guard<std::mutex> gate(run->gateMutex);
     // A datagram that reached a socket Open has since replaced belongs to the old server.
     if (run->gateOpen && slot->Current() == socket) {
-      owner->OnDatagram(run->buffer.data(), static_cast<std::size_t>(got));
+      sink->OnDatagram(run->buffer.data(), static_cast<std::size_t>(got));
     }
   }
   run->MarkDone();

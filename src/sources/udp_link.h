@@ -1,6 +1,6 @@
 #pragma once
 // The store's connection to a running soccer server: one IPv4 UDP socket and one receive
-// thread that hands every datagram from the server to the store.
+// thread that hands every datagram from the server to the link's sink.
 
 #include <chrono>
 #include <cstdint>
@@ -9,14 +9,12 @@
 
 #include "sources/monitor_link.h"
 
-class CMatchStore;
-
 class CUdpLink : public IMonitorLink {
  public:
   static constexpr std::chrono::milliseconds kStopWait{3000};
 
   // stopWait: how long Stop waits for the receive thread before leaving it behind.
-  explicit CUdpLink(CMatchStore& owner, std::chrono::milliseconds stopWait = kStopWait);
+  explicit CUdpLink(IDatagramSink& sink, std::chrono::milliseconds stopWait = kStopWait);
   ~CUdpLink() override;
   CUdpLink(const CUdpLink&) = delete;
   CUdpLink& operator=(const CUdpLink&) = delete;
@@ -36,9 +34,9 @@ class CUdpLink : public IMonitorLink {
   struct Run;
 
   static void ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run> run,
-                          CMatchStore* owner);
+                          IDatagramSink* sink);
 
-  CMatchStore& m_owner;
+  IDatagramSink& m_sink;
   const std::chrono::milliseconds m_stopWait;
   // The receive thread holds its own references to the slot and to its run, so a thread
   // detached by Stop never reaches into the link, and a socket replaced by Open is closed

@@ -27,7 +27,7 @@
 #include <limits>
 
 #include "commentary/speech_bridge.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "present/playback.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icons.h"

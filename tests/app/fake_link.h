@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "sources/monitor_link.h"
 
 struct FakeLinkLog {

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "app/monitor_app.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
 

@@ -13,7 +13,7 @@
 #include "../match/record_builder.h"
 #include "commentary/action_analyzer.h"
 #include "config/config_file.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 namespace test {
 

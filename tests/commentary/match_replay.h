@@ -8,7 +8,7 @@
 
 #include "commentary/action_analyzer.h"
 #include "config/config_file.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 namespace test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 namespace {
 

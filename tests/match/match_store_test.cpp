@@ -1,4 +1,4 @@
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 #include <gtest/gtest.h>
 

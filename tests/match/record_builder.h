@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "match/match_store.h"
+#include "match/wire_format.h"
 
 namespace test {
 

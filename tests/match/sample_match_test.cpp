@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "live_testing.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "serve_child.h"
 
 namespace {

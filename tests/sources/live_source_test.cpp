@@ -9,7 +9,7 @@
 
 #include "live_testing.h"
 #include "loopback_socket.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "serve_child.h"
 
 namespace {
@@ -125,12 +125,15 @@ TEST(LiveSource, LinkStateFollowsTheServer) {
   Served served({"--interval-ms", "2", "--silent-after", "5", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
   CTestClock clock;
-  CMatchStore store(nullptr, clock.Function());
-  // Holding the lock keeps the first datagram out until the state has been read.
-  store.Lock();
+  // The held sink keeps the first datagram out until the state has been read.
+  CHeldSink held;
+  CMatchStore store(nullptr, clock.Function(), [&held](CMatchStore& owner) {
+    held.Attach(owner);
+    return std::make_unique<CUdpLink>(held);
+  });
   store.Connect(kServer, served.serve.Port(), 1);
   EXPECT_EQ(store.GetLinkState(), LinkConnecting);
-  store.Unlock();
+  held.Release();
 
   ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 5; }));
   EXPECT_EQ(store.GetLinkState(), LinkReceiving);

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,32 @@ class CTestClock {
   const std::thread::id m_testThread;
   std::atomic<std::int64_t> m_now{1000000};
   std::atomic<int> m_delivered{0};
+};
+
+// Stands between a link and the store: the link's thread waits inside it, as it would on a
+// busy store, until the test lets datagrams through.
+class CHeldSink : public IDatagramSink {
+ public:
+  explicit CHeldSink(IDatagramSink* to = nullptr) : m_to(to) {}
+  void Attach(IDatagramSink& to) { m_to = &to; }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_released = true;
+    m_changed.notify_all();
+  }
+  void OnDatagram(const std::uint8_t* data, std::size_t length) override {
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_released; });
+    }
+    if (m_to != nullptr) m_to->OnDatagram(data, length);
+  }
+
+ private:
+  IDatagramSink* m_to;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_released = false;
 };
 
 // Polls until done() holds; false when it still does not after the wait.

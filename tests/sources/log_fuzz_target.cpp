@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "sources/log_loader.h"
 #include "sources/log_reader.h"
 #include "sources/monitor_link.h"

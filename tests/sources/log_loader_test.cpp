@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "sources/monitor_link.h"
 
 namespace {

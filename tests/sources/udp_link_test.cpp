@@ -11,7 +11,7 @@
 
 #include "live_testing.h"
 #include "loopback_socket.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "sources/udp_link.h"
 
 namespace {
@@ -156,7 +156,8 @@ TEST(UdpLink, SendsAfterStopAndFromANewSocketAfterOpen) {
 TEST(UdpLink, AThreadLeftBehindByStopNeverHandsOnAnotherDatagram) {
   CTestClock clock;
   CMatchStore owner(nullptr, clock.Function());
-  CUdpLink link(owner, 50ms);
+  CHeldSink held(&owner);
+  CUdpLink link(held, 50ms);
   CLoopbackSocket server;
   ASSERT_TRUE(server.Bind(kServer));
   ASSERT_TRUE(link.Open(kServer, server.Port()));
@@ -165,9 +166,8 @@ TEST(UdpLink, AThreadLeftBehindByStopNeverHandsOnAnotherDatagram) {
   ASSERT_EQ(ReceiveText(server, linkPort), "(hello)");
   ASSERT_TRUE(link.Start());
 
-  // With the store's lock held, the receive thread blocks inside the store on the first
-  // datagram and overstays Stop's wait.
-  owner.Lock();
+  // With the sink held, the receive thread blocks inside it on the first datagram and
+  // overstays Stop's wait.
   ASSERT_TRUE(server.SendTo(kServer, linkPort, ShowV2()));
   // Time to reach the store; should it not, Stop simply joins and the checks still hold.
   std::this_thread::sleep_for(100ms);
@@ -180,7 +180,7 @@ TEST(UdpLink, AThreadLeftBehindByStopNeverHandsOnAnotherDatagram) {
   });
   WaitUntil([&] { return stopped.load(); }, 500ms);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.SendTo(kServer, linkPort, ShowV2()));
-  owner.Unlock();
+  held.Release();
   stopper.join();
 
   // Once the thread is gone, whatever it handed on was handed on before Stop returned.

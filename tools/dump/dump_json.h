@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "match/match_frame.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 // A quoted JSON string; control characters and bytes outside ASCII are written as \u00XX
 // so that any team name or text gives valid JSON.

@@ -6,7 +6,7 @@
 #include "dump_json.h"
 #include "frames_connect_command.h"
 #include "load_for_dump.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 int FramesCommand(int argc, char** argv) {
   if (argc >= 1 && std::string(argv[0]) == "--connect") return FramesConnectCommand(argc, argv);

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "dump_json.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "number_argument.h"
 
 namespace {

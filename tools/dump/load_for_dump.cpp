@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "config/config_file.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 bool LoadForDump(CMatchStore& store, const char* path) {
   store.OpenLog(path);

@@ -10,7 +10,7 @@
 #include "config/config_file.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 namespace {
 

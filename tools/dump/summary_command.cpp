@@ -5,7 +5,7 @@
 #include <string>
 
 #include "load_for_dump.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 
 int SummaryCommand(int argc, char** argv) {
   if (argc != 1) {

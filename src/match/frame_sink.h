@@ -1,0 +1,29 @@
+#pragma once
+// Where a source hands down what it read, on the source's own thread: either a display
+// record as the server sends it (binary logs, monitor protocols 1 and 2), or a frame the
+// source has decoded itself (sources whose values come as text). The receiver decodes,
+// appends, derives and detects; it does its own locking and never calls back.
+
+#include <cstdint>
+
+#include "match/match_frame.h"
+
+enum class DisplayProtocol : std::int32_t {
+  V1 = 0,  // kDisplayRecordV1Size bytes, a protocol-1 show body
+  V2 = 1,  // kDisplayRecordV2Size bytes, a protocol-2 show body
+};
+
+class IFrameSink {
+ public:
+  // One whole display record of the protocol's size. Records whose type is not a show are
+  // ignored.
+  virtual void OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) = 0;
+  // One frame with its header and objects filled in as the source read them (positions in
+  // metres, angles in degrees); the receiver fills in the derived fields and the event.
+  // The team names are those the source carried with the frame, empty when it carried none.
+  virtual void OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+                              const char* rightTeam) = 0;
+
+ protected:
+  ~IFrameSink() = default;
+};

@@ -1,0 +1,145 @@
+#include "match/frame_store.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "match/big_endian.h"
+#include "match/event_detection.h"
+#include "match/fixed_text.h"
+#include "match/frame_blend.h"
+#include "match/motion_derivation.h"
+#include "match/wire_format.h"
+
+namespace {
+
+constexpr std::size_t kInitialFrames = 6000;
+constexpr std::size_t kGrowFrames = 2000;
+constexpr std::size_t kMinFreeFrames = 20;
+
+// A wire name field holds up to 16 characters and need not end in a NUL.
+std::string WireName(const std::uint8_t* field) {
+  const auto* begin = reinterpret_cast<const char*>(field);
+  return std::string(begin, std::find(begin, begin + kTeamNameSize, '\0'));
+}
+
+}  // namespace
+
+CFrameStore::CFrameStore(CLogoTable logos, std::size_t frameLimit)
+    : m_logos(std::move(logos)), m_frameLimit(frameLimit), m_frames(kGrowFrames) {
+  m_frames.ReserveFirst(kInitialFrames);
+}
+
+void CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (ReadI16BE(record) != kShowRecordType) return;
+  const bool v1 = protocol == DisplayProtocol::V1;
+  const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
+  AppendFrame(v1 ? DecodeShowV1(body, m_history) : DecodeShowV2(body));
+  SetTeamsLocked(WireName(body + kLeftTeamNameOffset).c_str(),
+                 WireName(body + kRightTeamNameOffset).c_str());
+}
+
+void CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+                                 const char* rightTeam) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  MatchFrame fresh = frame;
+  fresh.eventKind = EventNone;
+  fresh.eventSide = 0;
+  fresh.eventPlayer = 0;
+  std::fill(std::begin(fresh.eventText), std::end(fresh.eventText), '\0');
+  AppendFrame(fresh);
+  SetTeamsLocked(leftTeam != nullptr ? leftTeam : "", rightTeam != nullptr ? rightTeam : "");
+}
+
+void CFrameStore::AppendFrame(const MatchFrame& frame) {
+  if (m_frames.Size() >= m_frameLimit) return;
+  --m_holdoff;
+  if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames) m_frames.Grow();
+  MatchFrame& current = m_frames.Append(frame);
+  const std::size_t count = m_frames.Size();
+  const MatchFrame* previous = count >= 2 ? &m_frames[count - 2] : nullptr;
+  if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
+  DetectEvent(previous, current, m_startAnnounced);
+}
+
+void CFrameStore::SetTeams(const char* leftName, const char* rightName) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  SetTeamsLocked(leftName != nullptr ? leftName : "", rightName != nullptr ? rightName : "");
+}
+
+void CFrameStore::SetTeamsLocked(const char* leftName, const char* rightName) {
+  m_teamsChanged = false;
+  if (m_leftTeam[0] == '\0' && leftName[0] != '\0') {
+    CopyFixedText(m_leftTeam, leftName);
+    CopyFixedText(m_leftLogo, m_logos.FindLogo(leftName).c_str());
+    m_teamsChanged = true;
+  }
+  if (m_rightTeam[0] == '\0' && rightName[0] != '\0') {
+    CopyFixedText(m_rightTeam, rightName);
+    CopyFixedText(m_rightLogo, m_logos.FindLogo(rightName).c_str());
+    m_teamsChanged = true;
+  }
+}
+
+int CFrameStore::GetFrameCount() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return static_cast<int>(m_frames.Size());
+}
+
+std::size_t CFrameStore::GetFrameCapacity() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_frames.Capacity();
+}
+
+bool CFrameStore::GetBlendedFrame(int a, int b, float fraction, MatchFrame& out) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  const int count = static_cast<int>(m_frames.Size());
+  const int low = std::min(a, b);
+  const int high = std::max(a, b);
+  if (count == 0 || high >= count || low < 0) return false;
+  BlendFrames(m_frames[a], m_frames[low], m_frames[high], fraction, out);
+  return true;
+}
+
+bool CFrameStore::CopyFrame(int index, MatchFrame& out) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (index < 0 || index >= static_cast<int>(m_frames.Size())) return false;
+  out = m_frames[index];
+  return true;
+}
+
+bool CFrameStore::CopyLastFrame(MatchFrame& out) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_frames.Empty()) return false;
+  out = m_frames.Back();
+  return true;
+}
+
+void CFrameStore::GetTeams(TeamSnapshot& out) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  CopyFixedText(out.leftTeam, m_leftTeam);
+  CopyFixedText(out.rightTeam, m_rightTeam);
+  CopyFixedText(out.leftLogo, m_leftLogo);
+  CopyFixedText(out.rightLogo, m_rightLogo);
+  out.teamsChanged = m_teamsChanged;
+}
+
+void CFrameStore::Clear() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_frames.Release();
+  m_startAnnounced = false;
+  m_leftTeam[0] = m_rightTeam[0] = '\0';
+  m_leftLogo[0] = m_rightLogo[0] = '\0';
+  m_teamsChanged = false;
+}
+
+void CFrameStore::ReleaseFrames() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_frames.Release();
+  m_startAnnounced = false;
+}
+
+void CFrameStore::ForgetStart() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_startAnnounced = false;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The frames of the current source, the team names and logos: what a source hands down
+// through IFrameSink is decoded, appended, completed (derivation and event) and kept here.
+// Knows no source. Every operation takes the store's lock, records are entered on the
+// sources' threads and read on the user-interface thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "match/frame_sequence.h"
+#include "match/frame_sink.h"
+#include "match/frame_source.h"
+#include "match/logo_table.h"
+#include "match/match_frame.h"
+#include "match/show_decoder.h"
+
+// Team names and logo paths as the presentation reads them, copied under the lock.
+struct TeamSnapshot {
+  char leftTeam[32];
+  char rightTeam[32];
+  char leftLogo[256];
+  char rightLogo[256];
+  bool teamsChanged;
+};
+
+// A whole match is under 10,000 frames; the cap keeps a hostile file (a small gzip that
+// inflates to gigabytes of shows) from taking all memory. Later records are dropped.
+inline constexpr std::size_t kMaxStoredFrames = 131072;
+
+class CFrameStore final : public IFrameSink, public IFrameSource {
+ public:
+  explicit CFrameStore(CLogoTable logos = {}, std::size_t frameLimit = kMaxStoredFrames);
+  CFrameStore(const CFrameStore&) = delete;
+  CFrameStore& operator=(const CFrameStore&) = delete;
+
+  void OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
+  void OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+                      const char* rightTeam) override;
+
+  int GetFrameCount() override;
+  bool CopyFrame(int index, MatchFrame& out) override;
+  bool CopyLastFrame(MatchFrame& out);  // false when no frame is stored
+  // Blends frames a and b (either order) into out; false unless both are stored.
+  bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
+  void GetTeams(TeamSnapshot& out);
+  std::size_t GetFrameCapacity();  // frames the storage has room for
+
+  // Takes each name (with its logo) when none is known yet for that side; teamsChanged
+  // tells whether this call took one.
+  void SetTeams(const char* leftName, const char* rightName);
+
+  // A new source: frames, names, logos and the start announcement forgotten.
+  void Clear();
+  // The frames and the start announcement forgotten; names and logos stay.
+  void ReleaseFrames();
+  // The next frame may announce the start again.
+  void ForgetStart();
+
+  const CLogoTable& Logos() const { return m_logos; }
+
+ private:
+  void AppendFrame(const MatchFrame& frame);
+  void SetTeamsLocked(const char* leftName, const char* rightName);
+
+  std::mutex m_lock;
+  const CLogoTable m_logos;
+  const std::size_t m_frameLimit;
+  CFrameSequence m_frames;
+  DecoderHistory m_history;
+  std::int32_t m_holdoff = 1;
+  bool m_startAnnounced = false;
+  char m_leftTeam[32] = {};
+  char m_rightTeam[32] = {};
+  char m_leftLogo[256] = {};
+  char m_rightLogo[256] = {};
+  bool m_teamsChanged = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The team logo table ("teams.conf"): lines "team name: image path", both kept in lower
+// case. A team's logo is the path of the first row whose name occurs in the team's name.
+
+#include <string>
+#include <vector>
+
+struct TeamLogoEntry {
+  char name[32];
+  char path[256];
+};
+static_assert(sizeof(TeamLogoEntry) == 288);
+
+inline constexpr const char* kDefaultLogo = "logos\\logo.bmp";
+
+class CLogoTable {
+ public:
+  // Reads the table at path; a missing or unreadable file gives an empty table.
+  void Load(const char* path);
+  const std::vector<TeamLogoEntry>& Rows() const { return m_rows; }
+  // kDefaultLogo when no row matches.
+  std::string FindLogo(const char* teamName) const;
+
+ private:
+  std::vector<TeamLogoEntry> m_rows;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Sizes and offsets of the soccer server's display records, as monitor protocols 1 and 2
+// send them and game logs hold them. The decoders, the log reader and the sources share
+// these; a record's fields inside a show body stay with the decoder that reads them.
+
+#include <cstddef>
+#include <cstdint>
+
+// A display record starts with its big-endian type; the show body follows at the offset of
+// its protocol.
+inline constexpr std::size_t kDisplayRecordV1Size = 2052;
+inline constexpr std::size_t kDisplayRecordV2Size = 2056;
+inline constexpr std::int16_t kShowRecordType = 1;
+inline constexpr std::size_t kV1ShowInfoOffset = 2;
+inline constexpr std::size_t kV2ShowInfoOffset = 4;
+
+// Show bodies.
+inline constexpr std::size_t kShowInfoV1Size = 316;
+inline constexpr std::size_t kShowInfoV2Size = 1468;
+// Where the two team name fields start inside a show body (the same in both layouts).
+inline constexpr std::size_t kLeftTeamNameOffset = 2;
+inline constexpr std::size_t kRightTeamNameOffset = 20;
+inline constexpr std::size_t kTeamNameSize = 16;
+
+static_assert(kV1ShowInfoOffset + kShowInfoV1Size <= kDisplayRecordV1Size);
+static_assert(kV2ShowInfoOffset + kShowInfoV2Size <= kDisplayRecordV2Size);

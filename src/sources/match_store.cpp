@@ -1,0 +1,181 @@
+#include "sources/match_store.h"
+
+#include <ctime>
+#include <utility>
+
+#include "sources/log_loader.h"
+#include "sources/udp_link.h"
+
+namespace {
+
+constexpr std::int64_t kNoResponseSeconds = 5;
+
+CLogoTable LogoTableAt(const char* path) {
+  CLogoTable table;
+  if (path != nullptr) table.Load(path);
+  return table;
+}
+
+}  // namespace
+
+CMatchStore::CMatchStore(const char* logoTablePath, Clock clock, LinkFactory linkFactory,
+                         std::size_t frameLimit)
+    : m_frames(LogoTableAt(logoTablePath), frameLimit), m_clock(std::move(clock)) {
+  m_link = linkFactory ? linkFactory(*this) : std::make_unique<CUdpLink>(*this);
+}
+
+CMatchStore::~CMatchStore() {
+  if (m_link) m_link->Stop();
+  m_link.reset();
+  StopLoader();
+}
+
+std::int64_t CMatchStore::Now() const {
+  return m_clock ? m_clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void CMatchStore::StopLoader() {
+  if (m_loader) {
+    m_loader->Stop();
+    m_loader.reset();
+  }
+}
+
+bool CMatchStore::OpenLog(const char* path) {
+  if (path == nullptr) return false;
+  // Neither an old log nor a live link may feed the new log's frames.
+  StopLoader();
+  if (m_link) m_link->Stop();
+  {
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    m_frames.Clear();
+    m_sourceMode = SourceLogFile;
+    m_linkState = LinkLogReady;
+  }
+  m_loader = CLogLoader::Launch(m_frames, path);
+  return true;
+}
+
+bool CMatchStore::Connect(const char* host, std::uint16_t port, int protocol) {
+  if (host == nullptr || (protocol != 0 && protocol != 1)) return false;
+  // A log still being read would mix its records into the live match.
+  StopLoader();
+  // Held until the greeting is sent: the first datagram waits for the new state.
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  m_sourceMode = protocol == 0 ? SourceMonitorV1 : SourceMonitorV2;
+  m_linkState = LinkConnecting;
+  m_frames.Clear();
+  m_lastReceive = Now();
+  if (m_link) {
+    m_link->Open(host, port);
+    m_link->Send(protocol == 0 ? "(dispinit)" : "(dispinit version 2)");
+    m_link->Start();
+  }
+  return true;
+}
+
+bool CMatchStore::Disconnect() {
+  SourceMode mode;
+  {
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    mode = m_sourceMode;
+  }
+  m_frames.ForgetStart();
+  if (mode == SourceMonitorV1 || mode == SourceMonitorV2) {
+    if (m_link) m_link->Stop();
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    m_frames.ForgetStart();
+    // Received frames stay and can be replayed like a log.
+    if (m_frames.GetFrameCount() > 0) {
+      m_sourceMode = SourceLogFile;
+      m_linkState = LinkLogReady;
+    } else {
+      m_sourceMode = SourceNone;
+      m_linkState = LinkEmpty;
+    }
+  } else if (mode == SourceLogFile) {
+    StopLoader();
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    m_sourceMode = SourceNone;
+    m_frames.ReleaseFrames();
+    m_linkState = LinkEmpty;
+  }
+  return true;
+}
+
+bool CMatchStore::SendCommand(const char* text) {
+  if (m_link && text != nullptr) m_link->Send(text);
+  return true;
+}
+
+LinkState CMatchStore::GetLinkState() {
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  // Silence is read off the clock; the stored state changes only with the source.
+  if ((m_linkState == LinkConnecting || m_linkState == LinkReceiving) &&
+      Now() - m_lastReceive > kNoResponseSeconds) {
+    return LinkNoResponse;
+  }
+  return m_linkState;
+}
+
+SourceMode CMatchStore::GetSourceMode() {
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  return m_sourceMode;
+}
+
+int CMatchStore::GetFrameCount() { return m_frames.GetFrameCount(); }
+
+std::size_t CMatchStore::GetFrameCapacity() { return m_frames.GetFrameCapacity(); }
+
+bool CMatchStore::GetBlendedFrame(int a, int b, float fraction, MatchFrame& out) {
+  return m_frames.GetBlendedFrame(a, b, fraction, out);
+}
+
+bool CMatchStore::CopyFrame(int index, MatchFrame& out) { return m_frames.CopyFrame(index, out); }
+
+bool CMatchStore::CopyLastFrame(MatchFrame& out) { return m_frames.CopyLastFrame(out); }
+
+void CMatchStore::GetTeams(TeamSnapshot& out) { m_frames.GetTeams(out); }
+
+bool CMatchStore::IsLoading() { return m_loader && !m_loader->IsFinished(); }
+
+LoadResult CMatchStore::GetLoadResult() { return m_loader ? m_loader->Result() : LoadNone; }
+
+int CMatchStore::GetLogVersion() { return m_loader ? m_loader->Version() : 0; }
+
+void CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
+  SourceMode mode;
+  {
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    m_lastReceive = Now();
+    m_linkState = LinkReceiving;
+    mode = m_sourceMode;
+  }
+  if (data == nullptr) return;
+  if (mode == SourceMonitorV1 && length == kDisplayRecordV1Size) {
+    m_frames.OnDisplayRecord(DisplayProtocol::V1, data);
+  } else if (mode == SourceMonitorV2 && length == kDisplayRecordV2Size) {
+    m_frames.OnDisplayRecord(DisplayProtocol::V2, data);
+  }
+}
+
+void CMatchStore::OnV1Record(const std::uint8_t* record) {
+  m_frames.OnDisplayRecord(DisplayProtocol::V1, record);
+}
+
+void CMatchStore::OnV2Record(const std::uint8_t* record) {
+  m_frames.OnDisplayRecord(DisplayProtocol::V2, record);
+}
+
+void CMatchStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) {
+  m_frames.OnDisplayRecord(protocol, record);
+}
+
+void CMatchStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+                                 const char* rightTeam) {
+  m_frames.OnDecodedFrame(frame, leftTeam, rightTeam);
+}
+
+void CMatchStore::SetTeams(const char* leftName, const char* rightName) {
+  m_frames.SetTeams(leftName, rightName);
+}

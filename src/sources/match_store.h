@@ -1,0 +1,115 @@
+#pragma once
+// The hub of match data: the frame store of the current source and the source control
+// above it. It starts, owns and stops the sources (the log loader, the link to a soccer
+// server), keeps the source's kind, the link's state and its clock, greets the server and
+// passes referee commands on. Sources hand their records down to the frame store; the
+// store never calls back into a source.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "match/frame_sink.h"
+#include "match/frame_source.h"
+#include "match/frame_store.h"
+#include "match/logo_table.h"
+#include "match/match_frame.h"
+#include "match/wire_format.h"
+#include "sources/load_result.h"
+#include "sources/monitor_link.h"
+
+class CLogLoader;
+
+enum SourceMode : std::int32_t {
+  SourceMonitorV1 = 0,
+  SourceMonitorV2 = 1,
+  SourceLogFile = 3,
+  SourceNone = 4,
+};
+
+enum LinkState : std::int32_t {
+  LinkEmpty = 0,
+  LinkLogReady = 1,
+  LinkConnecting = 2,
+  LinkReceiving = 3,
+  LinkNoResponse = 4,
+};
+
+class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrameSource {
+ public:
+  // Calendar time in whole seconds; tests pass their own to move time.
+  using Clock = std::function<std::int64_t()>;
+  // Makes the store's link; the default makes a CUdpLink that hands its datagrams to this
+  // store.
+  using LinkFactory = std::function<std::unique_ptr<IMonitorLink>(CMatchStore&)>;
+
+  explicit CMatchStore(const char* logoTablePath = "teams.conf", Clock clock = {},
+                       LinkFactory linkFactory = {}, std::size_t frameLimit = kMaxStoredFrames);
+  ~CMatchStore();
+  CMatchStore(const CMatchStore&) = delete;
+  CMatchStore& operator=(const CMatchStore&) = delete;
+
+  // Sources (user-interface thread). They stop and start workers; none is called while a
+  // worker's delivery is waited for.
+  bool OpenLog(const char* path);
+  bool Connect(const char* host, std::uint16_t port, int protocol);
+  bool Disconnect();
+  bool SendCommand(const char* text);
+
+  // Readers (user-interface thread). None of them changes the store.
+  LinkState GetLinkState();
+  SourceMode GetSourceMode();
+  int GetFrameCount() override;
+  bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
+  bool CopyFrame(int index, MatchFrame& out) override;  // false when index names no stored frame
+  bool CopyLastFrame(MatchFrame& out);                  // false when no frame is stored
+  void GetTeams(TeamSnapshot& out);
+  // True while a log loader is still reading; false once it has finished or none exists.
+  // These three read the loader, which only the user-interface thread changes.
+  bool IsLoading();
+  // How the current log's loader did, and the log's version (0 when not known yet).
+  LoadResult GetLoadResult();
+  int GetLogVersion();
+  // Frames the storage has room for (memory measurements).
+  std::size_t GetFrameCapacity();
+
+  // Record entries (loader thread, link receive thread). A datagram is a sign of life of
+  // the server; it is stored when it is a whole display record of the connected protocol.
+  void OnDatagram(const std::uint8_t* data, std::size_t length) override;
+  void OnV1Record(const std::uint8_t* record);  // kDisplayRecordV1Size bytes
+  void OnV2Record(const std::uint8_t* record);  // kDisplayRecordV2Size bytes
+  void OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
+  void OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+                      const char* rightTeam) override;
+  void SetTeams(const char* leftName, const char* rightName);
+
+  // The frames alone, for those that only read or feed them.
+  CFrameStore& Frames() { return m_frames; }
+
+  // The logo table as read from the file (for tests and the dump tool).
+  const std::vector<TeamLogoEntry>& Logos() const { return m_frames.Logos().Rows(); }
+  std::string FindLogo(const char* teamName) const { return m_frames.Logos().FindLogo(teamName); }
+
+ private:
+  std::int64_t Now() const;
+  // Stops and destroys the loader; never called with the state lock held.
+  void StopLoader();
+
+  CFrameStore m_frames;
+  const Clock m_clock;
+  std::unique_ptr<IMonitorLink> m_link;
+  // Shared with the loader's thread, which keeps it alive until the thread ends. Only the
+  // user-interface thread changes it.
+  std::shared_ptr<CLogLoader> m_loader;
+
+  // The source's kind and the link's state, set by the user-interface thread and by the
+  // link's receive thread.
+  std::mutex m_stateLock;
+  SourceMode m_sourceMode = SourceNone;
+  LinkState m_linkState = LinkEmpty;
+  std::int64_t m_lastReceive = 0;
+};
