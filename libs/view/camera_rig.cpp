@@ -36,6 +36,7 @@ void CCameraRig::Follow(const QVector2D& ball, double dt) {
   if (!std::isfinite(ball.x()) || !std::isfinite(ball.y())) return;
   const QVector2D target(Clamp(ball.x(), -pitch::kHalfLength - 5.0f, pitch::kHalfLength + 5.0f),
                          Clamp(ball.y(), -pitch::kHalfWidth - 5.0f, pitch::kHalfWidth + 5.0f));
+  m_target = target;
   if (!m_hasFocus) {
     m_focus = target;
     m_hasFocus = true;
@@ -46,6 +47,13 @@ void CCameraRig::Follow(const QVector2D& ball, double dt) {
   m_focus += (target - m_focus) * blend;
   m_focus.setX(Clamp(m_focus.x(), target.x() - kMaxLagX, target.x() + kMaxLagX));
   m_focus.setY(Clamp(m_focus.y(), target.y() - kMaxLagY, target.y() + kMaxLagY));
+}
+
+bool CCameraRig::Settled() const {
+  // Within a few centimetres the picture no longer moves by a pixel worth drawing.
+  constexpr float kClose = 0.03f;
+  if (m_mode == CameraMode::Overhead || m_mode == CameraMode::FreeOrbit) return true;
+  return !m_hasFocus || (m_target - m_focus).lengthSquared() < kClose * kClose;
 }
 
 void CCameraRig::Orbit(float dxPixels, float dyPixels) {

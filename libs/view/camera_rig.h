@@ -23,6 +23,8 @@ class CCameraRig {
 
   // Moves the followed point toward the ball; dt in seconds (0 on a jump cut).
   void Follow(const QVector2D& ball, double dt);
+  // True when the followed point has reached the ball (or the camera does not follow it).
+  bool Settled() const;
   // Free orbit: drag in pixels, wheel in steps (positive = closer).
   void Orbit(float dxPixels, float dyPixels);
   void Zoom(float steps);
@@ -42,6 +44,7 @@ class CCameraRig {
   float m_width = 1024.0f;
   float m_height = 640.0f;
   QVector2D m_focus;
+  QVector2D m_target;
   bool m_hasFocus = false;
   float m_orbitYaw = -90.0f;  // degrees around the pitch centre, -90 = from the near side
   float m_orbitPitch = 35.0f;

@@ -5,8 +5,11 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -15,6 +18,16 @@ namespace {
 constexpr std::size_t kTeamNameWidth = 32;
 constexpr std::size_t kLogoPathWidth = 256;
 constexpr std::size_t kMessageWidth = 64;
+// Longest animation step one new scene may bring (a scene after a pause does not leap).
+constexpr double kMaxAnimationStep = 0.2;
+// Between scenes the window wakes itself this often while the camera settles or a banner
+// fades; playing hands a scene every 50 ms, so the wake never fires then.
+constexpr int kWakeMilliseconds = 60;
+
+bool SameScene(const SceneRecord& a, const SceneRecord& b) {
+  return a.cycle == b.cycle && a.scoreLeft == b.scoreLeft && a.scoreRight == b.scoreRight &&
+         std::memcmp(a.objects, b.objects, sizeof a.objects) == 0;
+}
 
 QString Text(const char* text, std::size_t width) {
   if (text == nullptr) return QString();
@@ -29,6 +42,11 @@ CViewWindow::CViewWindow(ViewClock clock) : m_clock(std::move(clock)) {
   resize(1024, 640);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // paintGL clears the whole picture itself: Qt's own clear before it would be a second one.
+  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  m_wake = new QTimer(this);
+  m_wake->setSingleShot(true);
+  connect(m_wake, &QTimer::timeout, this, &CViewWindow::OnWake);
   m_scene.entries = &m_scene.objects[0];
   m_scene.objects[0].present = 1;
   m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
@@ -98,7 +116,32 @@ void CViewWindow::UpdateCamera() {
   m_camera.Follow(QVector2D(m_scene.objects[0].x, m_scene.objects[0].y), dt);
 }
 
+bool CViewWindow::Animating() const { return m_wake->isActive(); }
+
+void CViewWindow::ScheduleWake(double now) {
+  double next = m_camera.Settled() ? -1.0 : now + kWakeMilliseconds / 1000.0;
+  for (const CBannerLayer::Banner& banner : m_banners.Banners()) {
+    // Full until the fade starts, then a step per wake, and once more when it has gone.
+    const double fadeFrom = banner.renewedAt + CBannerLayer::kLifetime - CBannerLayer::kFade;
+    const double change = now < fadeFrom ? fadeFrom
+                                         : std::min(now + kWakeMilliseconds / 1000.0,
+                                                    banner.renewedAt + CBannerLayer::kLifetime);
+    if (next < 0.0 || change < next) next = change;
+  }
+  if (next < 0.0) {
+    m_wake->stop();
+    return;
+  }
+  m_wake->start(std::max(1, static_cast<int>(std::ceil((next - now) * 1000.0))));
+}
+
+void CViewWindow::OnWake() {
+  UpdateCamera();
+  update();
+}
+
 void CViewWindow::paintGL() {
+  ++m_framesDrawn;
   m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
   const double now = m_clock();
   QOpenGLFunctions* gl = context()->functions();
@@ -115,7 +158,7 @@ void CViewWindow::paintGL() {
   gl->glDisable(GL_BLEND);
   gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl->glDisable(GL_CULL_FACE);
-  DrawContext drawContext{m_shader, m_camera, now};
+  DrawContext drawContext{m_shader, m_camera, m_animationTime};
   m_pitch.Draw(drawContext);
   m_players.Draw(drawContext, m_scene, m_viewCones);
   m_ball.Draw(drawContext, m_scene.objects[0]);
@@ -129,6 +172,7 @@ void CViewWindow::paintGL() {
   m_scoreBoard.Paint(m_sprites, rect(), m_scene);
   m_banners.Paint(m_sprites, rect(), now);
   m_sprites.End();
+  ScheduleWake(now);
 }
 
 void CViewWindow::SetGame(const char* left, const char* right, const char* leftLogo,
@@ -139,9 +183,14 @@ void CViewWindow::SetGame(const char* left, const char* right, const char* leftL
 }
 
 void CViewWindow::RenderScene(const SceneRecord& scene) {
+  // The same picture again costs nothing; the camera settles by the wake timer.
+  if (SameScene(scene, m_scene)) return;
   // The record is valid only during the call: keep a copy whose pointer is our own.
   m_scene = scene;
   m_scene.entries = &m_scene.objects[0];
+  const double now = m_clock();
+  if (m_lastSceneAt >= 0.0) m_animationTime += std::clamp(now - m_lastSceneAt, 0.0, kMaxAnimationStep);
+  m_lastSceneAt = now;
   UpdateCamera();
   update();
 }

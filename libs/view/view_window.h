@@ -5,6 +5,7 @@
 #include <QOpenGLWidget>
 
 class QLabel;
+class QTimer;
 
 #include "ball_layer.h"
 #include "banner_layer.h"
@@ -39,6 +40,10 @@ class CViewWindow : public QOpenGLWidget {
   const CBannerLayer& Banners() const { return m_banners; }
   // False when the GL set-up failed (no 3.3 context): the window then only shows a notice.
   bool GlReady() const { return m_glReady; }
+  // Pictures drawn so far; the window draws only when what it shows changed.
+  int FramesDrawn() const { return m_framesDrawn; }
+  // True while the window will draw again by itself (the camera settling, a banner fading).
+  bool Animating() const;
 
  protected:
   void initializeGL() override;
@@ -54,6 +59,9 @@ class CViewWindow : public QOpenGLWidget {
   void ReleaseGl();
   void ShowNotice();
   void UpdateCamera();
+  // Arms the wake timer for the next change that comes without a new scene.
+  void ScheduleWake(double now);
+  void OnWake();
 
   ViewClock m_clock;
   SceneRecord m_scene{};
@@ -72,4 +80,9 @@ class CViewWindow : public QOpenGLWidget {
   bool m_dragging = false;
   QPointF m_dragFrom;
   double m_lastFollow = -1.0;
+  // Animation time: moves only with the scenes, so a paused match stands still.
+  double m_animationTime = 0.0;
+  double m_lastSceneAt = -1.0;
+  QTimer* m_wake = nullptr;  // owned by the window
+  int m_framesDrawn = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/monitor_app.h"
 #include "app/screenshot.h"
+#include "app/stop_timer.h"
 #include "ui/gl_setup.h"
 #include "ui/main_frame.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     app.ApplyCommandLine(parsed.line);
     ScheduleScreenshot(*app.MainFrame());
+    ScheduleStop(*app.MainFrame());
     rc = QApplication::exec();
     app.ExitInstance();
   }

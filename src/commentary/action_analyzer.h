@@ -24,6 +24,8 @@ class CActionAnalyzer {
 
   // The whole table, including the cells that do not travel in the report.
   const StatsTable& Statistics() const { return m_statistics; }
+  // Who holds the ball: the last player to touch it (object index 1..22), 0 before any touch.
+  int Holder() const { return m_current.holder; }
 
  private:
   void UpdatePossession(const MatchFrame& frame);

@@ -10,7 +10,16 @@ double Mix(double low, double high, double fraction) {
 
 void BlendFrames(const MatchFrame& first, const MatchFrame& low, const MatchFrame& high,
                  float fraction, MatchFrame& out) {
-  MatchFrame result = first;
+  // A frame blended with itself is that frame.
+  if (&low == &high && &first == &low) {
+    if (&out != &first) out = first;
+    return;
+  }
+  // The result is written straight into out, unless out is one of the frames it reads.
+  MatchFrame spare;
+  const bool aliased = &out == &low || &out == &high;
+  MatchFrame& result = aliased ? spare : out;
+  if (&result != &first) result = first;
   const double f = fraction;
   for (int i = 0; i < kObjectCount; ++i) {
     const ObjectState& l = low.objects[i];
@@ -30,5 +39,5 @@ void BlendFrames(const MatchFrame& first, const MatchFrame& low, const MatchFram
     o.vz = Mix(l.vz, h.vz, f);
     o.speed = Mix(l.speed, h.speed, f);
   }
-  out = result;
+  if (aliased) out = result;
 }

@@ -35,6 +35,8 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
     m_view.gcAddMessage(frame.eventText);
 }
 
+int CFramePresenter::Holder() const { return m_analyzer.Holder(); }
+
 void CFramePresenter::SetGame() {
   if (m_view.gcSetGame)
     m_view.gcSetGame(m_teams.leftTeam, m_teams.rightTeam, m_teams.leftLogo, m_teams.rightLogo);

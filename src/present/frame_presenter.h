@@ -25,6 +25,8 @@ class CFramePresenter {
   void PresentFrame(const MatchFrame& frame, int playIndex);
 
   const ActionReport& Report() const { return m_report; }
+  // The analyzer's ball holder after the latest presentation (object index, 0 for none).
+  int Holder() const;
   const MatchStartRecord& MatchStart() const { return m_matchStart; }
 
  private:

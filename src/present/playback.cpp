@@ -12,8 +12,7 @@ void CPlayback::OnPlaybackTick() {
   m_playMode &= ~PlayStalled;
 
   if (m_playMode == PlayFastForward || m_playMode == PlayFastBackward) {
-    TakeFastSteps(m_playMode == PlayFastForward ? +1 : -1);
-    RenderFrame();
+    if (TakeFastSteps(m_playMode == PlayFastForward ? +1 : -1)) RenderFrame();
     return;
   }
 
@@ -27,10 +26,8 @@ void CPlayback::OnPlaybackTick() {
     m_stepPending = true;
   }
 
-  if (!m_stepPending) {
-    RenderFrame();
-    return;
-  }
+  // Nothing moved: the view keeps its picture and draws nothing.
+  if (!m_stepPending) return;
 
   bool stepped;
   if (m_halfStepDue) {
@@ -45,39 +42,44 @@ void CPlayback::OnPlaybackTick() {
       m_halfStepDue = true;
     }
   }
-  if (stepped)
-    m_stepPending = false;
-  else
+  if (!stepped) {
     m_playMode |= PlayStalled;
-
+    return;
+  }
+  m_stepPending = false;
   RenderFrame();
 }
 
 // Whole steps only, each presented first so that no frame escapes the commentary. Each
 // step shows its frame unblended, as backward play does, so that the next presentation
 // reads the cycle and event of the frame it analyses, and no half step is due after it.
-void CPlayback::TakeFastSteps(int direction) {
+bool CPlayback::TakeFastSteps(int direction) {
   // A picture still due its half step (after a whole step, or from a new source) does not
   // carry the frame at the position: show that frame first, so that its own presentation
   // (a match start among them) comes before the step that leaves it.
-  if (m_halfStepDue && m_store.GetBlendedFrame(m_playIndex, m_playIndex, 1.0f, m_frame))
+  bool moved = false;
+  if (m_halfStepDue && m_store.CopyFrame(m_playIndex, m_frame)) {
     m_halfStepDue = false;
+    moved = true;
+  }
   for (int n = 0; n < kFastSteps; ++n) {
     const int to = m_playIndex + direction;
     m_stepPending = true;
     m_presenter.PresentFrame(m_frame, m_playIndex);
-    if (!m_store.GetBlendedFrame(to, to, 1.0f, m_frame)) {
+    if (!m_store.CopyFrame(to, m_frame)) {
       m_playMode |= PlayStalled;
-      return;
+      return moved;
     }
     m_playIndex = to;
     m_halfStepDue = false;
     m_stepPending = false;
+    moved = true;
   }
+  return moved;
 }
 
 void CPlayback::RenderFrame() {
-  FillSceneRecord(m_frame, m_scene);
+  FillSceneRecord(m_frame, m_scene, m_presenter.Holder());
   if (m_view.gcRenderScene) m_view.gcRenderScene(&m_scene);
 }
 

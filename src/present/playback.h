@@ -1,7 +1,8 @@
 #pragma once
 // The playback state and its 50 ms tick: a position in the store's frames, a play mode and
 // two step flags. Each tick takes at most one step (the fast modes up to kFastSteps whole
-// steps), runs the presentation before every whole step and renders exactly once. A step
+// steps), runs the presentation before every whole step and renders once when the frame on
+// screen changed (a tick that takes no step draws nothing, so a still picture costs nothing). A step
 // whose frame is not stored yet fails, marks the mode stalled and is retried on the next
 // tick, which is how playback follows a log still loading or a live match still growing.
 // The main window forwards its timer, commands, position bar and status updates here.
@@ -104,7 +105,8 @@ class CPlayback {
 
  private:
   void StartWithHalfStep();
-  void TakeFastSteps(int direction);
+  // True when the frame on screen changed.
+  bool TakeFastSteps(int direction);
   void RenderFrame();
 
   CMatchStore& m_store;

@@ -4,6 +4,22 @@
 
 namespace {
 
+// Bits of the server's player state that the view shows.
+constexpr std::int32_t kStateGoalie = 0x8;
+constexpr std::int32_t kStateYellowCard = 0x40000;
+constexpr std::int32_t kStateRedCard = 0x80000;
+
+std::uint8_t Marks(int index, const ObjectState& source, const bool keeperBitSeen[2]) {
+  std::uint8_t marks = 0;
+  const bool keeper = keeperBitSeen[index <= kPlayersPerTeam ? 0 : 1]
+                          ? (source.modeFlags & kStateGoalie) != 0
+                          : UniformOfIndex(index) == 1;
+  if (keeper) marks |= kPlayerMarkGoalkeeper;
+  if ((source.modeFlags & kStateYellowCard) != 0) marks |= kPlayerMarkYellowCard;
+  if ((source.modeFlags & kStateRedCard) != 0) marks |= kPlayerMarkRedCard;
+  return marks;
+}
+
 void FillPlayer(int index, const ObjectState& source, SceneObject& entry) {
   entry.unum = UniformOfIndex(index);
   entry.side = SideOfIndex(index);
@@ -38,16 +54,26 @@ void FillBall(const ObjectState& source, SceneObject& entry) {
 
 }  // namespace
 
-void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene) {
+void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene, int holder) {
+  bool keeperBitSeen[2] = {false, false};
+  for (int i = 1; i < kObjectCount; ++i) {
+    if ((frame.objects[i].modeFlags & kStateGoalie) != 0) keeperBitSeen[i <= kPlayersPerTeam ? 0 : 1] = true;
+  }
   for (int i = 1; i < kObjectCount; ++i) {
     if (frame.objects[i].modeFlags == 0) {
       // An absent player keeps where he was last seen, so the view can bring him back in place.
       scene.objects[i].present = 0;
     } else {
       FillPlayer(i, frame.objects[i], scene.objects[i]);
+      scene.objects[i].fill[kPlayerFillMarks] = Marks(i, frame.objects[i], keeperBitSeen);
     }
   }
   FillBall(frame.objects[0], scene.objects[0]);
+  std::uint8_t* extras = scene.objects[0].fill;
+  extras[kBallFillVersion] = kSceneExtrasVersion;
+  extras[kBallFillPlayMode] =
+      frame.matchMode >= 0 && frame.matchMode <= 255 ? static_cast<std::uint8_t>(frame.matchMode) : 0;
+  extras[kBallFillHolder] = holder >= 1 && holder < kObjectCount ? static_cast<std::uint8_t>(holder) : 0;
   scene.cycle = frame.cycle;
   scene.scoreLeft = frame.scoreLeft;
   scene.scoreRight = frame.scoreRight;

@@ -46,6 +46,22 @@ static_assert(offsetof(SceneRecord, scoreRight) == 16);
 static_assert(offsetof(SceneRecord, objects) == 20);
 static_assert(sizeof(SceneRecord) == 20 + 23 * 60);
 
+// What the record carries beyond its named fields travels in the objects' fill bytes, which
+// a host that knows nothing of them leaves 0; the library then falls back to what the named
+// fields tell (goalkeeper by number 1, no play mode, no holder, no cards).
+//   ball entry   fill[0]: kSceneExtrasVersion when the bytes below are filled, else 0
+//                fill[1]: the server's play-mode number (0..255; 0 unknown)
+//                fill[2]: the ball holder's object index (1..22; 0 none)
+//   player entry fill[0]: kPlayerMark... bits
+inline constexpr std::uint8_t kSceneExtrasVersion = 1;
+inline constexpr int kBallFillVersion = 0;
+inline constexpr int kBallFillPlayMode = 1;
+inline constexpr int kBallFillHolder = 2;
+inline constexpr int kPlayerFillMarks = 0;
+inline constexpr std::uint8_t kPlayerMarkGoalkeeper = 0x01;
+inline constexpr std::uint8_t kPlayerMarkYellowCard = 0x02;
+inline constexpr std::uint8_t kPlayerMarkRedCard = 0x04;
+
 // The view library's entry points.
 extern "C" {
 using GcInitFn = void* (*)();
@@ -63,4 +79,6 @@ struct MatchFrame;
 
 // Converts the frame on screen into the scene record in place: y and the players'
 // directions turned the other way, an absent player keeps his last values with present 0.
-void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene);
+// holder: the analyzer's ball holder (object index 1..22, 0 for none). A side whose players
+// carry the server's goalkeeper bit has its goalkeeper marked by it, another side by number 1.
+void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene, int holder = 0);

@@ -279,6 +279,33 @@ TEST(ActionAnalyzer, ReportKeepsTheCallersBytesWhereNothingIsWritten) {
   EXPECT_EQ(out.stats[kReportedStatsBytes - 1], 0);
 }
 
+TEST(ActionAnalyzer, StatisticsTravelCellByCellLittleEndian) {
+  StatsTable table;
+  for (int row = 0; row < StatsTable::kRows; ++row)
+    for (int column = 0; column < StatsTable::kColumns; ++column)
+      table.cells[row][column] = (row << 24) | (column << 16) | 0x0180 | (row * 9 + column) % 2;
+  table.cells[0][1] = -2;
+  std::uint8_t out[kReportedStatsBytes + 4];
+  std::memset(out, 0xab, sizeof out);
+  table.CopyBytes(out, kReportedStatsBytes);
+  // Cell (0, 0): 0x00000180; cell (0, 1): -2; cell (2, 4) at byte 88: 0x02040180.
+  const std::uint8_t first[] = {0x80, 0x01, 0x00, 0x00, 0xfe, 0xff, 0xff, 0xff};
+  EXPECT_EQ(std::memcmp(out, first, sizeof first), 0);
+  const std::uint8_t cell24[] = {0x80, 0x01, 0x04, 0x02};
+  EXPECT_EQ(std::memcmp(out + 88, cell24, sizeof cell24), 0);
+  // The last three bytes are the low bytes of cell (22, 0) = 0x16000180; no byte past them.
+  EXPECT_EQ(out[kReportedStatsBytes - 3], 0x80);
+  EXPECT_EQ(out[kReportedStatsBytes - 2], 0x01);
+  EXPECT_EQ(out[kReportedStatsBytes - 1], 0x00);
+  EXPECT_EQ(out[kReportedStatsBytes], 0xab);
+  // Asked for more than the table holds, it gives the table and nothing more.
+  std::uint8_t whole[sizeof(StatsTable) + 4];
+  std::memset(whole, 0xab, sizeof whole);
+  table.CopyBytes(whole, sizeof whole);
+  const std::uint8_t last[] = {0x80, 0x01, 0x08, 0x18, 0xab};  // cell (24, 8), then untouched
+  EXPECT_EQ(std::memcmp(whole + sizeof(StatsTable) - 4, last, sizeof last), 0);
+}
+
 TEST(ActionAnalyzer, ResetClearsEverythingButThePositions) {
   AnalyzerScene scene;
   scene.Play(LeftPass(100, {{5, {kIn, 20.0, 1.0}}}));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 namespace {
 
 MatchFrame Frame(int cycle, double x, double angle, int flags) {
@@ -60,6 +63,22 @@ TEST(FrameBlend, AnglesBlendAsPlainNumbers) {
   MatchFrame out{};
   BlendFrames(low, low, high, 0.5f, out);
   EXPECT_DOUBLE_EQ(out.objects[9].bodyAngle, 0.0);
+}
+
+TEST(FrameBlend, AFrameWithItselfIsThatFrameByteForByte) {
+  MatchFrame frame = Frame(4, 10.0, 170.0, 1);
+  frame.objects[3].x = std::numeric_limits<double>::infinity();  // mixing would make it NaN
+  MatchFrame out{};
+  BlendFrames(frame, frame, frame, 0.5f, out);
+  EXPECT_EQ(std::memcmp(&out, &frame, sizeof frame), 0);
+}
+
+TEST(FrameBlend, TheResultMayReplaceOneOfItsFrames) {
+  const MatchFrame low = Frame(4, 10.0, 0.0, 1);
+  MatchFrame high = Frame(5, 20.0, 0.0, 3);
+  BlendFrames(low, low, high, 0.5f, high);
+  EXPECT_DOUBLE_EQ(high.objects[7].x, 15.0);
+  EXPECT_EQ(high.cycle, 4);
 }
 
 }  // namespace

@@ -48,6 +48,21 @@ TEST_F(Playback, ForwardShowsEachStoredCycleForTwoTicksWithAHalfStepBetween) {
   EXPECT_EQ(probeLastEntriesReceived(), &m_playback.Scene().objects[0]);
 }
 
+TEST_F(Playback, TheSceneCarriesTheAnalyzersBallHolder) {
+  OpenAndLoad(kSliceV3);
+  m_playback.Run(PlaybackCommand::PlayForward);
+  int withHolder = 0;
+  for (int t = 0; t < 300 && !m_playback.IsStalled(); ++t) {
+    m_playback.OnPlaybackTick();
+    const SceneRecord* scene = probeLastScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->objects[0].fill[kBallFillHolder], m_analyzer.Holder()) << "tick " << t;
+    EXPECT_EQ(scene->objects[0].fill[kBallFillVersion], kSceneExtrasVersion);
+    withHolder += m_analyzer.Holder() != 0;
+  }
+  EXPECT_GT(withHolder, 0) << "nobody touched the ball in the slice";
+}
+
 TEST_F(Playback, BackwardShowsEveryFrameForTwoTicksAndStallsAtFrameZero) {
   OpenAndLoad(kSliceV3);
   // Two seeks: the first takes the half step due after the open, the second a whole step.
@@ -93,7 +108,8 @@ TEST_F(Playback, ForwardWaitsAtTheNewestFrameAndResumesWhenTheNextArrives) {
   EXPECT_EQ(m_playback.PlayIndex(), 2);
   const MatchFrame two = Stored(2);
   ExpectBallAt(probeLastScene(), two.objects[0].x, two.objects[0].y, "waiting");
-  EXPECT_EQ(probeCallCount("gcRenderScene"), 7);
+  // The ticks that wait change nothing on screen and draw nothing.
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 4);
 
   StoreV1Frames(1);
   Ticks(1);
@@ -135,8 +151,7 @@ TEST_F(Playback, SeekToEndWithoutFramesWaitsAtMinusOne) {
   EXPECT_EQ(m_playback.PlayIndex(), -1);
   EXPECT_TRUE(m_playback.IsStalled());
   EXPECT_TRUE(m_playback.StepPending());
-  EXPECT_EQ(probeCallCount("gcRenderScene"), 3);
-  EXPECT_EQ(probeLastScene()->cycle, 0);
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 0);
   // Nothing to analyse, so nothing reaches the speech library.
   EXPECT_EQ(recorderMatchDataCount(), 0);
 }
@@ -174,7 +189,7 @@ TEST_F(Playback, FastForwardTakesEightWholeStepsPerTickAndPresentsEveryFrame) {
   ExpectBallAt(probeLastScene(), first.objects[0].x, first.objects[0].y, "back at the start");
 }
 
-TEST_F(Playback, StoppedTakesOnlyPendingStepsAndRendersEveryTick) {
+TEST_F(Playback, StoppedTakesOnlyPendingStepsAndDrawsOnlyWhatStepped) {
   OpenAndLoad(kSliceV3);
   Ticks(1);
   m_playback.Run(PlaybackCommand::StepForward);
@@ -182,12 +197,25 @@ TEST_F(Playback, StoppedTakesOnlyPendingStepsAndRendersEveryTick) {
   Ticks(3);
   EXPECT_EQ(m_playback.PlayIndex(), 2);
   EXPECT_FALSE(m_playback.StepPending());
-  EXPECT_EQ(probeCallCount("gcRenderScene"), 4);
+  // The open's half step and the one step: the other two ticks leave the picture alone.
+  EXPECT_EQ(probeCallCount("gcRenderScene"), 2);
   const MatchFrame two = Stored(2);
   ExpectBallAt(probeLastScene(), two.objects[0].x, two.objects[0].y, "stepped");
 
-  // Seeking while playing forward goes on forward from the new position.
+  // Paused after playing: not one more picture however long it stays so.
   m_playback.Run(PlaybackCommand::PlayForward);
+  Ticks(6);
+  m_playback.Run(PlaybackCommand::Stop);
+  const int drawn = probeCallCount("gcRenderScene");
+  EXPECT_EQ(drawn, 8);
+  Ticks(100);
+  EXPECT_EQ(probeCallCount("gcRenderScene"), drawn);
+  m_playback.OnPositionBarScroll(5, 30);
+  Ticks(1);
+  EXPECT_EQ(probeCallCount("gcRenderScene"), drawn + 1);
+  m_playback.Run(PlaybackCommand::PlayForward);
+
+  // Seeking while playing forward goes on forward from the new position.
   m_playback.OnPositionBarScroll(5, 100);
   Ticks(2);
   EXPECT_EQ(m_playback.PlayIndex(), 101);

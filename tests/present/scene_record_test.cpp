@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "match/match_frame.h"
 
@@ -56,7 +57,9 @@ TEST_P(PlayerConversion, MirrorsYAndDirectionsAndSpellsOutTheTeam) {
   EXPECT_EQ(e.recovery, 1);
   EXPECT_EQ(e.motionClass, 3);
   EXPECT_EQ(e.present, 1);
-  EXPECT_EQ(e.fill[0] | e.fill[1] | e.fill[2], 0);
+  // Without the server's goalkeeper bit on his side, number 1 is the goalkeeper.
+  EXPECT_EQ(e.fill[kPlayerFillMarks], c.unum == 1 ? kPlayerMarkGoalkeeper : 0);
+  EXPECT_EQ(e.fill[1] | e.fill[2], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,6 +111,73 @@ TEST(SceneRecordTest, HeaderComesFromTheFrameAndPointsAtItsOwnObjects) {
   EXPECT_EQ(scene.scoreRight, 65535);
   EXPECT_EQ(scene.entries, &scene.objects[0]);
 }
+
+struct MarksCase {
+  const char* name;
+  int index;
+  std::int32_t flags;
+  int keeperBitOn;  // another player of the frame carrying the goalkeeper bit (0: none)
+  std::uint8_t marks;
+};
+
+class PlayerMarks : public testing::TestWithParam<MarksCase> {};
+
+TEST_P(PlayerMarks, ComeFromTheServersStateBits) {
+  const MarksCase& c = GetParam();
+  MatchFrame frame{};
+  for (int i = 1; i < kObjectCount; ++i) frame.objects[i] = Player(i, 0, 0, 0);
+  if (c.keeperBitOn != 0) frame.objects[c.keeperBitOn].modeFlags |= 0x8;
+  frame.objects[c.index].modeFlags = c.flags;
+  SceneRecord scene{};
+  FillSceneRecord(frame, scene);
+  EXPECT_EQ(scene.objects[c.index].fill[kPlayerFillMarks], c.marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerMarks,
+    testing::Values(
+        MarksCase{"NumberOneWithoutKeeperBits", 1, 0x1, 0, kPlayerMarkGoalkeeper},
+        MarksCase{"KeeperBitOnAnotherNumber", 4, 0x9, 0, kPlayerMarkGoalkeeper},
+        MarksCase{"NumberOneWhenHisSideUsesTheBit", 1, 0x1, 4, 0},
+        MarksCase{"OtherSidesBitLeavesNumberOne", 12, 0x1, 4, kPlayerMarkGoalkeeper},
+        MarksCase{"YellowCard", 7, 0x40001, 0, kPlayerMarkYellowCard},
+        MarksCase{"RedCard", 18, 0x80001, 0, kPlayerMarkRedCard},
+        MarksCase{"KeeperWithBothCards", 13, 0xC0009, 0,
+                  kPlayerMarkGoalkeeper | kPlayerMarkYellowCard | kPlayerMarkRedCard}),
+    [](const testing::TestParamInfo<MarksCase>& info) { return std::string(info.param.name); });
+
+struct ExtrasCase {
+  const char* name;
+  std::int32_t matchMode;
+  int holder;
+  std::uint8_t mode;
+  std::uint8_t holderByte;
+};
+
+class SceneExtras : public testing::TestWithParam<ExtrasCase> {};
+
+TEST_P(SceneExtras, PlayModeAndHolderTravelInTheBallsFillBytes) {
+  const ExtrasCase& c = GetParam();
+  MatchFrame frame{};
+  frame.matchMode = c.matchMode;
+  SceneRecord scene{};
+  FillSceneRecord(frame, scene, c.holder);
+  const SceneObject& ball = scene.objects[0];
+  EXPECT_EQ(ball.fill[kBallFillVersion], kSceneExtrasVersion);
+  EXPECT_EQ(ball.fill[kBallFillPlayMode], c.mode);
+  EXPECT_EQ(ball.fill[kBallFillHolder], c.holderByte);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneExtras,
+    testing::Values(ExtrasCase{"CornerKickRightHolderTwelve", ModeCornerKickRight, 12, 11, 12},
+                    ExtrasCase{"PlayOnNoHolder", ModePlayOn, 0, 3, 0},
+                    ExtrasCase{"LastPlayer", 51, 22, 51, 22},
+                    ExtrasCase{"HolderOutOfRange", ModePlayOn, 23, 3, 0},
+                    ExtrasCase{"NegativeHolder", ModePlayOn, -1, 3, 0},
+                    ExtrasCase{"ModeOutOfRange", 300, 5, 0, 5},
+                    ExtrasCase{"NegativeMode", -4, 5, 0, 5}),
+    [](const testing::TestParamInfo<ExtrasCase>& info) { return std::string(info.param.name); });
 
 TEST(SceneRecordTest, AnAbsentPlayerKeepsHisLastValuesAndIsHidden) {
   MatchFrame seen{};

@@ -35,6 +35,24 @@ TEST(ViewCameraTest, BroadcastKeepsTheBallInViewAcrossAWholeMatch) {
   }
 }
 
+TEST(ViewCameraTest, TheFollowingCameraSettlesAfterTheBallStops) {
+  CCameraRig camera;
+  camera.SetMode(2);
+  camera.Follow(QVector2D(0, 0), 0);
+  EXPECT_TRUE(camera.Settled());
+  camera.Follow(QVector2D(30, 10), 0.05);
+  EXPECT_FALSE(camera.Settled());
+  int steps = 0;
+  while (!camera.Settled() && steps < 200) {
+    camera.Follow(QVector2D(30, 10), 0.06);
+    ++steps;
+  }
+  EXPECT_LT(steps, 60);  // about three seconds of wakes at most
+  camera.SetMode(1);
+  camera.Follow(QVector2D(-30, 0), 0.05);
+  EXPECT_TRUE(camera.Settled()) << "the overhead camera does not follow the ball";
+}
+
 TEST(ViewCameraTest, PickingInvertsProjectionForEveryCamera) {
   const QVector2D points[] = {{0, 0}, {41.5f, 0}, {-30, 20}, {52.5f, -34}, {10, -5}};
   for (int mode = 1; mode <= 5; ++mode) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -85,6 +86,54 @@ TEST_F(ViewRenderTest, ARealFrameShowsThePitchThePlayersAndTheBall) {
   }
   EXPECT_GT(CountNear(image, -20, -20, pitch::kBallRadius, 3, IsWhite), 4);
   EXPECT_EQ(CountNear(image, -20, 20, pitch::kBallRadius, 3, IsWhite), 0);
+}
+
+TEST_F(ViewRenderTest, DrawsOnlyWhenWhatItShowsChanges) {
+  m_window->SetCamera(2);
+  auto flush = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  SceneRecord scene{};
+  FillSceneRecord(m_frame, scene);
+  m_window->RenderScene(scene);
+  flush();
+  const int first = m_window->FramesDrawn();
+  ASSERT_GT(first, 0);
+  EXPECT_FALSE(m_window->Animating());
+
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    int frames;  // pictures the change costs; -1: some (Qt draws a resize itself as well)
+  } steps[] = {
+      {"paused: the same scene again and again", [&] {
+         for (int i = 0; i < 20; ++i) m_window->RenderScene(scene);
+       }, 0},
+      {"the clock alone moves", [&] { m_now += 5.0; }, 0},
+      {"a player moves", [&] {
+         scene.objects[4].x += 0.5f;
+         m_window->RenderScene(scene);
+       }, 1},
+      {"the camera changes", [&] { m_window->SetCamera(1); }, 1},
+      {"the window is resized", [&] { m_window->resize(1000, 690); }, -1},
+  };
+  int drawn = first;
+  for (const auto& step : steps) {
+    step.change();
+    flush();
+    if (step.frames < 0) {
+      EXPECT_GT(m_window->FramesDrawn() - drawn, 0) << step.name;
+    } else {
+      EXPECT_EQ(m_window->FramesDrawn() - drawn, step.frames) << step.name;
+    }
+    EXPECT_FALSE(m_window->Animating()) << step.name;
+    drawn = m_window->FramesDrawn();
+  }
+  // A banner draws once and wakes the window for its fade.
+  m_window->AddMessage("Red Team Corner Kick");
+  flush();
+  EXPECT_EQ(m_window->FramesDrawn() - drawn, 1);
+  EXPECT_TRUE(m_window->Animating());
 }
 
 TEST_F(ViewRenderTest, ABannerShowsAfterAMessageAndIsGoneWhenItExpires) {
