@@ -26,7 +26,14 @@ LoadResult CLogLoader::Read(const std::string& path) {
   const DisplayProtocol protocol =
       reader.RecordSize() == kDisplayRecordV2Size ? DisplayProtocol::V2 : DisplayProtocol::V1;
   while (reader.Next()) {
-    const bool delivered = Deliver([&] { m_sink.OnDisplayRecord(protocol, reader.Record()); });
+    const bool delivered = Deliver([&] {
+      if (reader.IsText()) {
+        const TextMatchState& text = reader.TextState();
+        m_sink.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam);
+      } else {
+        m_sink.OnDisplayRecord(protocol, reader.Record());
+      }
+    });
     if (!delivered) return LoadStopped;
   }
   return reader.Result();

@@ -50,6 +50,10 @@ bool CLogReader::Open(const std::string& path) {
   m_playMode = 0;
   m_teams.fill(0);
   m_record.fill(0);
+  m_lines.reset();
+  m_line = {};
+  m_textState = TextMatchState{};
+  m_frame = MatchFrame{};
   if (!m_in.Open(path.c_str(), false) || !m_in.NotEof()) return Finish(LoadCannotOpen);
   std::uint8_t header[kHeaderSize];
   const int got = m_in.Read(header, kHeaderSize);
@@ -60,6 +64,14 @@ bool CLogReader::Open(const std::string& path) {
     m_in.Rewind();
   } else if (header[3] == 2 || header[3] == 3) {
     m_version = header[3];
+  } else if (header[3] >= '0' + kFirstTextVersion && header[3] <= '0' + kLastTextVersion) {
+    // The rest of a text log's first line is its line feed (or a carriage return first).
+    m_lines = std::make_unique<CLineReader>(m_in, m_stopRequested);
+    std::string_view rest;
+    if (m_lines->Next(rest) != CLineReader::Line::Whole || !rest.empty()) {
+      return Finish(LoadNotALog);
+    }
+    m_version = header[3] - '0';
   } else {
     // "ULG" with any other version byte, 1 included, is no log this viewer knows: its
     // header must not be read as version-1 records.
@@ -74,7 +86,8 @@ bool CLogReader::Next() {
   switch (m_version) {
     case 1: return NextV1();
     case 2: return NextV2();
-    default: return NextV3();
+    case 3: return NextV3();
+    default: return NextText();
   }
 }
 
@@ -201,4 +214,25 @@ bool CLogReader::NextV3() {
     if (step != Step::Record) return FinishAt(step == Step::Stop ? Step::Stop : Step::Short);
   }
   return Finish(LoadComplete);
+}
+
+bool CLogReader::NextText() {
+  for (;;) {
+    if (Stopping()) return Finish(LoadStopped);
+    std::string_view line;
+    switch (m_lines->Next(line)) {
+      case CLineReader::Line::Whole:
+        // A line that does not parse is passed over; the lines after it still count.
+        if (DecodeTextRecord(line, m_textState, m_frame) == TextRecordKind::Show) {
+          m_line = line;
+          return true;
+        }
+        break;
+      case CLineReader::Line::TooLong: break;
+      case CLineReader::Line::End: return Finish(LoadComplete);
+      case CLineReader::Line::Stopped: return Finish(LoadStopped);
+      case CLineReader::Line::CutAtEnd:
+      case CLineReader::Line::ReadError: return Finish(LoadTruncated);
+    }
+  }
 }

@@ -1,16 +1,23 @@
 #pragma once
-// Reads one game log (headerless version 1, "ULG" 2 or 3, plain or gzip) a show record at a
-// time, each as the display record a monitor would receive: 2052 bytes for versions 1 and 2,
-// 2056 bytes rebuilt from the short shows, play modes and teams of version 3.
+// Reads one game log (headerless version 1, "ULG" 2 or 3, text "ULG" 4 to 6, plain or gzip)
+// a show record at a time. Binary logs yield each show as the display record a monitor would
+// receive: 2052 bytes for versions 1 and 2, 2056 bytes rebuilt from the short shows, play
+// modes and teams of version 3. Text logs yield each show as its decoded frame, with the
+// names, scores and server values their lines said so far.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "match/match_frame.h"
+#include "match/text_records.h"
 #include "match/wire_format.h"
 #include "sources/gz_stream.h"
+#include "sources/line_reader.h"
 #include "sources/load_result.h"
 
 class CLogReader {
@@ -29,11 +36,20 @@ class CLogReader {
   // Reads on to the next show record. False once reading has ended; Result says how.
   bool Next();
 
+  // Binary logs: the display record of the latest show.
   const std::uint8_t* Record() const { return m_record.data(); }
   std::size_t RecordSize() const {
     return m_version == 3 ? kDisplayRecordV2Size : kDisplayRecordV1Size;
   }
   int Version() const { return m_version; }  // 0 until a header was recognised
+  bool IsText() const { return m_version >= kFirstTextVersion; }
+  // Text logs: the latest show's frame, its line as written, and what the lines so far said.
+  const MatchFrame& Frame() const { return m_frame; }
+  std::string_view Line() const { return m_line; }
+  const TextMatchState& TextState() const { return m_textState; }
+
+  static constexpr int kFirstTextVersion = 4;
+  static constexpr int kLastTextVersion = 6;
   LoadResult Result() const { return m_result; }  // LoadReading while records may follow
 
  private:
@@ -42,6 +58,7 @@ class CLogReader {
   bool NextV1();
   bool NextV2();
   bool NextV3();
+  bool NextText();
   // Reads exactly count bytes; Short on a partial read or a read error, End when nothing at
   // all was left.
   Step ReadWhole(void* buffer, std::size_t count);
@@ -61,4 +78,8 @@ class CLogReader {
   std::array<std::uint8_t, 36> m_teams{};  // both names and scores, as a team record holds them
   // Bytes a record does not fill stay zero, as in the records the server sends.
   std::array<std::uint8_t, kDisplayRecordV2Size> m_record{};
+  std::unique_ptr<CLineReader> m_lines;
+  std::string_view m_line;
+  TextMatchState m_textState;
+  MatchFrame m_frame{};
 };

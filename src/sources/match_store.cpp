@@ -1,6 +1,8 @@
 #include "sources/match_store.h"
 
+#include <cstring>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "sources/log_loader.h"
@@ -57,18 +59,25 @@ bool CMatchStore::OpenLog(const char* path) {
 }
 
 bool CMatchStore::Connect(const char* host, std::uint16_t port, int protocol) {
-  if (host == nullptr || (protocol != 0 && protocol != 1)) return false;
+  if (host == nullptr || protocol < 0 || protocol > 2) return false;
   // A log still being read would mix its records into the live match.
   StopLoader();
   // Held until the greeting is sent: the first datagram waits for the new state.
   std::lock_guard<std::mutex> lock(m_stateLock);
-  m_sourceMode = protocol == 0 ? SourceMonitorV1 : SourceMonitorV2;
+  static constexpr SourceMode kModes[] = {SourceMonitorV1, SourceMonitorV2, SourceMonitorText};
+  static constexpr const char* kGreetings[] = {"(dispinit)", "(dispinit version 2)",
+                                               "(dispinit version 5)"};
+  m_sourceMode = kModes[protocol];
   m_linkState = LinkConnecting;
   m_frames.Clear();
+  {
+    std::lock_guard<std::mutex> text(m_textLock);
+    m_textState = TextMatchState{};
+  }
   m_lastReceive = Now();
   if (m_link) {
     m_link->Open(host, port);
-    m_link->Send(protocol == 0 ? "(dispinit)" : "(dispinit version 2)");
+    m_link->Send(kGreetings[protocol]);
     m_link->Start();
   }
   return true;
@@ -81,7 +90,7 @@ bool CMatchStore::Disconnect() {
     mode = m_sourceMode;
   }
   m_frames.ForgetStart();
-  if (mode == SourceMonitorV1 || mode == SourceMonitorV2) {
+  if (mode == SourceMonitorV1 || mode == SourceMonitorV2 || mode == SourceMonitorText) {
     if (m_link) m_link->Stop();
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_frames.ForgetStart();
@@ -156,6 +165,19 @@ void CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
     m_frames.OnDisplayRecord(DisplayProtocol::V1, data);
   } else if (mode == SourceMonitorV2 && length == kDisplayRecordV2Size) {
     m_frames.OnDisplayRecord(DisplayProtocol::V2, data);
+  } else if (mode == SourceMonitorText) {
+    OnTextDatagram(data, length);
+  }
+}
+
+void CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {
+  // One record a datagram, ended by a NUL.
+  const auto* text = reinterpret_cast<const char*>(data);
+  const std::string_view record(text, strnlen(text, length));
+  MatchFrame frame;
+  std::lock_guard<std::mutex> lock(m_textLock);
+  if (DecodeTextRecord(record, m_textState, frame) == TextRecordKind::Show) {
+    m_frames.OnDecodedFrame(frame, m_textState.leftTeam, m_textState.rightTeam);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "match/frame_store.h"
 #include "match/logo_table.h"
 #include "match/match_frame.h"
+#include "match/text_records.h"
 #include "match/wire_format.h"
 #include "sources/load_result.h"
 #include "sources/monitor_link.h"
@@ -27,6 +28,7 @@ class CLogLoader;
 enum SourceMode : std::int32_t {
   SourceMonitorV1 = 0,
   SourceMonitorV2 = 1,
+  SourceMonitorText = 2,  // the text protocol, greeting with version 5
   SourceLogFile = 3,
   SourceNone = 4,
 };
@@ -56,6 +58,7 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // Sources (user-interface thread). They stop and start workers; none is called while a
   // worker's delivery is waited for.
   bool OpenLog(const char* path);
+  // protocol: 0 for monitor version 1, 1 for version 2, 2 for the text protocol.
   bool Connect(const char* host, std::uint16_t port, int protocol);
   bool Disconnect();
   bool SendCommand(const char* text);
@@ -78,7 +81,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   std::size_t GetFrameCapacity();
 
   // Record entries (loader thread, link receive thread). A datagram is a sign of life of
-  // the server; it is stored when it is a whole display record of the connected protocol.
+  // the server; it is stored when it is a whole display record of the connected protocol,
+  // or, for the text protocol, a text show (NUL-terminated, one record a datagram).
   void OnDatagram(const std::uint8_t* data, std::size_t length) override;
   void OnV1Record(const std::uint8_t* record);  // kDisplayRecordV1Size bytes
   void OnV2Record(const std::uint8_t* record);  // kDisplayRecordV2Size bytes
@@ -98,6 +102,7 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   std::int64_t Now() const;
   // Stops and destroys the loader; never called with the state lock held.
   void StopLoader();
+  void OnTextDatagram(const std::uint8_t* data, std::size_t length);
 
   CFrameStore m_frames;
   const Clock m_clock;
@@ -112,4 +117,9 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   SourceMode m_sourceMode = SourceNone;
   LinkState m_linkState = LinkEmpty;
   std::int64_t m_lastReceive = 0;
+
+  // What the text datagrams of the current connection said so far (link receive thread;
+  // reset by Connect).
+  std::mutex m_textLock;
+  TextMatchState m_textState;
 };

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr std::size_t kReceiveBufferSize = 10240;
+// Text datagrams of the text protocol are up to 64 KB; binary ones are checked by size later.
+constexpr std::size_t kReceiveBufferSize = 65536;
 constexpr int kWaitMs = 500;
 // Room for a few seconds of display datagrams while the store's lock is busy.
 constexpr int kSocketBufferBytes = 1 << 20;

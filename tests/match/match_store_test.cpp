@@ -74,15 +74,16 @@ TEST_F(MatchStoreTest, ConnectGreetsInTheChosenProtocol) {
     const char* greeting;
   };
   for (const Case& c : {Case{0, SourceMonitorV1, "send (dispinit)"},
-                        Case{1, SourceMonitorV2, "send (dispinit version 2)"}}) {
+                        Case{1, SourceMonitorV2, "send (dispinit version 2)"},
+                        Case{2, SourceMonitorText, "send (dispinit version 5)"}}) {
     calls.clear();
     EXPECT_TRUE(store.Connect("localhost", 6000, c.protocol));
     EXPECT_EQ(store.GetSourceMode(), c.mode);
     EXPECT_EQ(store.GetLinkState(), LinkConnecting);
     EXPECT_EQ(calls, (std::vector<std::string>{"open localhost:6000", c.greeting, "start"}));
   }
-  EXPECT_FALSE(store.Connect("localhost", 6000, 2));
-  EXPECT_EQ(store.GetSourceMode(), SourceMonitorV2);
+  EXPECT_FALSE(store.Connect("localhost", 6000, 3));
+  EXPECT_EQ(store.GetSourceMode(), SourceMonitorText);
 }
 
 TEST_F(MatchStoreTest, NoResponseAfterMoreThanFiveSecondsOfSilence) {
@@ -124,6 +125,38 @@ TEST_F(MatchStoreTest, DatagramsOfTheOtherProtocolAreSignsOfLifeOnly) {
     EXPECT_EQ(store.GetLinkState(), LinkReceiving);
     EXPECT_EQ(store.GetFrameCount(), c.frames) << c.protocol << " " << c.length;
   }
+}
+
+// Text datagrams end in a NUL; each is one record, and only shows make frames.
+TEST_F(MatchStoreTest, TextProtocolTakesTextDatagramsOnly) {
+  const auto send = [this](const std::string& text) {
+    store.OnDatagram(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
+  };
+  store.Connect("localhost", 6000, 2);
+  send("(server_param (ball_speed_max 3))");
+  send("(show 0 (pm 1) (tm null null 0 0) ((b) 0 0 0 0))");
+  TeamSnapshot teams{};
+  store.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "");
+  send("(show 1 (pm 4) (tm Alpha Beta 0 0) ((b) 1 2 0 0) ((l 1) 0 0x9 -49 0 0 0 0 0 "
+       "(v h 180) (s 8000 1 1 130555)))");
+  send("(show 2 ((b) 1 2");
+  std::vector<std::uint8_t> binary(kDisplayRecordV2Size, 0);
+  binary[1] = 1;
+  store.OnDatagram(binary.data(), binary.size());
+  ASSERT_EQ(store.GetFrameCount(), 2);
+  MatchFrame last{};
+  store.CopyLastFrame(last);
+  EXPECT_EQ(last.cycle, 1);
+  EXPECT_EQ(last.matchMode, ModeKickOffLeft);
+  EXPECT_EQ(last.objects[1].modeFlags, 0x9);
+  store.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "Alpha");
+  EXPECT_STREQ(teams.rightTeam, "Beta");
+
+  store.Connect("localhost", 6000, 1);
+  send("(show 3 ((b) 1 2 0 0))");
+  EXPECT_EQ(store.GetFrameCount(), 0);
 }
 
 TEST_F(MatchStoreTest, RecordsOtherThanShowsAreIgnored) {

@@ -71,6 +71,31 @@ struct SameFramesCase {
 
 class SameFramesTest : public testing::TestWithParam<SameFramesCase> {};
 
+// A whole text match, thinned to the shows around every change of play mode and a few more.
+TEST(SampleMatch, AnnouncementsOfAWholeTextMatch) {
+  CMatchStore store("no-such-teams.conf");
+  store.OpenLog(Data("text-v6-thinned.rcg.gz").c_str());
+  while (store.IsLoading()) std::this_thread::yield();
+  EXPECT_EQ(store.GetLoadResult(), LoadComplete);
+  EXPECT_EQ(store.GetLogVersion(), 6);
+  TeamSnapshot teams{};
+  store.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "Dev_Left");
+  EXPECT_STREQ(teams.rightTeam, "Dev_Right_Team");
+  std::map<std::string, int> count;
+  MatchFrame frame{};
+  for (int i = 0; store.CopyFrame(i, frame); ++i) {
+    if (frame.eventText[0] != '\0') ++count[frame.eventText];
+  }
+  EXPECT_EQ(frame.cycle, 6000);
+  EXPECT_EQ(count["Start"], 1);
+  EXPECT_EQ(count["First Half Time Over"], 1);
+  EXPECT_EQ(count["Red Team GOAL"], 5);
+  EXPECT_EQ(count["Yellow Team GOAL "], 3);
+  EXPECT_EQ(frame.scoreLeft, 5);
+  EXPECT_EQ(frame.scoreRight, 3);
+}
+
 TEST_P(SameFramesTest, GzipGivesTheFramesOfThePlainFile) {
   LoadResult plainResult = LoadNone;
   const std::vector<MatchFrame> plain = Load(Data(GetParam().plain), &plainResult);

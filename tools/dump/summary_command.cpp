@@ -5,6 +5,7 @@
 #include <string>
 
 #include "load_for_dump.h"
+#include "sources/log_reader.h"
 #include "sources/match_store.h"
 
 int SummaryCommand(int argc, char** argv) {
@@ -24,7 +25,9 @@ int SummaryCommand(int argc, char** argv) {
   }
   TeamSnapshot teams;
   store.GetTeams(teams);
-  std::printf("log version: %d\n", store.GetLogVersion());
+  const int version = store.GetLogVersion();
+  // Text logs are named as such: their numbers follow the binary ones.
+  std::printf("log version: %s%d\n", version >= CLogReader::kFirstTextVersion ? "text " : "", version);
   std::printf("read: %s\n", LoadResultText(store.GetLoadResult()));
   std::printf("frames: %d\n", count);
   if (count > 0) {

@@ -64,6 +64,22 @@ TEST(DumpSummary, NamesVersionTeamsScoreAndAnnouncements) {
   }
 }
 
+TEST(DumpSummary, NamesTextLogsAsSuch) {
+  const DumpRun run = Dump("summary " + std::string(CORVANE_TEST_DATA) + "/text-v6-thinned.rcg.gz");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* expected : {"log version: text 6\n", "read: complete\n", "cycles: 1 to 6000\n",
+                               "teams: Dev_Left vs Dev_Right_Team\n", "final score: 5 - 3\n",
+                               "  \"Start\": 1\n", "  \"Red Team GOAL\": 5\n"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << run.out;
+  }
+  const DumpRun frames = Dump("frames " + std::string(CORVANE_TEST_DATA) + "/text-v5-head.rcg.gz");
+  ASSERT_EQ(frames.exitCode, 0) << frames.err;
+  EXPECT_NE(frames.out.find("{\"index\":19,\"cycle\":20,"), std::string::npos);
+  const DumpRun actions = Dump("actions " + std::string(CORVANE_TEST_DATA) + "/text-v6-head.rcg.gz");
+  ASSERT_EQ(actions.exitCode, 0) << actions.err;
+  EXPECT_FALSE(actions.out.empty());
+}
+
 TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
   std::ofstream("not-a-log.txt") << "hello, this is not a game log\n";
   std::ofstream("ulg-one.rcg", std::ios::binary) << "ULG\x01" << std::string(3000, '\0');

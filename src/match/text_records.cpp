@@ -1,0 +1,423 @@
+#include "match/text_records.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::string_view kPlayModeNames[kPlayModeCount] = {
+    "",
+    "before_kick_off",
+    "time_over",
+    "play_on",
+    "kick_off_l",
+    "kick_off_r",
+    "kick_in_l",
+    "kick_in_r",
+    "free_kick_l",
+    "free_kick_r",
+    "corner_kick_l",
+    "corner_kick_r",
+    "goal_kick_l",
+    "goal_kick_r",
+    "goal_l",
+    "goal_r",
+    "drop_ball",
+    "offside_l",
+    "offside_r",
+    "penalty_kick_l",
+    "penalty_kick_r",
+    "first_half_over",
+    "pause",
+    "human_judge",
+    "foul_charge_l",
+    "foul_charge_r",
+    "foul_push_l",
+    "foul_push_r",
+    "foul_multiple_attack_l",
+    "foul_multiple_attack_r",
+    "foul_ballout_l",
+    "foul_ballout_r",
+    "back_pass_l",
+    "back_pass_r",
+    "free_kick_fault_l",
+    "free_kick_fault_r",
+    "catch_fault_l",
+    "catch_fault_r",
+    "indirect_free_kick_l",
+    "indirect_free_kick_r",
+    "penalty_setup_l",
+    "penalty_setup_r",
+    "penalty_ready_l",
+    "penalty_ready_r",
+    "penalty_taken_l",
+    "penalty_taken_r",
+    "penalty_miss_l",
+    "penalty_miss_r",
+    "penalty_score_l",
+    "penalty_score_r",
+    "illegal_defense_l",
+    "illegal_defense_r",
+};
+
+// Values beyond this are no server's; the bound keeps every later conversion (to float, to
+// the 16-bit fields) defined.
+constexpr double kLargestValue = 1.0e6;
+constexpr double kPi = 3.14159265358979323846;
+
+// Reads a record left to right. Every read checks the bytes left; after a failed read the
+// record is abandoned, so no read needs to undo.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : m_text(text) {}
+
+  bool Open() { return Take('('); }
+  bool Close() { return Take(')'); }
+  bool AtClose() {
+    SkipSpace();
+    return m_at < m_text.size() && m_text[m_at] == ')';
+  }
+  bool AtOpen() {
+    SkipSpace();
+    return m_at < m_text.size() && m_text[m_at] == '(';
+  }
+  bool AtEnd() {
+    SkipSpace();
+    return m_at >= m_text.size();
+  }
+  // Whether the next two non-space bytes are "((" (an object group).
+  bool AtNestedOpen() {
+    if (!AtOpen()) return false;
+    std::size_t next = m_at + 1;
+    while (next < m_text.size() && IsSpace(m_text[next])) ++next;
+    return next < m_text.size() && m_text[next] == '(';
+  }
+
+  // A run of bytes up to a space or a parenthesis; empty when there is none.
+  std::string_view Atom() {
+    SkipSpace();
+    const std::size_t begin = m_at;
+    while (m_at < m_text.size() && !IsSpace(m_text[m_at]) && m_text[m_at] != '(' &&
+           m_text[m_at] != ')' && m_text[m_at] != '"') {
+      ++m_at;
+    }
+    return m_text.substr(begin, m_at - begin);
+  }
+
+  bool Real(double& out) {
+    const std::string_view atom = Atom();
+    if (atom.empty()) return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(atom.data(), atom.data() + atom.size(), value);
+    if (error != std::errc() || end != atom.data() + atom.size()) return false;
+    if (!std::isfinite(value) || std::fabs(value) > kLargestValue) return false;
+    out = value;
+    return true;
+  }
+
+  bool Integer(std::int64_t low, std::int64_t high, std::int64_t& out) {
+    const std::string_view atom = Atom();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(atom.data(), atom.data() + atom.size(), value);
+    if (atom.empty() || error != std::errc() || end != atom.data() + atom.size()) return false;
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+  }
+
+  // A 32-bit word written in hexadecimal with a "0x" prefix, or in decimal.
+  bool Word(std::uint32_t& out) {
+    std::string_view atom = Atom();
+    int base = 10;
+    if (atom.size() > 2 && atom[0] == '0' && (atom[1] == 'x' || atom[1] == 'X')) {
+      atom.remove_prefix(2);
+      base = 16;
+    }
+    std::uint32_t value = 0;
+    const auto [end, error] =
+        std::from_chars(atom.data(), atom.data() + atom.size(), value, base);
+    if (atom.empty() || error != std::errc() || end != atom.data() + atom.size()) return false;
+    out = value;
+    return true;
+  }
+
+  // A double-quoted text; a backslash keeps the byte after it.
+  bool Quoted() {
+    if (!Take('"')) return false;
+    while (m_at < m_text.size()) {
+      const char c = m_text[m_at++];
+      if (c == '"') return true;
+      if (c == '\\') ++m_at;
+    }
+    return false;
+  }
+
+  // Skips to the parenthesis that closes a group already opened, over nested groups and
+  // quoted texts.
+  bool SkipRest() {
+    std::size_t depth = 1;
+    while (m_at < m_text.size()) {
+      const char c = m_text[m_at];
+      if (c == '"') {
+        if (!Quoted()) return false;
+        continue;
+      }
+      ++m_at;
+      if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  void SkipSpace() {
+    while (m_at < m_text.size() && IsSpace(m_text[m_at])) ++m_at;
+  }
+  bool Take(char c) {
+    SkipSpace();
+    if (m_at >= m_text.size() || m_text[m_at] != c) return false;
+    ++m_at;
+    return true;
+  }
+
+  std::string_view m_text;
+  std::size_t m_at = 0;
+};
+
+constexpr std::int64_t kLargestCycle = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLargestScore = 65535;
+
+bool ReadCycle(Cursor& in, std::int32_t& cycle) {
+  std::int64_t value = 0;
+  if (!in.Integer(0, kLargestCycle, value)) return false;
+  cycle = static_cast<std::int32_t>(value);
+  return true;
+}
+
+bool ReadTeamName(Cursor& in, char (&out)[kTextTeamNameSize]) {
+  const std::string_view name = in.Atom();
+  if (name.empty() || name.size() >= kTextTeamNameSize) return false;
+  std::memset(out, 0, kTextTeamNameSize);
+  if (name != "null") std::memcpy(out, name.data(), name.size());
+  return true;
+}
+
+// LEFT RIGHT SCORE_L SCORE_R [penalty counts...] up to the closing parenthesis.
+bool ReadTeams(Cursor& in, TextMatchState& state) {
+  TextMatchState next = state;
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+  if (!ReadTeamName(in, next.leftTeam) || !ReadTeamName(in, next.rightTeam) ||
+      !in.Integer(0, kLargestScore, left) || !in.Integer(0, kLargestScore, right)) {
+    return false;
+  }
+  while (!in.AtClose()) {
+    std::int64_t penalties = 0;
+    if (!in.Integer(0, kLargestScore, penalties)) return false;
+  }
+  if (!in.Close()) return false;
+  next.scoreLeft = static_cast<std::int32_t>(left);
+  next.scoreRight = static_cast<std::int32_t>(right);
+  state = next;
+  return true;
+}
+
+// The integer part of a value that must fit the frame's 16-bit fields.
+bool ToShort(double value, std::int16_t& out) {
+  const double whole = std::trunc(value);
+  if (whole < std::numeric_limits<std::int16_t>::min() ||
+      whole > std::numeric_limits<std::int16_t>::max()) {
+    return false;
+  }
+  out = static_cast<std::int16_t>(whole);
+  return true;
+}
+
+// (v Q WIDTH) after its tag.
+bool ReadView(Cursor& in, ObjectState& o) {
+  const std::string_view quality = in.Atom();
+  double width = 0;
+  if ((quality != "h" && quality != "l") || !in.Real(width)) return false;
+  o.viewQuality = quality == "h" ? 1 : 0;
+  return ToShort(width * kPi / 180.0, o.viewWidth) && in.Close();
+}
+
+// (s STAMINA EFFORT RECOVERY [CAPACITY]) after its tag.
+bool ReadStamina(Cursor& in, ObjectState& o) {
+  double stamina = 0;
+  double effort = 0;
+  double recovery = 0;
+  double capacity = 0;
+  if (!in.Real(stamina) || !in.Real(effort) || !in.Real(recovery)) return false;
+  if (!in.AtClose() && !in.Real(capacity)) return false;
+  return ToShort(stamina, o.stamina) && ToShort(effort, o.effort) &&
+         ToShort(recovery, o.recovery) && in.Close();
+}
+
+// ((SIDE UNUM) TYPE STATE X Y VX VY BODY NECK [POINT_X POINT_Y] groups...) after "((SIDE".
+bool ReadPlayer(Cursor& in, std::string_view side, MatchFrame& frame,
+                bool (&seen)[kObjectCount]) {
+  std::int64_t unum = 0;
+  if ((side != "l" && side != "r") || !in.Integer(1, kPlayersPerTeam, unum) || !in.Close()) {
+    return false;
+  }
+  const int index = static_cast<int>(unum) + (side == "r" ? kPlayersPerTeam : 0);
+  if (seen[index]) return false;
+  seen[index] = true;
+  ObjectState& o = frame.objects[index];
+  std::int64_t type = 0;
+  std::uint32_t state = 0;
+  if (!in.Integer(-1, 1000, type) || !in.Word(state)) return false;
+  if (!in.Real(o.x) || !in.Real(o.y) || !in.Real(o.vx) || !in.Real(o.vy) ||
+      !in.Real(o.bodyAngle) || !in.Real(o.headAngle)) {
+    return false;
+  }
+  o.modeFlags = static_cast<std::int32_t>(state);
+  o.speed = std::sqrt(o.vx * o.vx + o.vy * o.vy);
+  if (!in.AtOpen() && !in.AtClose()) {
+    double pointX = 0;
+    double pointY = 0;
+    if (!in.Real(pointX) || !in.Real(pointY)) return false;
+  }
+  while (!in.AtClose()) {
+    if (!in.Open()) return false;
+    const std::string_view tag = in.Atom();
+    bool ok = false;
+    if (tag == "v") {
+      ok = ReadView(in, o);
+    } else if (tag == "s") {
+      ok = ReadStamina(in, o);
+    } else {
+      ok = !tag.empty() && in.SkipRest();
+    }
+    if (!ok) return false;
+  }
+  return in.Close();
+}
+
+// ((b) X Y VX VY) after "((".
+bool ReadBall(Cursor& in, ObjectState& ball) {
+  return in.Close() && in.Real(ball.x) && in.Real(ball.y) && in.Real(ball.vx) &&
+         in.Real(ball.vy) && in.Close();
+}
+
+// CYCLE [(pm N)] [(tm ...)] ((b) ...) ((SIDE UNUM) ...)... up to the closing parenthesis.
+bool ReadShow(Cursor& in, TextMatchState& state, MatchFrame& frame) {
+  MatchFrame next{};
+  TextMatchState after = state;
+  bool seen[kObjectCount] = {};
+  if (!ReadCycle(in, next.cycle)) return false;
+  while (!in.AtClose()) {
+    if (in.AtNestedOpen()) {
+      in.Open();
+      in.Open();
+      const std::string_view what = in.Atom();
+      if (what == "b") {
+        if (seen[0] || !ReadBall(in, next.objects[0])) return false;
+        seen[0] = true;
+      } else if (!ReadPlayer(in, what, next, seen)) {
+        return false;
+      }
+      continue;
+    }
+    if (!in.Open()) return false;
+    const std::string_view tag = in.Atom();
+    if (tag == "pm") {
+      std::int64_t mode = 0;
+      if (!in.Integer(0, std::numeric_limits<std::int32_t>::max(), mode) || !in.Close()) {
+        return false;
+      }
+      if (mode < kPlayModeCount) after.playMode = static_cast<std::int32_t>(mode);
+    } else if (tag == "tm") {
+      if (!ReadTeams(in, after)) return false;
+    } else if (tag.empty() || !in.SkipRest()) {
+      return false;
+    }
+  }
+  if (!in.Close() || !in.AtEnd() || !seen[0]) return false;
+  next.matchMode = after.playMode;
+  next.scoreLeft = after.scoreLeft;
+  next.scoreRight = after.scoreRight;
+  state = after;
+  frame = next;
+  return true;
+}
+
+// (NAME VALUE) pairs up to the closing parenthesis; VALUE a number, a word or a quoted text.
+bool ReadServerParams(Cursor& in, TextServerValues& values) {
+  TextServerValues next = values;
+  while (!in.AtClose()) {
+    if (!in.Open()) return false;
+    const std::string_view name = in.Atom();
+    if (name.empty()) return false;
+    if (name == "ball_speed_max" || name == "kickable_margin") {
+      double value = 0;
+      if (!in.Real(value) || !in.Close()) return false;
+      if (name == "ball_speed_max") {
+        next.hasBallSpeedMax = true;
+        next.ballSpeedMax = value;
+      } else {
+        next.hasKickableMargin = true;
+        next.kickableMargin = value;
+      }
+    } else if (!in.SkipRest()) {
+      return false;
+    }
+  }
+  if (!in.Close() || !in.AtEnd()) return false;
+  values = next;
+  return true;
+}
+
+}  // namespace
+
+int PlayModeFromName(std::string_view name) {
+  for (int mode = 1; mode < kPlayModeCount; ++mode) {
+    if (kPlayModeNames[mode] == name) return mode;
+  }
+  return -1;
+}
+
+std::string_view PlayModeName(int mode) {
+  return mode >= 0 && mode < kPlayModeCount ? kPlayModeNames[mode] : std::string_view();
+}
+
+TextRecordKind DecodeTextRecord(std::string_view text, TextMatchState& state,
+                                MatchFrame& frame) {
+  Cursor in(text);
+  if (!in.Open()) return TextRecordKind::Damaged;
+  const std::string_view tag = in.Atom();
+  if (tag == "show") {
+    return ReadShow(in, state, frame) ? TextRecordKind::Show : TextRecordKind::Damaged;
+  }
+  if (tag == "playmode") {
+    std::int32_t cycle = 0;
+    const std::string_view name = ReadCycle(in, cycle) ? in.Atom() : std::string_view();
+    if (name.empty() || !in.Close() || !in.AtEnd()) return TextRecordKind::Damaged;
+    if (const int mode = PlayModeFromName(name); mode >= 0) state.playMode = mode;
+    return TextRecordKind::PlayMode;
+  }
+  if (tag == "team") {
+    std::int32_t cycle = 0;
+    TextMatchState next = state;
+    if (!ReadCycle(in, cycle) || !ReadTeams(in, next) || !in.AtEnd()) {
+      return TextRecordKind::Damaged;
+    }
+    state = next;
+    return TextRecordKind::Team;
+  }
+  if (tag == "server_param") {
+    return ReadServerParams(in, state.serverValues) ? TextRecordKind::ServerParam
+                                                    : TextRecordKind::Damaged;
+  }
+  if (tag == "player_param" || tag == "player_type" || tag == "msg") {
+    return TextRecordKind::Skipped;
+  }
+  return TextRecordKind::Damaged;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Splits a gz stream into lines of bounded length. A longer "line" is read past in chunks
+// and reported, never held whole.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class CGzStream;
+
+class CLineReader {
+ public:
+  // Longer than any record the server writes (its longest, the parameters, are a few KB).
+  static constexpr std::size_t kMaxLineLength = 65536;
+
+  enum class Line {
+    Whole,      // line holds the line, without its line feed (and a carriage return)
+    TooLong,    // a line longer than kMaxLineLength was passed over
+    CutAtEnd,   // the stream ended inside a line; it is no whole line
+    End,        // the stream ended after a line feed (or was empty)
+    ReadError,  // the stream is damaged
+    Stopped,    // the stop check asked to end while a long line was passed over
+  };
+
+  // in must outlive the reader; stopRequested may be empty.
+  explicit CLineReader(CGzStream& in, std::function<bool()> stopRequested = {});
+
+  // line stays valid until the next call.
+  Line Next(std::string_view& line);
+
+ private:
+  // Reads more bytes behind the ones kept; false at the end of the stream, with error set
+  // on a read error.
+  bool Fill(bool& error);
+
+  CGzStream& m_in;
+  std::function<bool()> m_stopRequested;
+  std::vector<char> m_buffer;
+  std::size_t m_begin = 0;
+  std::size_t m_end = 0;
+};

@@ -1,0 +1,219 @@
+#include "match/text_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Two players as today's server writes them (ULG6, taken from a real log) and one in the
+// ULG4 shape, with no capacity and no (fp ...).
+const std::string kBall = "((b) 13.6596 -22.5448 0.4386 -0.1804)";
+const std::string kRight6 =
+    "((r 6) 5 0x1 13.8712 -12.2123 0.344 -0.0919 -18.084 -73 (v h 60) (fp 0 0) "
+    "(s 7131.48 0.87818 1 127838) (f r 8) (c 0 9 46 0 1 56 3 2 0 0 20 0))";
+const std::string kLeft5 =
+    "((l 5) 9 0x40001 -30.0792 31.3041 -0.1899 0.075 160.165 90 (v l 120) "
+    "(s 5000.9 0.9 0.8))";
+
+std::string Show(const std::string& objects) { return "(show 60 " + objects + ")"; }
+
+TEST(TextRecords, ShowTakesEveryValueAsWritten) {
+  TextMatchState state;
+  state.playMode = 3;
+  state.scoreLeft = 2;
+  state.scoreRight = 1;
+  MatchFrame frame{};
+  ASSERT_EQ(DecodeTextRecord(Show(kBall + " " + kRight6 + " " + kLeft5), state, frame),
+            TextRecordKind::Show);
+  EXPECT_EQ(frame.cycle, 60);
+  EXPECT_EQ(frame.matchMode, 3);
+  EXPECT_EQ(frame.scoreLeft, 2);
+  EXPECT_EQ(frame.scoreRight, 1);
+  const ObjectState& ball = frame.objects[0];
+  EXPECT_DOUBLE_EQ(ball.x, 13.6596);
+  EXPECT_DOUBLE_EQ(ball.y, -22.5448);
+  EXPECT_DOUBLE_EQ(ball.vx, 0.4386);
+  EXPECT_DOUBLE_EQ(ball.vy, -0.1804);
+
+  const ObjectState& r6 = frame.objects[kPlayersPerTeam + 6];
+  EXPECT_EQ(r6.modeFlags, 0x1);
+  EXPECT_DOUBLE_EQ(r6.x, 13.8712);
+  EXPECT_DOUBLE_EQ(r6.y, -12.2123);
+  EXPECT_DOUBLE_EQ(r6.vx, 0.344);
+  EXPECT_DOUBLE_EQ(r6.vy, -0.0919);
+  EXPECT_DOUBLE_EQ(r6.bodyAngle, -18.084);
+  EXPECT_DOUBLE_EQ(r6.headAngle, -73);
+  EXPECT_DOUBLE_EQ(r6.speed, std::hypot(0.344, -0.0919));
+  EXPECT_EQ(r6.viewQuality, 1);
+  EXPECT_EQ(r6.viewWidth, 1);  // 60 degrees are 1.05 radians
+  EXPECT_EQ(r6.stamina, 7131);
+  EXPECT_EQ(r6.effort, 0);
+  EXPECT_EQ(r6.recovery, 1);
+
+  const ObjectState& l5 = frame.objects[5];
+  EXPECT_EQ(l5.modeFlags, 0x40001);  // all bits of the state, the yellow card's too
+  EXPECT_EQ(l5.viewQuality, 0);
+  EXPECT_EQ(l5.viewWidth, 2);
+  EXPECT_EQ(l5.stamina, 5000);
+  // Players the show does not list are not in the match.
+  EXPECT_EQ(frame.objects[1].modeFlags, 0);
+  EXPECT_EQ(frame.objects[1].x, 0.0);
+}
+
+// Optional groups are found by their tags, in any order, and unknown ones are passed over;
+// a pointing player has two more numbers before its groups.
+TEST(TextRecords, OptionalGroupsByTheirTags) {
+  TextMatchState state;
+  MatchFrame frame{};
+  const std::string player =
+      "((l 2) 0 0x3 1 2 0.5 0 10 20 -3.5 7.25 (s 4000 1 1) (new 1 (x y) \"q)\") (v h 180))";
+  ASSERT_EQ(DecodeTextRecord(Show(kBall + player), state, frame), TextRecordKind::Show);
+  const ObjectState& o = frame.objects[2];
+  EXPECT_EQ(o.modeFlags, 0x3);
+  EXPECT_DOUBLE_EQ(o.headAngle, 20);
+  EXPECT_EQ(o.viewWidth, 3);
+  EXPECT_EQ(o.stamina, 4000);
+}
+
+// The live protocol's shows carry their mode and teams; they change what later shows use.
+TEST(TextRecords, LiveShowCarriesModeAndTeams) {
+  TextMatchState state;
+  MatchFrame frame{};
+  ASSERT_EQ(DecodeTextRecord("(show 0 (pm 1) (tm null null 0 0) " + kBall + ")", state, frame),
+            TextRecordKind::Show);
+  EXPECT_EQ(frame.matchMode, 1);
+  EXPECT_STREQ(state.leftTeam, "");
+  ASSERT_EQ(DecodeTextRecord("(show 7 (pm 3) (tm Dev_Left Dev_Right_Team 1 0 0 0) " + kBall + ")",
+                             state, frame),
+            TextRecordKind::Show);
+  EXPECT_EQ(frame.cycle, 7);
+  EXPECT_EQ(frame.matchMode, 3);
+  EXPECT_EQ(frame.scoreLeft, 1);
+  EXPECT_STREQ(state.leftTeam, "Dev_Left");
+  EXPECT_STREQ(state.rightTeam, "Dev_Right_Team");
+  // A mode number the table lacks keeps the mode.
+  ASSERT_EQ(DecodeTextRecord("(show 8 (pm 52) " + kBall + ")", state, frame),
+            TextRecordKind::Show);
+  EXPECT_EQ(frame.matchMode, 3);
+}
+
+TEST(TextRecords, PlayModesByTheServersNames) {
+  const struct {
+    const char* name;
+    int mode;
+  } rows[] = {{"before_kick_off", 1}, {"time_over", 2},         {"play_on", 3},
+              {"kick_off_r", 5},      {"goal_l", 14},           {"offside_r", 18},
+              {"first_half_over", 21}, {"foul_charge_l", 24},   {"back_pass_r", 33},
+              {"penalty_score_l", 48}, {"illegal_defense_r", 51}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextMatchState state;
+    MatchFrame frame{};
+    EXPECT_EQ(DecodeTextRecord(std::string("(playmode 9 ") + row.name + ")", state, frame),
+              TextRecordKind::PlayMode);
+    EXPECT_EQ(state.playMode, row.mode);
+    EXPECT_EQ(PlayModeName(row.mode), row.name);
+  }
+  TextMatchState state;
+  state.playMode = 3;
+  MatchFrame frame{};
+  EXPECT_EQ(DecodeTextRecord("(playmode 10 no_such_mode)", state, frame),
+            TextRecordKind::PlayMode);
+  EXPECT_EQ(state.playMode, 3);
+}
+
+TEST(TextRecords, TeamsAndServerValues) {
+  TextMatchState state;
+  MatchFrame frame{};
+  EXPECT_EQ(DecodeTextRecord("(team 1 null Dev_Right_Team 0 0)", state, frame),
+            TextRecordKind::Team);
+  EXPECT_STREQ(state.leftTeam, "");
+  EXPECT_STREQ(state.rightTeam, "Dev_Right_Team");
+  EXPECT_EQ(DecodeTextRecord("(team 6000 A B 5 3 2 4)", state, frame), TextRecordKind::Team);
+  EXPECT_STREQ(state.leftTeam, "A");
+  EXPECT_EQ(state.scoreLeft, 5);
+  EXPECT_EQ(state.scoreRight, 3);
+
+  EXPECT_EQ(DecodeTextRecord("(server_param (audio_cut_dist 50)(coach_msg_file \"\")"
+                             "(log_date_format \"%Y(%m)\")(ball_speed_max 2.5)"
+                             "(kickable_margin 0.75)(landmark_file \"~/x.xml\"))",
+                             state, frame),
+            TextRecordKind::ServerParam);
+  EXPECT_TRUE(state.serverValues.hasBallSpeedMax);
+  EXPECT_DOUBLE_EQ(state.serverValues.ballSpeedMax, 2.5);
+  EXPECT_TRUE(state.serverValues.hasKickableMargin);
+  EXPECT_DOUBLE_EQ(state.serverValues.kickableMargin, 0.75);
+
+  for (const char* skipped : {"(player_param (x 1))", "(player_type (id 0))",
+                              "(msg 6000 1 \"(result 20260101 A 5 B 3)\")"}) {
+    EXPECT_EQ(DecodeTextRecord(skipped, state, frame), TextRecordKind::Skipped) << skipped;
+  }
+}
+
+// Records that do not parse change nothing: not the state, not the frame.
+TEST(TextRecords, DamagedRecordsChangeNothing) {
+  const std::string longName(kTextTeamNameSize, 'n');
+  const struct {
+    const char* name;
+    std::string text;
+  } rows[] = {
+      {"empty", ""},
+      {"no parenthesis", "show 1 " + kBall},
+      {"unknown record", "(shows 1 " + kBall + ")"},
+      {"no cycle", "(show " + kBall + ")"},
+      {"negative cycle", "(show -1 " + kBall + ")"},
+      {"cycle too large", "(show 4294967296 " + kBall + ")"},
+      {"no ball", "(show 1 " + kRight6 + ")"},
+      {"two balls", Show(kBall + kBall)},
+      {"unclosed show", "(show 60 " + kBall},
+      {"unclosed player", Show(kBall + kRight6.substr(0, kRight6.size() - 1))},
+      {"extra close", Show(kBall) + ")"},
+      {"bytes after the show", Show(kBall) + " x"},
+      {"cut inside a number", "(show 60 ((b) 13.65"},
+      {"nan", Show("((b) nan 0 0 0)")},
+      {"infinity", Show("((b) 0 inf 0 0)")},
+      {"out of range", Show("((b) 0 0 1e300 0)")},
+      {"not a number", Show("((b) 0 0 zero 0)")},
+      {"unum 0", Show(kBall + "((l 0) 0 0x1 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"unum 12", Show(kBall + "((r 12) 0 0x1 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"side x", Show(kBall + "((x 1) 0 0x1 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"same player twice", Show(kBall + kRight6 + kRight6)},
+      {"state not hex", Show(kBall + "((l 1) 0 0xZ 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"state over 32 bits",
+       Show(kBall + "((l 1) 0 0x100000000 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"stamina over the field", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (s 40000 1 1))")},
+      {"view quality m", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (v m 90))")},
+      {"a lone point number", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 5 (v h 90))")},
+      {"quote never closed", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (x \"))))")},
+      {"team name too long", "(team 1 " + longName + " B 0 0)"},
+      {"team name too long in a show", "(show 1 (tm " + longName + " B 0 0) " + kBall + ")"},
+      {"team score negative", "(team 1 A B -1 0)"},
+      {"team without scores", "(team 1 A B)"},
+      {"play mode without a name", "(playmode 5)"},
+      {"server value not a number", "(server_param (ball_speed_max fast))"},
+      {"server values unclosed", "(server_param (ball_speed_max 2)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextMatchState state;
+    state.playMode = 3;
+    std::strcpy(state.leftTeam, "Left");
+    state.scoreLeft = 1;
+    state.serverValues.ballSpeedMax = 3;
+    MatchFrame frame{};
+    frame.cycle = 77;
+    EXPECT_EQ(DecodeTextRecord(row.text, state, frame), TextRecordKind::Damaged);
+    EXPECT_EQ(state.playMode, 3);
+    EXPECT_STREQ(state.leftTeam, "Left");
+    EXPECT_STREQ(state.rightTeam, "");
+    EXPECT_EQ(state.scoreLeft, 1);
+    EXPECT_FALSE(state.serverValues.hasBallSpeedMax);
+    EXPECT_EQ(state.serverValues.ballSpeedMax, 3);
+    EXPECT_EQ(frame.cycle, 77);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Text game logs and text datagrams: slices of real ones made by the soccer server, and
+// files cut or damaged on purpose.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "match/big_endian.h"
+#include "match/text_records.h"
+#include "sources/log_reader.h"
+
+namespace {
+
+std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+std::string TempPath(const char* name) {
+  const char* dir = std::getenv("TEST_TMPDIR");
+  return std::string(dir != nullptr ? dir : "") + name;
+}
+
+std::string WriteFile(const char* name, const std::string& bytes) {
+  const std::string path = TempPath(name);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+std::string ReadGzip(const std::string& path) {
+  std::string bytes;
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char chunk[65536];
+  int got = 0;
+  while ((got = gzread(file, chunk, sizeof chunk)) > 0) bytes.append(chunk, got);
+  gzclose(file);
+  return bytes;
+}
+
+struct TextLog {
+  LoadResult result = LoadNone;
+  int version = 0;
+  std::vector<MatchFrame> frames;
+  TextMatchState state;
+};
+
+TextLog ReadLog(const std::string& path) {
+  TextLog log;
+  CLogReader reader;
+  if (reader.Open(path)) {
+    while (reader.Next()) log.frames.push_back(reader.Frame());
+  }
+  log.result = reader.Result();
+  log.version = reader.Version();
+  log.state = reader.TextState();
+  return log;
+}
+
+void ExpectSameFrame(const MatchFrame& a, const MatchFrame& b) {
+  EXPECT_EQ(a.cycle, b.cycle);
+  EXPECT_EQ(a.matchMode, b.matchMode);
+  EXPECT_EQ(a.scoreLeft, b.scoreLeft);
+  EXPECT_EQ(a.scoreRight, b.scoreRight);
+  for (int i = 0; i < kObjectCount; ++i) {
+    SCOPED_TRACE(i);
+    const ObjectState& p = a.objects[i];
+    const ObjectState& q = b.objects[i];
+    EXPECT_EQ(p.x, q.x);
+    EXPECT_EQ(p.y, q.y);
+    EXPECT_EQ(p.vx, q.vx);
+    EXPECT_EQ(p.vy, q.vy);
+    EXPECT_EQ(p.bodyAngle, q.bodyAngle);
+    EXPECT_EQ(p.headAngle, q.headAngle);
+    EXPECT_EQ(p.speed, q.speed);
+    EXPECT_EQ(p.stamina, q.stamina);
+    EXPECT_EQ(p.effort, q.effort);
+    EXPECT_EQ(p.recovery, q.recovery);
+    EXPECT_EQ(p.viewWidth, q.viewWidth);
+    EXPECT_EQ(p.viewQuality, q.viewQuality);
+    EXPECT_EQ(p.modeFlags, q.modeFlags);
+  }
+}
+
+// Values below are those of the slice's lines, read by eye.
+TEST(TextLog, VersionSixFramesHoldTheirLines) {
+  const TextLog log = ReadLog(Data("text-v6-head.rcg.gz"));
+  EXPECT_EQ(log.result, LoadComplete);
+  EXPECT_EQ(log.version, 6);
+  ASSERT_EQ(log.frames.size(), 60u);
+  EXPECT_STREQ(log.state.leftTeam, "Dev_Left");
+  EXPECT_STREQ(log.state.rightTeam, "Dev_Right_Team");
+  EXPECT_DOUBLE_EQ(log.state.serverValues.ballSpeedMax, 3);
+  EXPECT_DOUBLE_EQ(log.state.serverValues.kickableMargin, 0.7);
+
+  // (show 1 ((b) 0 0 0 0) ((l 1) 0 0x9 -49.1588 0.028 -0.0635 0.0112 108.878 -22 (v h 180)
+  //  (fp 0 0) (s 8000 1 1 130555) ...
+  const MatchFrame& first = log.frames.front();
+  EXPECT_EQ(first.cycle, 1);
+  EXPECT_EQ(first.matchMode, ModeKickOffLeft);
+  EXPECT_EQ(first.scoreLeft, 0);
+  const ObjectState& keeper = first.objects[1];
+  EXPECT_EQ(keeper.modeFlags, 0x9);
+  EXPECT_DOUBLE_EQ(keeper.x, -49.1588);
+  EXPECT_DOUBLE_EQ(keeper.y, 0.028);
+  EXPECT_DOUBLE_EQ(keeper.vx, -0.0635);
+  EXPECT_DOUBLE_EQ(keeper.vy, 0.0112);
+  EXPECT_DOUBLE_EQ(keeper.bodyAngle, 108.878);
+  EXPECT_DOUBLE_EQ(keeper.headAngle, -22);
+  EXPECT_DOUBLE_EQ(keeper.speed, std::hypot(-0.0635, 0.0112));
+  EXPECT_EQ(keeper.viewQuality, 1);
+  EXPECT_EQ(keeper.viewWidth, 3);
+  EXPECT_EQ(keeper.stamina, 8000);
+  EXPECT_EQ(keeper.effort, 1);
+  EXPECT_EQ(keeper.recovery, 1);
+
+  // (show 60 ((b) 13.6596 -22.5448 0.4386 -0.1804) ... ((r 6) 5 0x1 13.8712 -12.2123 0.344
+  //  -0.0919 -18.084 -73 (v h 60) (fp 0 0) (s 7131.48 0.87818 1 127838) ...
+  const MatchFrame& last = log.frames.back();
+  EXPECT_EQ(last.cycle, 60);
+  EXPECT_EQ(last.matchMode, ModePlayOn);
+  EXPECT_DOUBLE_EQ(last.objects[0].x, 13.6596);
+  EXPECT_DOUBLE_EQ(last.objects[0].y, -22.5448);
+  EXPECT_DOUBLE_EQ(last.objects[0].vx, 0.4386);
+  EXPECT_DOUBLE_EQ(last.objects[0].vy, -0.1804);
+  const ObjectState& r6 = last.objects[kPlayersPerTeam + 6];
+  EXPECT_EQ(r6.modeFlags, 0x1);
+  EXPECT_DOUBLE_EQ(r6.x, 13.8712);
+  EXPECT_DOUBLE_EQ(r6.bodyAngle, -18.084);
+  EXPECT_DOUBLE_EQ(r6.headAngle, -73);
+  EXPECT_EQ(r6.viewWidth, 1);
+  EXPECT_EQ(r6.stamina, 7131);
+  EXPECT_EQ(r6.effort, 0);
+}
+
+// ULG5: no (fp ...) groups.
+TEST(TextLog, VersionFiveFramesHoldTheirLines) {
+  const TextLog log = ReadLog(Data("text-v5-head.rcg.gz"));
+  EXPECT_EQ(log.result, LoadComplete);
+  EXPECT_EQ(log.version, 5);
+  ASSERT_EQ(log.frames.size(), 20u);
+  EXPECT_STREQ(log.state.leftTeam, "HELIOS_L");
+  // ((l 3) 4 0x1 -16.1236 3.8381 0.0002 -0 -13.039 -20 (v h 60)
+  //  (s 7942.21 0.942774 1 129762) (f l 11) (c ...))
+  const ObjectState& l3 = log.frames.back().objects[3];
+  EXPECT_EQ(log.frames.back().cycle, 20);
+  EXPECT_EQ(l3.modeFlags, 0x1);
+  EXPECT_DOUBLE_EQ(l3.x, -16.1236);
+  EXPECT_DOUBLE_EQ(l3.y, 3.8381);
+  EXPECT_DOUBLE_EQ(l3.vx, 0.0002);
+  EXPECT_DOUBLE_EQ(l3.vy, 0);
+  EXPECT_DOUBLE_EQ(l3.bodyAngle, -13.039);
+  EXPECT_DOUBLE_EQ(l3.headAngle, -20);
+  EXPECT_EQ(l3.viewWidth, 1);
+  EXPECT_EQ(l3.stamina, 7942);
+  EXPECT_EQ(l3.effort, 0);
+  EXPECT_EQ(l3.recovery, 1);
+}
+
+// The live capture of the same match: its shows, taken apart as datagrams, are the log's
+// frames of the same cycles.
+TEST(TextLog, LiveCaptureGivesTheLogsFrames) {
+  const std::string capture = ReadGzip(Data("live-text-head.cap.gz"));
+  ASSERT_FALSE(capture.empty());
+  std::map<int, MatchFrame> live;
+  TextMatchState state;
+  std::size_t at = 0;
+  int datagrams = 0;
+  while (capture.size() - at >= 4) {
+    const std::uint32_t length = ReadU32BE(reinterpret_cast<const std::uint8_t*>(&capture[at]));
+    at += 4;
+    ASSERT_LE(length, capture.size() - at);
+    const std::string datagram = capture.substr(at, length);
+    at += length;
+    ++datagrams;
+    ASSERT_EQ(datagram.back(), '\0');
+    MatchFrame frame{};
+    const TextRecordKind kind =
+        DecodeTextRecord(std::string_view(datagram.c_str()), state, frame);
+    ASSERT_NE(kind, TextRecordKind::Damaged) << datagram.substr(0, 80);
+    if (kind == TextRecordKind::Show) live[frame.cycle] = frame;
+  }
+  EXPECT_GT(datagrams, 100);
+  EXPECT_EQ(live.begin()->first, 0);  // before kick-off, teams not yet named
+  EXPECT_STREQ(state.leftTeam, "Dev_Left");
+  const TextLog log = ReadLog(Data("text-v6-head.rcg.gz"));
+  ASSERT_EQ(log.frames.size(), 60u);
+  for (const MatchFrame& logged : log.frames) {
+    SCOPED_TRACE(logged.cycle);
+    ASSERT_EQ(live.count(logged.cycle), 1u);
+    ExpectSameFrame(live[logged.cycle], logged);
+  }
+}
+
+// Play modes through a whole match, against the log's own play-mode lines read apart.
+TEST(TextLog, PlayModesThroughAWholeMatch) {
+  const std::string path = Data("text-v6-thinned.rcg.gz");
+  const TextLog log = ReadLog(path);
+  ASSERT_EQ(log.result, LoadComplete);
+  std::vector<std::pair<int, int>> expected;  // cycle and mode of every show line
+  const std::string text = ReadGzip(path);
+  int mode = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    char name[64] = {};
+    int cycle = 0;
+    if (std::sscanf(line.c_str(), "(playmode %d %63[a-z_])", &cycle, name) == 2) {
+      mode = PlayModeFromName(name);
+    } else if (std::sscanf(line.c_str(), "(show %d", &cycle) == 1) {
+      expected.emplace_back(cycle, mode);
+    }
+  }
+  ASSERT_EQ(log.frames.size(), expected.size());
+  std::map<int, int> seen;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.frames[i].cycle, expected[i].first);
+    EXPECT_EQ(log.frames[i].matchMode, expected[i].second) << "cycle " << expected[i].first;
+    ++seen[log.frames[i].matchMode];
+  }
+  // The modes only text logs name in this match: fouls and offside.
+  EXPECT_GT(seen[24], 0);
+  EXPECT_GT(seen[ModeOffsideLeft], 0);
+  EXPECT_EQ(log.frames.back().matchMode, 2);
+  EXPECT_EQ(log.frames.back().scoreLeft, 5);
+  EXPECT_EQ(log.frames.back().scoreRight, 3);
+}
+
+const std::string kShow1 = "(show 1 ((b) 1 2 0 0))\n";
+const std::string kShow2 = "(show 2 ((b) 3 4 0 0))\n";
+
+TEST(TextLog, OutcomesOfCutAndDamagedFiles) {
+  const std::string hugeLine(3 << 20, 'x');
+  const std::string gzipped = [] {
+    std::ifstream in(Data("text-v6-head.rcg.gz"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const struct {
+    const char* name;
+    std::string bytes;
+    LoadResult result;
+    std::size_t frames;
+  } rows[] = {
+      {"whole", "ULG6\n" + kShow1 + kShow2, LoadComplete, 2},
+      {"carriage returns", "ULG4\r\n(show 1 ((b) 1 2 0 0))\r\n" + kShow2, LoadComplete, 2},
+      {"header only", "ULG5\n", LoadComplete, 0},
+      {"last line cut", "ULG6\n" + kShow1 + kShow2.substr(0, kShow2.size() - 1), LoadTruncated, 1},
+      {"bad line passed over", "ULG6\n" + kShow1 + "(show 9 ((b) 1 2\n" + kShow2, LoadComplete, 2},
+      {"huge line passed over", "ULG6\n" + kShow1 + hugeLine + "\n" + kShow2, LoadComplete, 2},
+      {"huge line at the end", "ULG6\n" + kShow1 + hugeLine, LoadTruncated, 1},
+      {"unknown version", "ULG7\n" + kShow1, LoadNotALog, 0},
+      {"header without line feed", "ULG6" + kShow1, LoadNotALog, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TextLog log = ReadLog(WriteFile("text-outcome.rcg", row.bytes));
+    EXPECT_EQ(log.result, row.result);
+    EXPECT_EQ(log.frames.size(), row.frames);
+  }
+  // A gzip stream cut short keeps the whole lines before the cut.
+  const TextLog cut = ReadLog(WriteFile("text-cut.rcg.gz", gzipped.substr(0, gzipped.size() / 2)));
+  EXPECT_EQ(cut.result, LoadTruncated);
+  EXPECT_GT(cut.frames.size(), 10u);
+  EXPECT_LT(cut.frames.size(), 60u);
+}
+
+}  // namespace
