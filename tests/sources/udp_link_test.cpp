@@ -100,13 +100,14 @@ TEST(UdpLink, DropsDatagramsFromAnyOtherAddress) {
   EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispstart)");
 }
 
+// The buffer holds the largest datagram IPv4 carries: text datagrams of any length arrive.
 TEST(UdpLink, HandsOnEveryDatagramThatFitsItsBuffer) {
   LiveStore live;
   const struct {
     std::size_t length;
     bool handedOn;
-  } cases[] = {{0, true}, {39, true}, {kDisplayRecordV1Size, true}, {10240, true},
-               {10241, false}, {30000, false}};
+  } cases[] = {{0, true}, {39, true}, {kDisplayRecordV1Size, true}, {10241, true},
+               {30000, true}, {65507, true}};
   int expected = 0;
   for (const auto& c : cases) {
     ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, std::string(c.length, 'x')));
