@@ -4,21 +4,18 @@
 #include <QPointer>
 
 #include "present/scene_record.h"
+#include "view_instance.h"
 #include "view_window.h"
 
 #define VIEW_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
 
 QPointer<CViewWindow>& Window() {
   static QPointer<CViewWindow> window;
   return window;
 }
 
-}  // namespace
-
 VIEW_EXPORT void* gcInit() {
-  if (Window().isNull()) Window() = new CViewWindow;
+  if (Window().isNull()) Window() = new CViewWindow(InstanceClock());
   return static_cast<QWidget*>(Window().data());
 }
 

@@ -20,6 +20,8 @@ bool CViewLibrary::Load(const char* path) {
   gcSetCamera = Resolve<GcSetCameraFn>(m_library, "gcSetCamera");
   gcLocatingMode = Resolve<GcLocatingModeFn>(m_library, "gcLocatingMode");
   gcGetLocation = Resolve<GcGetLocationFn>(m_library, "gcGetLocation");
+  gcSetTime = Resolve<GcSetTimeFn>(m_library, "gcSetTime");
+  gcCaptureFrame = Resolve<GcCaptureFrameFn>(m_library, "gcCaptureFrame");
   return true;
 }
 
@@ -32,5 +34,7 @@ void CViewLibrary::Unload() {
   gcSetCamera = nullptr;
   gcLocatingMode = nullptr;
   gcGetLocation = nullptr;
+  gcSetTime = nullptr;
+  gcCaptureFrame = nullptr;
   m_library.Close();
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The view library's eight entry points, resolved by name; each may be missing, and a
-// missing one only skips its calls (gcInit is required by the view window).
+// The view library's eight entry points and its optional later ones, resolved by name; each
+// may be missing, and a missing one only skips its calls (gcInit is required by the view
+// window).
 
 #include "platform/shared_library.h"
+#include "present/scene_capture.h"
 #include "present/scene_record.h"
 
 inline constexpr const char* kViewLibraryName = "libview.so";
@@ -28,6 +30,9 @@ class CViewLibrary {
   GcSetCameraFn gcSetCamera = nullptr;
   GcLocatingModeFn gcLocatingMode = nullptr;
   GcGetLocationFn gcGetLocation = nullptr;
+  // Optional additions (present/scene_capture.h): null in a library without them.
+  GcSetTimeFn gcSetTime = nullptr;
+  GcCaptureFrameFn gcCaptureFrame = nullptr;
 
  private:
   CSharedLibrary m_library;

@@ -25,4 +25,5 @@ enum CommandId : int {
   CmdConnect = 32798,
   CmdControlWindow = 137,
   CmdConnectServer = 32781,  // Ctrl+R and Enter in the network toolbar: connects as Connect
+  CmdSavePicture = 32850,
 };

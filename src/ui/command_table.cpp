@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<CommandInfo, 22> kCommands{{
+constexpr std::array<CommandInfo, 23> kCommands{{
     {CmdOpenFile, "&Open File ...\tCtrl + O", "&Open File...\tCtrl + O", "Ctrl+O", "Open\nOpen "},
     {CmdConnectDialog, "&Connect to ...\tCtrl + C", "&Connect to...\tCtrl + C", "Ctrl+C", nullptr},
     {CmdDisconnect, "&Disconnect\tCtrl + D", "&Disconnect\tCtrl + D", "Ctrl+D", "Disconnect"},
@@ -35,6 +35,8 @@ constexpr std::array<CommandInfo, 22> kCommands{{
     {CmdConnect, nullptr, nullptr, nullptr, "Connect"},
     {CmdControlWindow, nullptr, "&Control window\tCtrl + M", "Ctrl+M", nullptr},
     {CmdConnectServer, nullptr, nullptr, "Ctrl+R", "Connect to server\nConnect to server"},
+    {CmdSavePicture, "Save &Picture...\tCtrl+Shift+S", nullptr, "Ctrl+Shift+S",
+     "Save what the 3D view shows as a PNG picture\nSave picture"},
 }};
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
@@ -38,6 +39,7 @@
 #include "ui/dropped_paths.h"
 #include "ui/net_toolbar.h"
 #include "ui/position_bar.h"
+#include "ui/view_picture.h"
 
 namespace {
 
@@ -210,6 +212,8 @@ void CMainFrame::MakeMenus() {
   file->addAction(Action(CmdConnectDialog));
   file->addAction(Action(CmdDisconnect));
   file->addSeparator();
+  file->addAction(Action(CmdSavePicture));
+  file->addSeparator();
   file->addAction(Action(CmdExit));
   QMenu* command = menuBar()->addMenu(QStringLiteral("&Command"));
   for (CommandId id : {CmdKickOff, CmdFoulLeft, CmdFoulRight, CmdDropBall}) {
@@ -318,6 +322,7 @@ QString CMainFrame::PaneText(int pane) const {
 }
 
 bool CMainFrame::IsCommandEnabled(CommandId id) {
+  if (id == CmdSavePicture) return CanSaveViewPicture(m_viewWnd.Library(), m_viewWnd.Window());
   return EnabledIn(id, m_context.store->GetLinkState());
 }
 
@@ -349,6 +354,7 @@ void CMainFrame::RunCommand(CommandId id) {
       case CmdToggleDebug: OnToggleDebug(); break;
       case CmdAbout: OnAbout(); break;
       case CmdControlWindow: OnControlWindow(); break;
+      case CmdSavePicture: OnSavePicture(); break;
       default: break;
     }
   }
@@ -417,6 +423,16 @@ void CMainFrame::OnFoul(int side) {
 void CMainFrame::OnLocationPicked(std::int32_t x16, std::int32_t y16) {
   // The view's y axis points the other way of the server's.
   SendRefereeCommand(x16, Negated(y16), 0);
+}
+
+void CMainFrame::OnSavePicture() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"),
+                                                    QStringLiteral("corvane.png"),
+                                                    QStringLiteral("PNG pictures (*.png)"));
+  if (path.isEmpty()) return;
+  QString why;
+  if (!SaveViewPicture(m_viewWnd.Library(), m_viewWnd.Window(), path, why))
+    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
 }
 
 void CMainFrame::OnOpenFile() {

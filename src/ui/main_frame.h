@@ -104,6 +104,7 @@ class CMainFrame : public QMainWindow {
   void OnConnectDialog();
   void OnDisconnect();
   void OnOpenFile();
+  void OnSavePicture();
   void OnFoul(int side);
   void OnToggleDebug();
   void OnControlWindow();
