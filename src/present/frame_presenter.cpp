@@ -19,9 +19,7 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
   if (m_teams.teamsChanged) SetGame();
 
   if (frame.eventKind == EventFirstFrame) {
-    m_analyzer.Reset();
-    m_matchStart = kMatchStart;
-    m_speech.MatchInit(&m_matchStart);
+    RestartCommentary();
     SetGame();
   }
 
@@ -36,6 +34,12 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
 }
 
 int CFramePresenter::Holder() const { return m_analyzer.Holder(); }
+
+void CFramePresenter::RestartCommentary() {
+  m_analyzer.Reset();
+  m_matchStart = kMatchStart;
+  m_speech.MatchInit(&m_matchStart);
+}
 
 void CFramePresenter::SetGame() {
   if (m_view.gcSetGame)

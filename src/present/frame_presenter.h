@@ -24,6 +24,9 @@ class CFramePresenter {
   // being left); playIndex: that whole frame's index in the store.
   void PresentFrame(const MatchFrame& frame, int playIndex);
 
+  // The analysis and the speech begin afresh, as at a match start, for a jump elsewhere.
+  void RestartCommentary();
+
   const ActionReport& Report() const { return m_report; }
   // The analyzer's ball holder after the latest presentation (object index, 0 for none).
   int Holder() const;

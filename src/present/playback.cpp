@@ -4,6 +4,20 @@
 
 #include "present/view_library.h"
 
+namespace {
+
+constexpr int kEighthsPerStep = 8;
+// Eighths of a step per tick at each speed; Normal is the half step of every other tick.
+constexpr int kSpeedEighths[kPlaySpeedCount] = {1, 2, 4, 8, 16};
+constexpr const char* kSpeedTexts[kPlaySpeedCount] = {"1/4x", "1/2x", "1x", "2x", "4x"};
+
+}  // namespace
+
+const char* PlaySpeedText(PlaySpeed speed) {
+  const int n = static_cast<int>(speed);
+  return n >= 0 && n < kPlaySpeedCount ? kSpeedTexts[n] : "";
+}
+
 CPlayback::CPlayback(CMatchStore& store, CActionAnalyzer& analyzer, CSpeechBridge& speech,
                      CViewLibrary& view, IDebugOutput& debug)
     : m_store(store), m_view(view), m_presenter(store, analyzer, speech, view, debug) {}
@@ -13,6 +27,11 @@ void CPlayback::OnPlaybackTick() {
 
   if (m_playMode == PlayFastForward || m_playMode == PlayFastBackward) {
     if (TakeFastSteps(m_playMode == PlayFastForward ? +1 : -1)) RenderFrame();
+    return;
+  }
+
+  if ((m_playMode == PlayForward || m_playMode == PlayBackward) && m_speed != PlaySpeed::Normal) {
+    if (TakeStepAtSpeed(m_playMode == PlayForward ? +1 : -1)) RenderFrame();
     return;
   }
 
@@ -53,7 +72,7 @@ void CPlayback::OnPlaybackTick() {
 // Whole steps only, each presented first so that no frame escapes the commentary. Each
 // step shows its frame unblended, as backward play does, so that the next presentation
 // reads the cycle and event of the frame it analyses, and no half step is due after it.
-bool CPlayback::TakeFastSteps(int direction) {
+bool CPlayback::TakeFastSteps(int direction, int steps) {
   // A picture still due its half step (after a whole step, or from a new source) does not
   // carry the frame at the position: show that frame first, so that its own presentation
   // (a match start among them) comes before the step that leaves it.
@@ -62,7 +81,7 @@ bool CPlayback::TakeFastSteps(int direction) {
     m_halfStepDue = false;
     moved = true;
   }
-  for (int n = 0; n < kFastSteps; ++n) {
+  for (int n = 0; n < steps; ++n) {
     const int to = m_playIndex + direction;
     m_stepPending = true;
     m_presenter.PresentFrame(m_frame, m_playIndex);
@@ -76,6 +95,55 @@ bool CPlayback::TakeFastSteps(int direction) {
     moved = true;
   }
   return moved;
+}
+
+// Faster than match speed: whole steps as the fast modes take them. Slower: in-between
+// pictures, each with the cycle and event of the frame being left, until the eighths add up
+// to a whole step, which is presented first as at match speed.
+bool CPlayback::TakeStepAtSpeed(int direction) {
+  const int eighths = kSpeedEighths[static_cast<int>(m_speed)];
+  if (eighths >= kEighthsPerStep) return TakeFastSteps(direction, eighths / kEighthsPerStep);
+  const int to = m_playIndex + direction;
+  m_stepPending = true;
+  if (m_eighths + eighths < kEighthsPerStep) {
+    const float fraction = static_cast<float>(m_eighths + eighths) / kEighthsPerStep;
+    if (!m_store.GetBlendedFrame(m_playIndex, to, fraction, m_frame)) {
+      m_playMode |= PlayStalled;
+      return false;
+    }
+    m_eighths += eighths;
+    m_halfStepDue = false;
+    return true;
+  }
+  m_presenter.PresentFrame(m_frame, m_playIndex);
+  if (!m_store.GetBlendedFrame(m_playIndex, to, 1.0f, m_frame)) {
+    m_playMode |= PlayStalled;
+    return false;
+  }
+  m_playIndex = to;
+  m_eighths = 0;
+  m_halfStepDue = true;
+  m_stepPending = false;
+  return true;
+}
+
+void CPlayback::SetSpeed(PlaySpeed speed) {
+  const int n = static_cast<int>(speed);
+  if (n < 0 || n >= kPlaySpeedCount) return;
+  m_speed = speed;
+  m_eighths = 0;
+}
+
+bool CPlayback::JumpTo(int index) {
+  const int count = m_store.GetFrameCount();
+  if (count <= 0) return false;
+  m_playIndex = index < 0 ? 0 : index >= count ? count - 1 : index;
+  m_eighths = 0;
+  m_stepPending = true;
+  // The target frame comes on screen first, then its own presentation starts the new run.
+  m_halfStepDue = true;
+  m_presenter.RestartCommentary();
+  return true;
 }
 
 void CPlayback::RenderFrame() {
@@ -117,6 +185,7 @@ bool CPlayback::IsChecked(PlaybackCommand command) const {
 }
 
 void CPlayback::Run(PlaybackCommand command) {
+  m_eighths = 0;
   switch (command) {
     case PlaybackCommand::PlayForward:
       m_playMode = PlayForward;
@@ -161,6 +230,7 @@ void CPlayback::Run(PlaybackCommand command) {
 bool CPlayback::OnPositionBarScroll(int code, int position) {
   if (code < 0 || code > 5) return false;
   m_playIndex = position;
+  m_eighths = 0;
   m_stepPending = true;
   return true;
 }
@@ -205,6 +275,7 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
 
 bool CPlayback::OpenLog(const char* path) {
   m_playIndex = 0;
+  m_eighths = 0;
   m_stepPending = true;
   StartWithHalfStep();
   m_store.OpenLog(path);
@@ -217,6 +288,7 @@ bool CPlayback::Connect(const char* host, std::uint16_t port, int protocol) {
   m_store.Connect(host, port, protocol);
   StartWithHalfStep();
   m_playIndex = 0;
+  m_eighths = 0;
   m_playMode = PlayForward;
   m_stepPending = true;
   return true;

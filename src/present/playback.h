@@ -29,8 +29,18 @@ enum PlayMode : std::int32_t {
 };
 inline constexpr std::int32_t PlayStalled = 0x1000;
 
+// The period of the window's playback timer, in which match speed is one step per two ticks.
+inline constexpr int kPlaybackTickMs = 50;
+
 // Whole steps a fast mode takes per tick.
 inline constexpr int kFastSteps = 8;
+
+// Speeds of forward and backward play, in times match speed; at Normal a step takes two
+// ticks with a half step between.
+enum class PlaySpeed : int { Quarter, Half, Normal, Double, Quadruple };
+inline constexpr int kPlaySpeedCount = 5;
+// The speed's name as the menu and the status bar show it ("1/4x" ... "4x").
+const char* PlaySpeedText(PlaySpeed speed);
 
 // The playback commands; each value is the command's id in the main window.
 enum class PlaybackCommand : int {
@@ -92,6 +102,16 @@ class CPlayback {
   // Stops and returns to frame 0 without a step, then ends the store's source.
   bool Disconnect();
 
+  // Play speed of forward and backward play; the fast modes keep their own. Slower speeds
+  // show in-between pictures of eighths of a step, faster ones take whole steps, each one
+  // presented first.
+  void SetSpeed(PlaySpeed speed);
+  PlaySpeed Speed() const { return m_speed; }
+  // Moves to frame index (clamped to the stored frames) and restarts the commentary there:
+  // the analysis and the speech begin afresh, so nothing said belongs to the frames left.
+  // False when no frame is stored.
+  bool JumpTo(int index);
+
   // The last tick failed to step for want of a frame (the play list moves on then).
   bool IsStalled() const { return (m_playMode & PlayStalled) != 0; }
 
@@ -106,7 +126,8 @@ class CPlayback {
  private:
   void StartWithHalfStep();
   // True when the frame on screen changed.
-  bool TakeFastSteps(int direction);
+  bool TakeFastSteps(int direction, int steps = kFastSteps);
+  bool TakeStepAtSpeed(int direction);
   void RenderFrame();
 
   CMatchStore& m_store;
@@ -116,6 +137,8 @@ class CPlayback {
   std::int32_t m_playMode = PlayStopped;
   bool m_halfStepDue = false;
   bool m_stepPending = false;
+  PlaySpeed m_speed = PlaySpeed::Normal;
+  int m_eighths = 0;  // of the step in progress at a slow speed
   MatchFrame m_frame{};
   SceneRecord m_scene{};
 };

@@ -43,6 +43,7 @@
 
 namespace {
 
+static_assert(kPlaybackPeriodMs == kPlaybackTickMs);
 constexpr int kUpdatePeriodMs = 100;
 constexpr int kFrameWidth = 640;
 constexpr int kFrameTop = 50;

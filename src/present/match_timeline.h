@@ -1,0 +1,44 @@
+#pragma once
+// The moments and running statistics of the current source, for the position bar's marks,
+// the jumps and the statistics panel. A log is analysed once it has loaded, on a worker
+// thread of its own; a live match as its frames arrive. Both use a CMomentFinder, so they
+// get what the presentation gets when it plays the frames from the first. User-interface
+// thread only, except for the worker, which reads the store through its locked readers.
+
+#include <memory>
+#include <vector>
+
+#include "commentary/match_moments.h"
+
+class CConfigFile;
+class CMatchStore;
+class CMomentAnalysis;
+
+class CMatchTimeline {
+ public:
+  // store and serverConf (may be null) must outlive the timeline.
+  CMatchTimeline(CMatchStore& store, const CConfigFile* serverConf);
+  ~CMatchTimeline();
+  CMatchTimeline(const CMatchTimeline&) = delete;
+  CMatchTimeline& operator=(const CMatchTimeline&) = delete;
+
+  // A new source: what was found is forgotten and a running analysis stopped.
+  void Restart(bool live);
+  // Takes the next results: the finished analysis of a loaded log, or a live match's new
+  // frames. True when the marks or statistics changed.
+  bool Update();
+
+  const std::vector<MomentMark>& Marks() const;
+  // The statistics up to frame index; false (and out untouched) while that frame has not
+  // been analysed yet.
+  bool StatisticsAt(int index, MatchStatistics& out) const;
+  // The log's analysis has finished (a live match: never).
+  bool IsComplete() const { return !m_live && m_finder != nullptr; }
+
+ private:
+  CMatchStore& m_store;
+  const CConfigFile* m_serverConf;
+  bool m_live = false;
+  std::unique_ptr<CMomentFinder> m_finder;     // the results shown
+  std::shared_ptr<CMomentAnalysis> m_analysis;  // a log's analysis still running
+};

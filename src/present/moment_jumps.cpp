@@ -1,0 +1,67 @@
+#include "present/moment_jumps.h"
+
+#include <charconv>
+
+#include "match/match_store.h"
+
+namespace {
+
+bool Counts(const MomentMark& mark, MomentJump jump) {
+  return mark.kind == MomentKind::Goal ||
+         (jump != MomentJump::NextGoal && jump != MomentJump::PreviousGoal);
+}
+
+int Landing(int moment) { return moment > kJumpLeadFrames ? moment - kJumpLeadFrames : 0; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+int CMomentJumps::Find(const std::vector<MomentMark>& marks, int playIndex, MomentJump jump) {
+  const bool forward = jump == MomentJump::NextGoal || jump == MomentJump::NextEvent;
+  int from = playIndex;
+  if (m_lastMoment >= 0 && playIndex >= Landing(m_lastMoment) && playIndex <= m_lastMoment)
+    from = m_lastMoment;
+  int found = -1;
+  for (const MomentMark& mark : marks) {
+    if (!Counts(mark, jump)) continue;
+    if (forward && mark.frame > from) {
+      found = mark.frame;
+      break;
+    }
+    if (!forward && mark.frame < from) found = mark.frame;
+  }
+  if (found < 0) return -1;
+  m_lastMoment = found;
+  return Landing(found);
+}
+
+const char* NoMomentText(MomentJump jump) {
+  switch (jump) {
+    case MomentJump::NextGoal: return "No next goal";
+    case MomentJump::PreviousGoal: return "No previous goal";
+    case MomentJump::NextEvent: return "No next event";
+    case MomentJump::PreviousEvent: return "No previous event";
+  }
+  return "";
+}
+
+CycleLookup FindCycleFrame(CMatchStore& store, std::string_view text) {
+  const std::string_view digits = Trimmed(text);
+  int cycle = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cycle);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || cycle < 0)
+    return {-1, "\"" + std::string(digits) + "\" is no cycle number"};
+  MatchFrame frame;
+  int last = -1;
+  for (int i = 0; store.CopyFrame(i, frame); ++i) {
+    if (frame.cycle >= cycle) return {i, {}};
+    last = frame.cycle;
+  }
+  if (last < 0) return {-1, "No frames to go to"};
+  return {-1, "No cycle " + std::to_string(cycle) + ": the last is " + std::to_string(last)};
+}
