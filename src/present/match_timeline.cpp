@@ -1,6 +1,6 @@
 #include "present/match_timeline.h"
 
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "sources/worker_thread.h"
 
 namespace {

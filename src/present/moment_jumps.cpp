@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "match/match_store.h"
+#include "match/frame_source.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ const char* NoMomentText(MomentJump jump) {
   return "";
 }
 
-CycleLookup FindCycleFrame(CMatchStore& store, std::string_view text) {
+CycleLookup FindCycleFrame(IFrameSource& frames, std::string_view text) {
   const std::string_view digits = Trimmed(text);
   int cycle = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cycle);
@@ -58,7 +58,7 @@ CycleLookup FindCycleFrame(CMatchStore& store, std::string_view text) {
     return {-1, "\"" + std::string(digits) + "\" is no cycle number"};
   MatchFrame frame;
   int last = -1;
-  for (int i = 0; store.CopyFrame(i, frame); ++i) {
+  for (int i = 0; frames.CopyFrame(i, frame); ++i) {
     if (frame.cycle >= cycle) return {i, {}};
     last = frame.cycle;
   }

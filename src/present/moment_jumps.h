@@ -8,7 +8,7 @@
 
 #include "commentary/match_moments.h"
 
-class CMatchStore;
+class IFrameSource;
 
 // A jump to a moment lands this many frames (three seconds of match) before it.
 inline constexpr int kJumpLeadFrames = 30;
@@ -36,4 +36,4 @@ struct CycleLookup {
 };
 // The first stored frame of the cycle written in text (surrounding blanks allowed); a cycle
 // that is missing inside the match goes to the next stored one.
-CycleLookup FindCycleFrame(CMatchStore& store, std::string_view text);
+CycleLookup FindCycleFrame(IFrameSource& frames, std::string_view text);
