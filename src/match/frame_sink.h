@@ -16,12 +16,13 @@ enum class DisplayProtocol : std::int32_t {
 class IFrameSink {
  public:
   // One whole display record of the protocol's size. Records whose type is not a show are
-  // ignored.
-  virtual void OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) = 0;
+  // ignored. Both entries return false once the receiver is full and dropped the frame, so
+  // a source can report the cut; true otherwise.
+  virtual bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) = 0;
   // One frame with its header and objects filled in as the source read them (positions in
   // metres, angles in degrees); the receiver fills in the derived fields and the event.
   // The team names are those the source carried with the frame, empty when it carried none.
-  virtual void OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+  virtual bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                               const char* rightTeam) = 0;
 
  protected:

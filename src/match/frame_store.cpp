@@ -25,21 +25,25 @@ std::string WireName(const std::uint8_t* field) {
 }  // namespace
 
 CFrameStore::CFrameStore(CLogoTable logos, std::size_t frameLimit)
-    : m_logos(std::move(logos)), m_frameLimit(frameLimit), m_frames(kGrowFrames) {
-  m_frames.ReserveFirst(kInitialFrames);
+    : m_logos(std::move(logos)),
+      m_frameLimit(frameLimit),
+      m_frames(std::min(kGrowFrames, frameLimit)) {
+  // A store with a small limit (fuzzing, tests) never takes more room than the limit.
+  m_frames.ReserveFirst(std::min(kInitialFrames, frameLimit));
 }
 
-void CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) {
+bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) {
   std::lock_guard<std::mutex> lock(m_lock);
-  if (ReadI16BE(record) != kShowRecordType) return;
+  if (ReadI16BE(record) != kShowRecordType) return true;
   const bool v1 = protocol == DisplayProtocol::V1;
   const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
-  AppendFrame(v1 ? DecodeShowV1(body, m_history) : DecodeShowV2(body));
+  if (!AppendFrame(v1 ? DecodeShowV1(body, m_history) : DecodeShowV2(body))) return false;
   SetTeamsLocked(WireName(body + kLeftTeamNameOffset).c_str(),
                  WireName(body + kRightTeamNameOffset).c_str());
+  return true;
 }
 
-void CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                                  const char* rightTeam) {
   std::lock_guard<std::mutex> lock(m_lock);
   MatchFrame fresh = frame;
@@ -47,19 +51,23 @@ void CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
   fresh.eventSide = 0;
   fresh.eventPlayer = 0;
   std::fill(std::begin(fresh.eventText), std::end(fresh.eventText), '\0');
-  AppendFrame(fresh);
+  if (!AppendFrame(fresh)) return false;
   SetTeamsLocked(leftTeam != nullptr ? leftTeam : "", rightTeam != nullptr ? rightTeam : "");
+  return true;
 }
 
-void CFrameStore::AppendFrame(const MatchFrame& frame) {
-  if (m_frames.Size() >= m_frameLimit) return;
+bool CFrameStore::AppendFrame(const MatchFrame& frame) {
+  if (m_frames.Size() >= m_frameLimit) return false;
   --m_holdoff;
-  if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames) m_frames.Grow();
+  if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames && m_frames.Capacity() < m_frameLimit) {
+    m_frames.Grow();
+  }
   MatchFrame& current = m_frames.Append(frame);
   const std::size_t count = m_frames.Size();
   const MatchFrame* previous = count >= 2 ? &m_frames[count - 2] : nullptr;
   if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
   DetectEvent(previous, current, m_startAnnounced);
+  return true;
 }
 
 void CFrameStore::SetTeams(const char* leftName, const char* rightName) {

@@ -26,7 +26,8 @@ struct TeamSnapshot {
 };
 
 // A whole match is under 10,000 frames; the cap keeps a hostile file (a small gzip that
-// inflates to gigabytes of shows) from taking all memory. Later records are dropped.
+// inflates to gigabytes of shows) from taking all memory. Later records are dropped and
+// the loader reports the cut.
 inline constexpr std::size_t kMaxStoredFrames = 131072;
 
 class CFrameStore final : public IFrameSink, public IFrameSource {
@@ -35,8 +36,8 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   CFrameStore(const CFrameStore&) = delete;
   CFrameStore& operator=(const CFrameStore&) = delete;
 
-  void OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
-  void OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+  bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
+  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                       const char* rightTeam) override;
 
   int GetFrameCount() override;
@@ -61,7 +62,8 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   const CLogoTable& Logos() const { return m_logos; }
 
  private:
-  void AppendFrame(const MatchFrame& frame);
+  // False when the frame limit is reached.
+  bool AppendFrame(const MatchFrame& frame);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;

@@ -1,41 +1,196 @@
 #include "sources/gz_stream.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
-constexpr unsigned kBufferSize = 32 * 1024;
+constexpr std::size_t kBufferSize = 32 * 1024;
+// Inflate expects a gzip header (15 window bits plus 16).
+constexpr int kGzipWindowBits = 15 + 16;
+
+bool IsGzipStart(const std::uint8_t* bytes, std::size_t count) {
+  return count >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
+}
 
 }  // namespace
 
+struct CGzStream::Inflater {
+  Inflater() { ok = inflateInit2(&stream, kGzipWindowBits) == Z_OK; }
+  ~Inflater() {
+    if (ok) inflateEnd(&stream);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  z_stream stream{};
+  bool ok = false;
+};
+
+CGzStream::CGzStream() = default;
+
 CGzStream::~CGzStream() { Close(); }
 
-bool CGzStream::Open(const char* path, bool write) {
+bool CGzStream::Open(const char* path) {
   Close();
   if (path == nullptr) return false;
-  m_write = write;
-  m_file = gzopen(path, write ? "wb" : "rb");
-  if (m_file == nullptr) return false;
-  // Logs are read in records of a few bytes to a few kilobytes; a larger buffer keeps the
-  // cost per read low.
-  gzbuffer(m_file, kBufferSize);
+  do {
+    m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (m_fd < 0 && errno == EINTR);
+  if (m_fd < 0) return false;
+  if (!m_in) m_in.reset(new std::uint8_t[kBufferSize]);
+  if (!m_out) m_out.reset(new std::uint8_t[kBufferSize]);
   return true;
 }
 
-int CGzStream::Read(void* buffer, unsigned count) {
-  if (m_file == nullptr || m_write) return 0;
-  return gzread(m_file, buffer, count);
-}
-
-bool CGzStream::NotEof() const { return m_file != nullptr && gzeof(m_file) == 0; }
-
-void CGzStream::Rewind() {
-  if (m_file != nullptr) gzrewind(m_file);
+void CGzStream::Reset() {
+  m_mode = Mode::Unknown;
+  m_inflater.reset();
+  m_inStart = m_inEnd = 0;
+  m_inputEnded = false;
+  m_outStart = m_outEnd = 0;
+  m_outAtStart = true;
+  m_ended = false;
+  m_failed = false;
 }
 
 void CGzStream::Close() {
-  if (m_file != nullptr) {
-    gzclose(m_file);
-    m_file = nullptr;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  Reset();
+}
+
+bool CGzStream::Rewind() {
+  if (m_fd < 0) return false;
+  if (m_outAtStart) {
+    m_outStart = 0;
+    return true;
+  }
+  if (::lseek(m_fd, 0, SEEK_SET) != 0) return false;
+  Reset();
+  return true;
+}
+
+bool CGzStream::NotEof() const { return m_fd >= 0 && (m_outStart < m_outEnd || !m_ended); }
+
+int CGzStream::Read(void* buffer, unsigned count) {
+  if (m_fd < 0) return 0;
+  auto* to = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    if (m_outStart == m_outEnd && !Fill()) break;
+    const std::size_t part = std::min<std::size_t>(count - done, m_outEnd - m_outStart);
+    std::memcpy(to + done, m_out.get() + m_outStart, part);
+    m_outStart += part;
+    done += part;
+  }
+  if (done == 0 && m_failed) return -1;
+  return static_cast<int>(done);
+}
+
+bool CGzStream::ReadInput() {
+  if (m_inputEnded) return false;
+  if (m_inStart == m_inEnd) m_inStart = m_inEnd = 0;
+  ssize_t got;
+  do {
+    got = ::read(m_fd, m_in.get() + m_inEnd, kBufferSize - m_inEnd);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    m_inputEnded = true;
+    if (got < 0) m_failed = true;
+    return false;
+  }
+  m_inEnd += static_cast<std::size_t>(got);
+  return true;
+}
+
+bool CGzStream::Fill() {
+  if (m_failed) m_ended = true;
+  if (m_ended) return false;
+  const bool first = m_mode == Mode::Unknown;
+  if (first) {
+    // Two bytes tell a gzip stream from plain data; a pipe may hand them over one at a time.
+    while (m_inEnd < 2 && ReadInput()) {
+    }
+    if (m_failed) {
+      m_ended = true;
+      return false;
+    }
+    if (IsGzipStart(m_in.get(), m_inEnd)) {
+      m_inflater = std::make_unique<Inflater>();
+      if (!m_inflater->ok) {
+        m_failed = m_ended = true;
+        return false;
+      }
+      m_mode = Mode::Gzip;
+    } else {
+      m_mode = Mode::Plain;
+      // What was read to look at stays the first plain bytes.
+      std::memcpy(m_out.get(), m_in.get(), m_inEnd);
+      m_outStart = 0;
+      m_outEnd = m_inEnd;
+      m_inStart = m_inEnd = 0;
+      if (m_outEnd > 0) return true;
+    }
+  }
+  m_outAtStart = first;
+  m_outStart = m_outEnd = 0;
+  const bool filled = m_mode == Mode::Plain ? FillPlain() : FillGzip();
+  if (!filled) m_ended = true;
+  return filled;
+}
+
+bool CGzStream::FillPlain() {
+  ssize_t got;
+  do {
+    got = ::read(m_fd, m_out.get(), kBufferSize);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) m_failed = true;
+  if (got <= 0) return false;
+  m_outEnd = static_cast<std::size_t>(got);
+  return true;
+}
+
+bool CGzStream::FillGzip() {
+  z_stream& z = m_inflater->stream;
+  for (;;) {
+    if (m_inStart == m_inEnd && !ReadInput()) {
+      // The file ended inside a member (its trailer included): the data is cut short.
+      m_failed = true;
+      return m_outEnd > 0;
+    }
+    z.next_in = m_in.get() + m_inStart;
+    z.avail_in = static_cast<uInt>(m_inEnd - m_inStart);
+    z.next_out = m_out.get() + m_outEnd;
+    z.avail_out = static_cast<uInt>(kBufferSize - m_outEnd);
+    const int result = inflate(&z, Z_NO_FLUSH);
+    m_inStart = m_inEnd - z.avail_in;
+    m_outEnd = kBufferSize - z.avail_out;
+    if (result == Z_STREAM_END) {
+      // Another member may follow; anything else after a member is ignored, as gzip does.
+      while (m_inEnd - m_inStart < 2 && ReadInput()) {
+      }
+      if (m_failed) return m_outEnd > 0;
+      if (!IsGzipStart(m_in.get() + m_inStart, m_inEnd - m_inStart)) {
+        m_inputEnded = true;
+        m_ended = true;
+        return m_outEnd > 0;
+      }
+      if (inflateReset(&z) != Z_OK) {
+        m_failed = true;
+        return m_outEnd > 0;
+      }
+    } else if (result != Z_OK && result != Z_BUF_ERROR) {
+      // Damage: what was decoded up to it is still delivered.
+      m_failed = true;
+      return m_outEnd > 0;
+    }
+    if (m_outEnd == kBufferSize) return true;
+    if (m_outEnd > 0 && m_inStart == m_inEnd) return true;
   }
 }

@@ -16,7 +16,8 @@ std::shared_ptr<CLogLoader> CLogLoader::Launch(IFrameSink& sink, const std::stri
 bool CLogLoader::Run(const std::string& path) {
   const LoadResult result = Read(path);
   m_result = result;
-  return result == LoadComplete || result == LoadTruncated || result == LoadStopped;
+  return result == LoadComplete || result == LoadTruncated || result == LoadStopped ||
+         result == LoadFrameLimit;
 }
 
 LoadResult CLogLoader::Read(const std::string& path) {
@@ -26,15 +27,17 @@ LoadResult CLogLoader::Read(const std::string& path) {
   const DisplayProtocol protocol =
       reader.RecordSize() == kDisplayRecordV2Size ? DisplayProtocol::V2 : DisplayProtocol::V1;
   while (reader.Next()) {
+    bool room = true;
     const bool delivered = Deliver([&] {
       if (reader.IsText()) {
         const TextMatchState& text = reader.TextState();
-        m_sink.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam);
+        room = m_sink.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam);
       } else {
-        m_sink.OnDisplayRecord(protocol, reader.Record());
+        room = m_sink.OnDisplayRecord(protocol, reader.Record());
       }
     });
     if (!delivered) return LoadStopped;
+    if (!room) return LoadFrameLimit;
   }
   return reader.Result();
 }

@@ -12,6 +12,9 @@ constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kTypeSize = 2;
 constexpr std::size_t kShortShowV2Size = 1428;
 constexpr std::size_t kSkipChunk = 4096;
+// Real logs carry a show every few kilobytes (their headers and team graphics take a few
+// hundred); this much input without one is no log, or damage that only looks like records.
+constexpr std::uint64_t kMaxBytesWithoutShow = 4u << 20;
 // Where the parts of a rebuilt protocol-2 record go.
 constexpr std::size_t kV2TeamsOffset = kV2ShowInfoOffset + kLeftTeamNameOffset;
 constexpr std::size_t kV2BallOffset = kV2ShowInfoOffset + 40;
@@ -38,6 +41,7 @@ const char* LoadResultText(LoadResult result) {
     case LoadStopped: return "stopped";
     case LoadCannotOpen: return "cannot be read";
     case LoadNotALog: return "not a game log";
+    case LoadFrameLimit: return "stopped at the frame limit";
   }
   return "unknown";
 }
@@ -48,20 +52,21 @@ bool CLogReader::Open(const std::string& path) {
   m_version = 0;
   m_sawShow = false;
   m_playMode = 0;
+  m_bytesSinceShow = 0;
   m_teams.fill(0);
   m_record.fill(0);
   m_lines.reset();
   m_line = {};
   m_textState = TextMatchState{};
   m_frame = MatchFrame{};
-  if (!m_in.Open(path.c_str(), false) || !m_in.NotEof()) return Finish(LoadCannotOpen);
+  if (!m_in.Open(path.c_str())) return Finish(LoadCannotOpen);
   std::uint8_t header[kHeaderSize];
   const int got = m_in.Read(header, kHeaderSize);
   if (got < 0) return Finish(LoadCannotOpen);
   if (got != static_cast<int>(kHeaderSize)) return Finish(LoadNotALog);
   if (std::memcmp(header, "ULG", 3) != 0) {
     m_version = 1;
-    m_in.Rewind();
+    if (!m_in.Rewind()) return Finish(LoadCannotOpen);
   } else if (header[3] == 2 || header[3] == 3) {
     m_version = header[3];
   } else if (header[3] >= '0' + kFirstTextVersion && header[3] <= '0' + kLastTextVersion) {
@@ -97,7 +102,20 @@ bool CLogReader::Finish(LoadResult result) {
   return false;
 }
 
+bool CLogReader::Yield() {
+  m_bytesSinceShow = 0;
+  m_sawShow = true;
+  return true;
+}
+
+bool CLogReader::TooLongWithoutShow() const { return m_bytesSinceShow > kMaxBytesWithoutShow; }
+
+bool CLogReader::FinishWithoutShow() {
+  return Finish(m_sawShow ? LoadTruncated : LoadNotALog);
+}
+
 bool CLogReader::FinishAt(Step step) {
+  if (step == Step::Short && TooLongWithoutShow()) return FinishWithoutShow();
   switch (step) {
     case Step::End: return Finish(LoadComplete);
     case Step::Stop: return Finish(LoadStopped);
@@ -113,6 +131,7 @@ CLogReader::Step CLogReader::ReadWhole(void* buffer, std::size_t count) {
     if (got < 0) return Step::Short;
     if (got == 0) return done == 0 ? Step::End : Step::Short;
     done += static_cast<std::size_t>(got);
+    m_bytesSinceShow += static_cast<std::size_t>(got);
   }
   return Step::Record;
 }
@@ -121,6 +140,7 @@ CLogReader::Step CLogReader::Skip(std::size_t count) {
   std::uint8_t chunk[kSkipChunk];
   while (count > 0) {
     if (Stopping()) return Step::Stop;
+    if (TooLongWithoutShow()) return Step::Short;
     const std::size_t part = count < kSkipChunk ? count : kSkipChunk;
     if (ReadWhole(chunk, part) != Step::Record) return Step::Short;
     count -= part;
@@ -137,15 +157,13 @@ CLogReader::Step CLogReader::SkipMessage() {
 bool CLogReader::NextV1() {
   while (m_in.NotEof()) {
     if (Stopping()) return Finish(LoadStopped);
+    if (TooLongWithoutShow()) return FinishWithoutShow();
     const Step step = ReadWhole(m_record.data(), kDisplayRecordV1Size);
     if (step != Step::Record) {
       // A file of any bytes reads as headerless records; one without a single show is no log.
       return m_sawShow ? FinishAt(step) : Finish(LoadNotALog);
     }
-    if (ReadI16BE(m_record.data()) == TypeShow) {
-      m_sawShow = true;
-      return true;
-    }
+    if (ReadI16BE(m_record.data()) == TypeShow) return Yield();
   }
   return m_sawShow ? Finish(LoadComplete) : Finish(LoadNotALog);
 }
@@ -154,12 +172,13 @@ bool CLogReader::NextV2() {
   std::uint8_t* record = m_record.data();
   while (m_in.NotEof()) {
     if (Stopping()) return Finish(LoadStopped);
+    if (TooLongWithoutShow()) return FinishWithoutShow();
     Step step = ReadWhole(record, kTypeSize);
     if (step != Step::Record) return FinishAt(step);
     switch (ReadI16BE(record)) {
       case TypeShow:
         step = ReadWhole(record + kV1ShowInfoOffset, kShowInfoV1Size);
-        if (step == Step::Record) return true;
+        if (step == Step::Record) return Yield();
         break;
       case TypeMessage:
         step = SkipMessage();
@@ -177,6 +196,7 @@ bool CLogReader::NextV3() {
   std::uint8_t type[kTypeSize];
   while (m_in.NotEof()) {
     if (Stopping()) return Finish(LoadStopped);
+    if (TooLongWithoutShow()) return FinishWithoutShow();
     Step step = ReadWhole(type, kTypeSize);
     if (step != Step::Record) return FinishAt(step);
     switch (ReadI16BE(type)) {
@@ -187,7 +207,7 @@ bool CLogReader::NextV3() {
           WriteU16BE(record, TypeShow);
           record[kV2ShowInfoOffset] = m_playMode;
           std::memcpy(record + kV2TeamsOffset, m_teams.data(), m_teams.size());
-          return true;
+          return Yield();
         }
         break;
       case TypeMessage:

@@ -66,6 +66,11 @@ class CLogReader {
   Step Skip(std::size_t count);
   Step SkipMessage();
   bool Stopping() const { return m_stopRequested && m_stopRequested(); }
+  // Hands out the record just read as a show.
+  bool Yield();
+  bool TooLongWithoutShow() const;
+  // Ends input that has gone on too long without a show: damage after shows, else no log.
+  bool FinishWithoutShow();
   bool Finish(LoadResult result);
   bool FinishAt(Step step);
 
@@ -74,6 +79,7 @@ class CLogReader {
   int m_version = 0;
   LoadResult m_result = LoadNone;
   bool m_sawShow = false;
+  std::uint64_t m_bytesSinceShow = 0;
   std::uint8_t m_playMode = 0;
   std::array<std::uint8_t, 36> m_teams{};  // both names and scores, as a team record holds them
   // Bytes a record does not fill stay zero, as in the records the server sends.

@@ -189,13 +189,13 @@ void CMatchStore::OnV2Record(const std::uint8_t* record) {
   m_frames.OnDisplayRecord(DisplayProtocol::V2, record);
 }
 
-void CMatchStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) {
-  m_frames.OnDisplayRecord(protocol, record);
+bool CMatchStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) {
+  return m_frames.OnDisplayRecord(protocol, record);
 }
 
-void CMatchStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+bool CMatchStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                                  const char* rightTeam) {
-  m_frames.OnDecodedFrame(frame, leftTeam, rightTeam);
+  return m_frames.OnDecodedFrame(frame, leftTeam, rightTeam);
 }
 
 void CMatchStore::SetTeams(const char* leftName, const char* rightName) {

@@ -86,8 +86,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   void OnDatagram(const std::uint8_t* data, std::size_t length) override;
   void OnV1Record(const std::uint8_t* record);  // kDisplayRecordV1Size bytes
   void OnV2Record(const std::uint8_t* record);  // kDisplayRecordV2Size bytes
-  void OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
-  void OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+  bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
+  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                       const char* rightTeam) override;
   void SetTeams(const char* leftName, const char* rightName);
 

@@ -466,6 +466,14 @@ void CMainFrame::CheckLoadedLog() {
   if (m_context.store->GetSourceMode() == SourceLogFile && m_context.store->GetFrameCount() == 0) {
     std::fprintf(stderr, "corvane: no match frames in %s\n", QFile::encodeName(m_checkedLog).constData());
   }
+  if (m_context.store->GetLoadResult() == LoadFrameLimit) {
+    // The log holds more than the store keeps: say that the rest is missing.
+    const QString notice = QStringLiteral("%1: %2, %3 frames kept")
+                               .arg(m_checkedLog, QString::fromLatin1(LoadResultText(LoadFrameLimit)))
+                               .arg(m_context.store->GetFrameCount());
+    m_debugWnd->Print(notice.toUtf8().constData());
+    if (m_panes[0] != nullptr) m_panes[0]->setText(QString::fromLatin1(LoadResultText(LoadFrameLimit)));
+  }
   m_checkedLog.clear();
 }
 

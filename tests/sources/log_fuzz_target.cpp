@@ -20,6 +20,10 @@ namespace {
 
 std::unique_ptr<IMonitorLink> NoLink(CMatchStore&) { return nullptr; }
 
+// Room for the real slices and more; a whole match's worth of storage per input would cost
+// more than the input itself.
+constexpr std::size_t kFuzzFrameLimit = 32;
+
 void Check(bool ok, const char* what) {
   if (!ok) {
     std::fprintf(stderr, "broken invariant: %s\n", what);
@@ -89,20 +93,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CInputFile input;
   const std::string& path = input.Fill(data, size);
   {
-    CMatchStore store(nullptr, {}, NoLink);
+    CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
     CLogLoader loader(store);
     loader.Run(path);
     const LoadResult result = loader.Result();
-    Check(result >= LoadComplete && result <= LoadNotALog && result != LoadStopped, "a result");
+    Check(result >= LoadComplete && result <= LoadFrameLimit && result != LoadStopped, "a result");
     Check(result != LoadNotALog || store.GetFrameCount() == 0, "no frames from no log");
     CheckFrames(store);
     LoadResult read = LoadNone;
     const std::size_t records = ReadRecords(path, read);
-    Check(read == result, "reader and loader end alike");
-    Check(records == static_cast<std::size_t>(store.GetFrameCount()), "a frame per record");
+    const auto frames = static_cast<std::size_t>(store.GetFrameCount());
+    if (result == LoadFrameLimit) {
+      Check(frames == kFuzzFrameLimit && records > frames, "cut at the limit");
+    } else {
+      Check(read == result, "reader and loader end alike");
+      Check(records == frames, "a frame per record");
+    }
   }
   for (int protocol : {0, 1}) {
-    CMatchStore store(nullptr, {}, NoLink);
+    CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
     store.Connect("127.0.0.1", 9, protocol);
     store.OnDatagram(data, size);
     const std::size_t record = protocol == 0 ? kDisplayRecordV1Size : kDisplayRecordV2Size;

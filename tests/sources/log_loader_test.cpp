@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <csignal>
@@ -210,33 +211,114 @@ TEST(LogLoader, TruncatedFilesKeepEveryWholeRecord) {
   }
 }
 
-TEST(LogLoader, DamagedGzipKeepsTheRecordsBeforeTheDamage) {
+struct DamagedGzipCase {
+  const char* what;
+  Bytes bytes;
+  std::size_t atLeastKept;  // leading frames equal to the undamaged log's
+};
+
+Bytes Damaged(const Bytes& gz, std::size_t from, std::size_t count, std::uint8_t mask) {
+  Bytes b = gz;
+  for (std::size_t i = from; i < from + count; ++i) b[i] ^= mask;
+  return b;
+}
+
+Bytes WithoutLast(const Bytes& gz, std::size_t count) {
+  return Bytes(gz.begin(), gz.end() - static_cast<std::ptrdiff_t>(count));
+}
+
+// Damaged gzip data is never read as complete, and every record decoded before the damage
+// is kept. Compressed data has no check before its end, so what decodes between flipped
+// bytes and the point where the stream breaks is whatever it is. The gzip trailer is the
+// CRC-32 and the length, 8 bytes after the last compressed byte.
+TEST(LogLoader, DamagedGzipKeepsEveryRecordBeforeTheDamage) {
   const Loaded whole = LoadNow(Data("head-200-v3.rcg"));
+  ASSERT_EQ(whole.frames.size(), 200u);
   const Bytes gz = ReadFile(Data("head-200-v3.rcg.gz"));
-  struct Damage {
-    const char* what;
-    Bytes bytes;
-    std::size_t atLeastKept;
-  };
-  // Compressed data has no check before its end, so what decodes between a flipped byte
-  // and the point where the stream breaks is whatever it is; the records before are kept.
-  // zlib drops the output of the read that finds a bad checksum: up to 64 KB with the
-  // stream's 32 KB buffer, some 45 version-3 records.
-  Bytes flipped = gz;
-  for (std::size_t i = gz.size() / 2; i < gz.size() / 2 + 64; ++i) flipped[i] ^= 0x5a;
-  Bytes badTrailer = gz;
-  badTrailer[gz.size() - 6] ^= 0xff;  // the checksum
-  for (const Damage& d :
-       {Damage{"cut in half", Bytes(gz.begin(), gz.begin() + gz.size() / 2), 60},
-        Damage{"bytes flipped", flipped, 60}, Damage{"bad checksum", badTrailer, 150}}) {
+  const std::size_t trailer = gz.size() - 8;
+  for (const DamagedGzipCase& d : {
+           DamagedGzipCase{"cut in half", WithoutLast(gz, gz.size() / 2), 60},
+           DamagedGzipCase{"bytes flipped", Damaged(gz, gz.size() / 2, 64, 0x5a), 60},
+           DamagedGzipCase{"checksum flipped", Damaged(gz, trailer + 2, 1, 0xff), 200},
+           DamagedGzipCase{"length flipped", Damaged(gz, trailer + 5, 1, 0xff), 200},
+           DamagedGzipCase{"trailer short by 1 byte", WithoutLast(gz, 1), 200},
+           DamagedGzipCase{"trailer short by 4 bytes", WithoutLast(gz, 4), 200},
+           DamagedGzipCase{"trailer missing", WithoutLast(gz, 8), 200},
+           DamagedGzipCase{"trailer and a compressed byte missing", WithoutLast(gz, 9), 199},
+       }) {
     const Loaded loaded = LoadNow(WriteFile("damaged.rcg.gz", d.bytes));
     EXPECT_EQ(loaded.result, LoadTruncated) << d.what;
     EXPECT_LE(loaded.frames.size(), whole.frames.size()) << d.what;
     EXPECT_GE(LeadingEqualFrames(loaded, whole), d.atLeastKept) << d.what;
   }
-  const Bytes cut(gz.begin(), gz.begin() + gz.size() / 2);
-  const Loaded half = LoadNow(WriteFile("damaged.rcg.gz", cut));
+  const Loaded half = LoadNow(WriteFile("damaged.rcg.gz", WithoutLast(gz, gz.size() / 2)));
   EXPECT_EQ(LeadingEqualFrames(half, whole), half.frames.size());
+}
+
+// A gzip file may hold several members one after the other; they read as one stream.
+TEST(LogLoader, GzipMembersReadOneAfterTheOther) {
+  const Bytes log = ReadFile(Data("head-200-v3.rcg"));
+  const std::size_t split = log.size() / 3;
+  Bytes joined;
+  for (const Bytes& part : {Bytes(log.begin(), log.begin() + split), Bytes(log.begin() + split, log.end())}) {
+    uLongf size = compressBound(part.size()) + 32;
+    Bytes packed(size);
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    z.next_in = const_cast<Bytef*>(part.data());
+    z.avail_in = static_cast<uInt>(part.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(size);
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    joined.insert(joined.end(), packed.begin(), packed.end());
+  }
+  const Loaded loaded = LoadNow(WriteFile("members.rcg.gz", joined));
+  EXPECT_EQ(loaded.result, LoadComplete);
+  EXPECT_EQ(loaded.frames.size(), 200u);
+}
+
+// A store that is full ends the load with its own outcome, the frames up to the limit kept.
+TEST(LogLoader, TheFrameLimitEndsTheLoadAndSaysSo) {
+  CMatchStore store("no-such-teams.conf", {}, {}, 50);
+  store.Connect("127.0.0.1", 9, 1);
+  CLogLoader loader(store);
+  loader.Run(Data("head-200-v3.rcg.gz"));
+  EXPECT_EQ(loader.Result(), LoadFrameLimit);
+  EXPECT_EQ(store.GetFrameCount(), 50);
+  EXPECT_STREQ(LoadResultText(LoadFrameLimit), "stopped at the frame limit");
+}
+
+Bytes ManyMessagesV3(std::size_t bytes) {
+  Bytes b;
+  while (b.size() < bytes) {
+    Append(b, {0, 2, 0, 1, 0x10, 0});
+    b.insert(b.end(), 0x1000, 'm');
+  }
+  return b;
+}
+
+// Input that never stops without ever holding a show ends: as no log when no show came at
+// all, as damaged after shows. Real logs hold a show every few kilobytes.
+TEST(LogLoader, EndlessInputWithoutShowsEnds) {
+  EXPECT_EQ(LoadNow("/dev/zero").result, LoadNotALog);
+
+  Bytes messagesOnly = {'U', 'L', 'G', 3};
+  const Bytes messages = ManyMessagesV3(6 << 20);
+  messagesOnly.insert(messagesOnly.end(), messages.begin(), messages.end());
+  AppendShowV3(messagesOnly, 1);
+  EXPECT_EQ(LoadNow(WriteFile("messages-only.rcg", messagesOnly)).result, LoadNotALog);
+
+  Bytes showsThenMessages = {'U', 'L', 'G', 3};
+  for (int cycle = 1; cycle <= 3; ++cycle) AppendShowV3(showsThenMessages, cycle);
+  showsThenMessages.insert(showsThenMessages.end(), messages.begin(), messages.end());
+  AppendShowV3(showsThenMessages, 4);
+  const Loaded loaded = LoadNow(WriteFile("shows-then-messages.rcg", showsThenMessages));
+  EXPECT_EQ(loaded.result, LoadTruncated);
+  EXPECT_EQ(Cycles(loaded), (std::vector<int>{1, 2, 3}));
+  ::unlink("messages-only.rcg");
+  ::unlink("shows-then-messages.rcg");
 }
 
 TEST(LogLoader, OpenLogReadsOnItsOwnThreadAndReports) {

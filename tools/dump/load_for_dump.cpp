@@ -18,6 +18,10 @@ bool LoadForDump(CMatchStore& store, const char* path) {
                  LoadResultText(result == LoadNone ? LoadCannotOpen : result));
     return false;
   }
+  if (result == LoadFrameLimit) {
+    std::fprintf(stderr, "corvane-dump: %s: %s, %d frames kept\n", path, LoadResultText(result),
+                 store.GetFrameCount());
+  }
   return true;
 }
 

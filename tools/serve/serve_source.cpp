@@ -17,10 +17,10 @@ bool EndsWith(const std::string& text, const char* suffix) {
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-// The gz interface passes plain files through unchanged, so one reader serves both.
+// The gz stream passes plain files through unchanged, so one reader serves both.
 bool ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
   CGzStream file;
-  if (!file.Open(path.c_str(), false)) {
+  if (!file.Open(path.c_str())) {
     error = "cannot open " + path;
     return false;
   }

@@ -89,7 +89,8 @@ TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
     const char* reason;
   };
   for (const Case& c : {Case{"no-such-file.rcg", "cannot be read"}, Case{"not-a-log.txt", "not a game log"},
-                        Case{"ulg-one.rcg", "not a game log"}, Case{"empty.rcg", "not a game log"}}) {
+                        Case{"ulg-one.rcg", "not a game log"}, Case{"empty.rcg", "not a game log"},
+                        Case{"/dev/zero", "not a game log"}}) {
     for (const char* command : {"frames ", "summary ", "stats "}) {
       const DumpRun run = Dump(command + c.file);
       EXPECT_EQ(run.exitCode, 1) << command << c.file;
