@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/monitor_app.h"
+#include "app/quit_signals.h"
 #include "app/screenshot.h"
 #include "app/stop_timer.h"
 #include "ui/gl_setup.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     }
     QObject::connect(app.MainFrame(), &CMainFrame::Closed, &qapp, &QApplication::quit,
                      Qt::QueuedConnection);
+    // A signal closes the windows as File > Exit does, so the log and the settings are kept.
+    CQuitSignals quitSignals([&app](int) { app.MainFrame()->RunCommand(CmdExit); });
     app.ApplyCommandLine(parsed.line);
     ScheduleScreenshot(*app.MainFrame());
     ScheduleStop(*app.MainFrame());

@@ -21,6 +21,8 @@ void CDebugLogFile::Write(const char* text) {
     if (ok && lineFeed) ok = std::fwrite("\r\n", 1, 2, m_file) == 2;
     rest += length + (lineFeed ? 1 : 0);
   }
+  // Every text reaches the file at once: a tail shows it, and a crash loses nothing before it.
+  if (ok) ok = std::fflush(m_file) == 0;
   if (!ok) Close();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The log file beside the debug output window ("Corvane.log"): emptied when opened, every
 // text appended as it is, with each line feed written as carriage return + line feed.
-// Buffered; complete once closed. A file that cannot be created or written is dropped and
+// Each text is flushed once written. A file that cannot be created or written is dropped and
 // the texts go nowhere, so the window keeps working.
 
 #include <cstdio>

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <signal.h>
+
 #include <memory>
 #include <string>
 
@@ -173,6 +175,56 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
 INSTANTIATE_TEST_SUITE_P(Sources, EndToEndTest,
                          testing::Values(Scenario{"log", false}, Scenario{"live", true}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// A signal ends the program as File > Exit does: the commentary log keeps what was written
+// and the network toolbar's settings are saved.
+struct QuitSignalRow {
+  const char* name;
+  int number;
+};
+
+class QuitSignalTest : public testing::TestWithParam<QuitSignalRow> {};
+
+TEST_P(QuitSignalTest, EndsCleanlyWithTheLogAndTheSettingsKept) {
+  if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+  QTemporaryDir work;
+  ASSERT_TRUE(PrepareWorkFolder(work));
+  QProcessEnvironment env = ProgramEnvironment(work);
+  env.remove(QStringLiteral("CORVANE_SCREENSHOT_DIR"));
+  QProcess program;
+  StartProgram(program, work,
+               {QStringLiteral("--server-conf"), QStringLiteral(CORVANE_SAMPLE_DATA "/server.conf"),
+                QStringLiteral(CORVANE_TEST_DATA "/match-head-v3.rcg.gz")},
+               env);
+  ASSERT_TRUE(program.waitForStarted());
+  // The first commentary text is on disk while the program runs.
+  QFile commentary(work.filePath(QStringLiteral("Corvane.log")));
+  QByteArray text;
+  for (int n = 0; n < 600 && !text.contains("Left:HELIOS_base"); ++n) {
+    if (program.waitForFinished(100)) break;
+    if (commentary.open(QIODevice::ReadOnly)) {
+      text = commentary.readAll();
+      commentary.close();
+    }
+  }
+  ASSERT_TRUE(text.startsWith("Set game:\r\r\nLeft:HELIOS_base")) << text.left(120).toStdString();
+  ASSERT_EQ(program.state(), QProcess::Running);
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam().number), 0);
+  ASSERT_TRUE(program.waitForFinished(60000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  ASSERT_TRUE(commentary.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(commentary.readAll().startsWith(text));
+  QFile settings(work.filePath(QStringLiteral("config/Ardenholt/Corvane II.conf")));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("[NetToolBar]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
+                         testing::Values(QuitSignalRow{"interrupt", SIGINT}, QuitSignalRow{"terminate", SIGTERM},
+                                         QuitSignalRow{"hang_up", SIGHUP}),
+                         [](const testing::TestParamInfo<QuitSignalRow>& info) { return std::string(info.param.name); });
 
 // Without OpenGL 3.3 the view shows a notice instead of the match; the program still ends
 // cleanly, as nothing of the view library stays behind in Qt's shared GL context.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +22,22 @@ TEST(DebugPrint, FormatsLikePrintfAndCutsAfter253Characters) {
   ASSERT_EQ(log.texts.size(), 2u);
   EXPECT_EQ(log.texts[0], "Action pass at cycle 12:\r\nplayer 10 to teammate 9, team -1");
   EXPECT_EQ(log.texts[1], "Left:" + name.substr(0, kDebugTextMax - 5));
+}
+
+TEST(DebugLogFile, EveryTextIsInTheFileOnceWritten) {
+  const std::string path = testing::TempDir() + "debug-log-file-" + std::to_string(::getpid()) + ".log";
+  CDebugLogFile file;
+  ASSERT_TRUE(file.Open(path.c_str()));
+  const auto onDisk = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  file.Write("Set game:\r\nLeft:HELIOS_base");
+  EXPECT_EQ(onDisk(), "Set game:\r\r\nLeft:HELIOS_base");
+  file.Write("\nKick off");
+  EXPECT_EQ(onDisk(), "Set game:\r\r\nLeft:HELIOS_base\r\nKick off");
+  file.Close();
+  std::remove(path.c_str());
 }
 
 TEST(DebugLogFile, AFailedWriteDropsTheFile) {

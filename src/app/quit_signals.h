@@ -1,0 +1,35 @@
+#pragma once
+// SIGINT, SIGTERM and SIGHUP end the program the way File > Exit does: the handler only
+// writes the signal's number into a socket pair, and the event loop reads it and calls the
+// quit function on the user-interface thread. After the first signal the default action is
+// back, so a second Ctrl+C ends a program that hangs while closing.
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+class CQuitSignals : public QObject {
+  Q_OBJECT
+
+ public:
+  // Installs the handlers; quit runs on the thread that owns this object. At most one
+  // instance exists at a time (the handlers reach it through a process-wide descriptor).
+  explicit CQuitSignals(std::function<void(int signalNumber)> quit, QObject* parent = nullptr);
+  // Puts the default actions back and closes the pair.
+  ~CQuitSignals() override;
+  CQuitSignals(const CQuitSignals&) = delete;
+  CQuitSignals& operator=(const CQuitSignals&) = delete;
+
+  // False when the socket pair or a handler could not be set up (the program then runs
+  // with the default actions).
+  bool IsActive() const { return m_notifier != nullptr; }
+
+ private:
+  void OnReadable();
+
+  std::function<void(int)> m_quit;
+  int m_fds[2] = {-1, -1};
+  QSocketNotifier* m_notifier = nullptr;
+};
