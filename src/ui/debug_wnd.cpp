@@ -1,5 +1,6 @@
 #include "ui/debug_wnd.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,6 +24,9 @@ CDebugWnd::CDebugWnd(const char* logPath, QWidget* parent)
   setWindowTitle(QStringLiteral("Debug output"));
   setAttribute(Qt::WA_QuitOnClose, false);
   m_text->setReadOnly(true);
+  m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  m_text->installEventFilter(this);
+  installEventFilter(this);
   m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -58,6 +62,16 @@ void CDebugWnd::TrimLines() {
   cursor.setPosition(document->findBlockByNumber(n - 9).position());
   cursor.setPosition(document->findBlockByNumber(n - 1).position(), QTextCursor::KeepAnchor);
   cursor.insertText(QStringLiteral("   \n."));
+}
+
+bool CDebugWnd::eventFilter(QObject* watched, QEvent* event) {
+  // The main window's shortcuts are application-wide (they work in the 3D view); taking the
+  // override here hands every key to this window instead.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 QString CDebugWnd::Text() const { return m_text->toPlainText(); }

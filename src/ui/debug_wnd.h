@@ -1,6 +1,7 @@
 #pragma once
 // The "Debug output" window: the running commentary texts with the newest on top, a bounded
-// amount of them, and every text copied into the log file. Closing it only hides it.
+// amount of them, and every text copied into the log file. Closing it only hides it. Keys
+// pressed in it are its own: the main window's shortcuts do not fire here (Ctrl+C copies).
 
 #include <QDialog>
 
@@ -27,6 +28,9 @@ class CDebugWnd : public QDialog, public IDebugOutput {
   QString Text() const;
   int LineCount() const;
   bool IsLogOpen() const { return m_logFile.IsOpen(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void TrimLines();

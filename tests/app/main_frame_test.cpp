@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -282,6 +283,37 @@ TEST_F(MainFrameTest, CommandKeysInTheAddressBoxNeverEditItsText) {
   QTest::keyClick(address, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(address->currentText(), QStringLiteral("somehost"));
   EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST_F(MainFrameTest, KeysInTheDebugWindowAreItsOwn) {
+  StartApp();
+  Enter(Source::LogReady);
+  Frame().RunCommand(CmdToggleDebug);
+  CDebugWnd* debug = Frame().DebugWnd();
+  debug->Print("Kick off");
+  debug->activateWindow();
+  QApplication::setActiveWindow(debug);
+  auto* text = debug->findChild<QPlainTextEdit*>();
+  ASSERT_NE(text, nullptr);
+  text->setFocus();
+  bool dialogOpened = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      dialogOpened = true;
+      dialog->close();
+    }
+  });
+  // Ctrl+A and Ctrl+C select and copy; neither Connect to ... nor Exit runs.
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(dialogOpened);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Kick off\n"));
+  QTest::keyClick(text, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_NE(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
+  EXPECT_EQ(debug->Text(), QStringLiteral("Kick off\n"));
 }
 
 TEST_F(MainFrameTest, ClosingWhileConnectedStopsReceivingBeforeTheWindowsGo) {
