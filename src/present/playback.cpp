@@ -303,5 +303,15 @@ void CPlayback::StartWithHalfStep() { m_halfStepDue = true; }
 bool CPlayback::Disconnect() {
   m_playMode = PlayStopped;
   m_playIndex = 0;
-  return m_store.Disconnect();
+  const bool ended = m_store.Disconnect();
+  if (m_store.GetLinkState() == LinkEmpty) ClearPicture();
+  return ended;
+}
+
+// With nothing left to play the view shows what it showed at start-up: no teams, no players.
+void CPlayback::ClearPicture() {
+  m_frame = MatchFrame{};
+  m_scene = SceneRecord{};
+  if (m_view.gcSetGame) m_view.gcSetGame("", "", "", "");
+  RenderFrame();
 }

@@ -99,7 +99,8 @@ class CPlayback {
   bool OpenLog(const char* path);
   // Connects to a server and plays forward from the first frame that arrives.
   bool Connect(const char* host, std::uint16_t port, int protocol);
-  // Stops and returns to frame 0 without a step, then ends the store's source.
+  // Stops and returns to frame 0 without a step, then ends the store's source; when no
+  // recording is left (a log was closed) the view is cleared.
   bool Disconnect();
 
   // Play speed of forward and backward play; the fast modes keep their own. Slower speeds
@@ -129,6 +130,7 @@ class CPlayback {
   bool TakeFastSteps(int direction, int steps = kFastSteps);
   bool TakeStepAtSpeed(int direction);
   void RenderFrame();
+  void ClearPicture();
 
   CMatchStore& m_store;
   CViewLibrary& m_view;

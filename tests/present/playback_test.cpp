@@ -380,4 +380,21 @@ TEST_F(Playback, ConnectPlaysForwardFromTheFirstFrameAndDisconnectStops) {
   EXPECT_STREQ(m_playback.GetStatus().pane1, "Please open file or connect server first.");
 }
 
+TEST_F(Playback, DisconnectOfALogClearsTheView) {
+  OpenAndLoad(kSliceV3);
+  m_playback.Run(PlaybackCommand::PlayForward);
+  Ticks(20);
+  ASSERT_GT(probeLastScene()->cycle, 0);
+  m_playback.Disconnect();
+  Ticks(1);
+  ASSERT_EQ(m_store.GetLinkState(), LinkEmpty);
+  const SceneRecord* scene = probeLastScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->cycle, 0);
+  EXPECT_EQ(scene->scoreLeft + scene->scoreRight, 0);
+  for (int i = 1; i < kObjectCount; ++i) EXPECT_EQ(scene->objects[i].present, 0) << i;
+  EXPECT_STREQ(probeLastGame(0), "");
+  EXPECT_STREQ(probeLastGame(1), "");
+}
+
 }  // namespace
