@@ -10,22 +10,36 @@
 
 namespace {
 
+// usage: the command's lines of --help (as the README gives them), one per line.
 struct Command {
   const char* name;
   int (*run)(int argc, char** argv);
+  const char* usage;
 };
 
 constexpr Command kCommands[] = {
-    {"actions", ActionsCommand},
-    {"frames", FramesCommand},
-    {"stats", StatsCommand},
-    {"summary", SummaryCommand},
+    {"actions", ActionsCommand, "corvane-dump actions FILE [--server-conf PATH]\n"},
+    {"frames", FramesCommand,
+     "corvane-dump frames FILE\n"
+     "corvane-dump frames --connect HOST[:PORT] --protocol 1|2 [--count N] [--timeout S]\n"},
+    {"stats", StatsCommand, "corvane-dump stats FILE [--server-conf PATH] [--csv]\n"},
+    {"summary", SummaryCommand, "corvane-dump summary FILE\n"},
 };
 
+void PrintUsage(std::FILE* out) {
+  std::fputs("usage: corvane-dump COMMAND ARGS...\n", out);
+  for (const Command& c : kCommands) {
+    for (const char* line = c.usage; *line != '\0';) {
+      const char* end = std::strchr(line, '\n');
+      const int length = end != nullptr ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
+      std::fprintf(out, "  %.*s\n", length, line);
+      line += length + (end != nullptr ? 1 : 0);
+    }
+  }
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: corvane-dump COMMAND ARGS...\ncommands:");
-  for (const Command& c : kCommands) std::fprintf(stderr, " %s", c.name);
-  std::fprintf(stderr, "\n");
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -33,6 +47,10 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
   for (const Command& c : kCommands) {
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
   }

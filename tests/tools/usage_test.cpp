@@ -1,0 +1,69 @@
+// Every program's --help: exit code 0 and each usage line the README gives for it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "serve/run_tool.h"
+
+namespace {
+
+std::string ReadReadme() {
+  std::ifstream in(CORVANE_SOURCE_DIR "/README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The usage lines of a program: the code-block lines and the list items of the README that
+// start with its name and an option, a command or an argument.
+std::vector<std::string> ReadmeUsageLines(const std::string& readme, const std::string& program) {
+  std::vector<std::string> lines;
+  std::istringstream in(readme);
+  std::string line;
+  bool inCode = false;
+  const std::regex item("^- `(" + program + " [^`]*)`:");
+  while (std::getline(in, line)) {
+    if (line.starts_with("```")) {
+      inCode = !inCode;
+      continue;
+    }
+    std::smatch match;
+    if (inCode && line.starts_with(program + " [")) {
+      lines.push_back(line);
+    } else if (!inCode && std::regex_search(line, match, item)) {
+      lines.push_back(match[1]);
+    }
+  }
+  return lines;
+}
+
+struct UsageRow {
+  const char* name;
+  const char* program;
+};
+
+class UsageTest : public testing::TestWithParam<UsageRow> {};
+
+TEST_P(UsageTest, HelpGivesTheReadmeUsageLines) {
+  const UsageRow& row = GetParam();
+  const std::vector<std::string> expected = ReadmeUsageLines(ReadReadme(), row.program);
+  ASSERT_FALSE(expected.empty()) << "no usage line of " << row.program << " in the README";
+  const ToolRun run = RunTool(row.program, "--help", false);
+  EXPECT_EQ(run.status, 0);
+  for (const std::string& line : expected) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\nmissing from:\n" << run.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, UsageTest,
+                         testing::Values(UsageRow{"viewer", "corvane"},
+                                         UsageRow{"dump", "corvane-dump"},
+                                         UsageRow{"serve", "corvane-serve"}),
+                         [](const testing::TestParamInfo<UsageRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
