@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/command_line.h"
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
 #include "config/config_file.h"
+#include "platform/install_layout.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
@@ -16,12 +18,32 @@
 
 bool StartSockets() { return true; }
 
+namespace {
+
+constexpr const char* kLogoTableName = "teams.conf";
+
+// The working folder's logo table, else the installed one with its logos beside it (a
+// program started from any folder still shows the sample's logos).
+CLogoTable AppLogoTable() {
+  CLogoTable table;
+  const std::string installed = InstalledDataFile(kLogoTableName);
+  if (QFileInfo::exists(QString::fromLatin1(kLogoTableName)) || installed.empty()) {
+    table.Load(kLogoTableName);
+  } else {
+    table.Load(installed.c_str());
+    table.PrefixRelativePaths(installed.substr(0, installed.rfind('/') + 1));
+  }
+  return table;
+}
+
+}  // namespace
+
 CMonitorApp::CMonitorApp(const std::string& serverConfPath, CMatchStore::Clock clock,
                          CMatchStore::LinkFactory linkFactory)
     : m_serverConf(std::make_unique<CConfigFile>(serverConfPath.c_str(), "bad_option")),
       m_clientConf(std::make_unique<CConfigFile>("./client.conf", "bad_option")),
       m_teamsConf(std::make_unique<CConfigFile>("./teams.conf", "logo\\logo.bmp")),
-      m_store(std::make_unique<CMatchStore>("teams.conf", std::move(clock), std::move(linkFactory))),
+      m_store(std::make_unique<CMatchStore>(AppLogoTable(), std::move(clock), std::move(linkFactory))),
       m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverConf.get())),
       m_speech(std::make_unique<CSpeechBridge>()) {
   m_context = AppContext{m_serverConf.get(), m_store.get(), m_analyzer.get(), m_speech.get()};

@@ -42,6 +42,12 @@ void CLogoTable::Load(const char* path) {
   }
 }
 
+void CLogoTable::PrefixRelativePaths(const std::string& folder) {
+  for (TeamLogoEntry& row : m_rows) {
+    if (row.path[0] != '/' && row.path[0] != '\0') CopyFixedText(row.path, (folder + row.path).c_str());
+  }
+}
+
 std::string CLogoTable::FindLogo(const char* teamName) const {
   std::string lower = teamName != nullptr ? teamName : "";
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -17,6 +17,9 @@ class CLogoTable {
  public:
   // Reads the table at path; a missing or unreadable file gives an empty table.
   void Load(const char* path);
+  // Puts folder (ending in '/') in front of every relative logo path, for a table read from
+  // outside the working folder (the installed one).
+  void PrefixRelativePaths(const std::string& folder);
   const std::vector<TeamLogoEntry>& Rows() const { return m_rows; }
   // kDefaultLogo when no row matches.
   std::string FindLogo(const char* teamName) const;

@@ -22,7 +22,10 @@ CLogoTable LogoTableAt(const char* path) {
 
 CMatchStore::CMatchStore(const char* logoTablePath, Clock clock, LinkFactory linkFactory,
                          std::size_t frameLimit)
-    : m_frames(LogoTableAt(logoTablePath), frameLimit), m_clock(std::move(clock)) {
+    : CMatchStore(LogoTableAt(logoTablePath), std::move(clock), std::move(linkFactory), frameLimit) {}
+
+CMatchStore::CMatchStore(CLogoTable logos, Clock clock, LinkFactory linkFactory, std::size_t frameLimit)
+    : m_frames(std::move(logos), frameLimit), m_clock(std::move(clock)) {
   m_link = linkFactory ? linkFactory(*this) : std::make_unique<CUdpLink>(*this);
 }
 

@@ -51,6 +51,9 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
 
   explicit CMatchStore(const char* logoTablePath = "teams.conf", Clock clock = {},
                        LinkFactory linkFactory = {}, std::size_t frameLimit = kMaxStoredFrames);
+  // With a logo table read by the caller.
+  CMatchStore(CLogoTable logos, Clock clock, LinkFactory linkFactory = {},
+              std::size_t frameLimit = kMaxStoredFrames);
   ~CMatchStore();
   CMatchStore(const CMatchStore&) = delete;
   CMatchStore& operator=(const CMatchStore&) = delete;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/logo_table.h"
 #include "sources/match_store.h"
 
 namespace {
@@ -56,6 +57,17 @@ TEST(FindLogo, FirstRowContainedInTheTeamNameWins) {
   EXPECT_EQ(store.FindLogo("Alpha2002"), "logos/alpha.bmp");
   EXPECT_EQ(store.FindLogo("HELIOS_base"), "logos/helios.bmp");
   EXPECT_EQ(store.FindLogo("Beta"), kDefaultLogo);
+}
+
+TEST(FindLogo, LogosOfATableInAnotherFolderCanBeNamedInThatFolder) {
+  std::ofstream("prefix-logo-test.conf") << "helios: Logos/Helios.bmp\nalpha: /usr/share/alpha.bmp\n";
+  CLogoTable table;
+  table.Load("prefix-logo-test.conf");
+  const std::string folder = "/opt/Corvane/share/corvane/";
+  table.PrefixRelativePaths(folder);
+  EXPECT_EQ(table.FindLogo("HELIOS_base"), folder + "logos/helios.bmp");
+  EXPECT_EQ(table.FindLogo("Alpha"), "/usr/share/alpha.bmp");
+  EXPECT_EQ(table.FindLogo("Beta"), kDefaultLogo);
 }
 
 TEST(FindLogo, MissingTableGivesTheDefaultLogo) {
