@@ -63,10 +63,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         line.serverConf = value;
       } else if (arg == "--connect") {
         if (!SetConnect(value, line, result.error)) return result;
-      } else if (value == "1" || value == "2") {
-        line.protocol = value == "1" ? 0 : 1;
+      } else if (value == "1" || value == "2" || value == "5") {
+        line.protocol = value == "1" ? 0 : value == "2" ? 1 : 2;
       } else {
-        result.error = "--protocol must be 1 or 2, not " + value;
+        result.error = "--protocol must be 1, 2 or 5, not " + value;
         return result;
       }
     } else {
@@ -83,13 +83,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2] [FILE...]\n"
+  return "Usage: corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5] [FILE...]\n"
          "\n"
          "Replays soccer simulation game logs or watches a live match in 3D.\n"
          "\n"
          "  FILE...               game logs to play one after the other, then again\n"
          "  --connect HOST[:PORT] watch the soccer server at HOST (port 6000 by default)\n"
-         "  --protocol 1|2        monitor protocol version for --connect\n"
+         "  --protocol 1|2|5      monitor protocol version for --connect (5: text)\n"
          "  --server-conf PATH    the server parameter file (also CORVANE_SERVER_CONF)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";

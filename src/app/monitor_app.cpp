@@ -93,7 +93,7 @@ void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
     CNetToolBar* toolbar = m_mainFrame->NetToolBar();
     toolbar->AddressBox()->setEditText(QString::fromLocal8Bit(line.host.c_str()));
     toolbar->PortBox()->setEditText(QString::number(line.port));
-    if (line.protocol == 0 || line.protocol == 1) toolbar->ProtocolBox()->setCurrentIndex(line.protocol);
+    if (line.protocol >= 0 && line.protocol <= 2) toolbar->ProtocolBox()->setCurrentIndex(line.protocol);
     m_mainFrame->RunCommand(CmdConnect);
   }
 }

@@ -29,6 +29,7 @@ CConnectDlg::CConnectDlg(QWidget* parent)
   m_portEdit->setFixedWidth(50);
   m_protocolBox->addItem(QStringLiteral("Version 1"));
   m_protocolBox->addItem(QStringLiteral(" Version 2"));
+  m_protocolBox->addItem(QStringLiteral(" Version 5"));
 
   auto* serverLabel = new QLabel(QStringLiteral("Server"), this);
   auto* protocolLabel = new QLabel(QStringLiteral("Protocol"), this);
@@ -57,7 +58,7 @@ CConnectDlg::CConnectDlg(QWidget* parent)
 void CConnectDlg::showEvent(QShowEvent* event) {
   m_serverEdit->setText(m_server);
   m_portEdit->setText(QString::number(m_serverPort));
-  m_protocolBox->setCurrentIndex(m_protocolIndex == 0 || m_protocolIndex == 1 ? m_protocolIndex
+  m_protocolBox->setCurrentIndex(m_protocolIndex >= 0 && m_protocolIndex <= 2 ? m_protocolIndex
                                                                                 : -1);
   QDialog::showEvent(event);
 }

@@ -65,6 +65,7 @@ CNetToolBar::CNetToolBar(QWidget* parent)
   m_protocolBox->setFocusPolicy(Qt::StrongFocus);
   m_protocolBox->addItem(QStringLiteral("Version 1"));
   m_protocolBox->addItem(QStringLiteral("Version 2"));
+  m_protocolBox->addItem(QStringLiteral("Version 5"));
   m_protocolBox->setCurrentIndex(1);
   for (QWidget* w : {static_cast<QWidget*>(m_addressLabel), static_cast<QWidget*>(m_addressBox),
                      static_cast<QWidget*>(m_portLabel), static_cast<QWidget*>(m_portBox),
@@ -124,7 +125,7 @@ bool CNetToolBar::ExchangeValues(bool read) {
   }
   EnterRecent(m_addressBox, m_address);
   EnterRecent(m_portBox, QString::number(m_port));
-  if (m_protocol != 0 && m_protocol != 1) m_protocol = 1;
+  if (m_protocol < 0 || m_protocol > 2) m_protocol = 1;
   m_protocolBox->setCurrentIndex(m_protocol);
   return dotted;
 }

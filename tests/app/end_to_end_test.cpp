@@ -110,6 +110,10 @@ void StartProgram(QProcess& program, const QTemporaryDir& work, const QStringLis
 struct Scenario {
   const char* name;
   bool live;
+  const char* source;    // in the test data
+  const char* protocol;  // for --protocol; nullptr: as remembered
+  const char* interval;  // corvane-serve's --interval-ms
+  const char* leftTeam;
 };
 
 class EndToEndTest : public testing::TestWithParam<Scenario> {};
@@ -119,16 +123,18 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
   QTemporaryDir work;
   ASSERT_TRUE(PrepareWorkFolder(work));
   const QString sample = QStringLiteral(CORVANE_SAMPLE_DATA);
-  const QString log = QStringLiteral(CORVANE_TEST_DATA "/match-head-v3.rcg.gz");
+  const QString log = QStringLiteral(CORVANE_TEST_DATA "/") + QString::fromLatin1(GetParam().source);
   QStringList args{QStringLiteral("--server-conf"), sample + QStringLiteral("/server.conf")};
   CServeChild server;
   QString expectedTitle;
   if (GetParam().live) {
     std::string error;
-    ASSERT_TRUE(server.Start(CORVANE_BIN_DIR, {"--interval-ms", "100", log.toStdString()}, error))
+    ASSERT_TRUE(
+        server.Start(CORVANE_BIN_DIR, {"--interval-ms", GetParam().interval, log.toStdString()}, error))
         << error;
     const QString target = QStringLiteral("127.0.0.1:%1").arg(server.Port());
     args << QStringLiteral("--connect") << target;
+    if (GetParam().protocol != nullptr) args << QStringLiteral("--protocol") << QString::fromLatin1(GetParam().protocol);
     expectedTitle = QStringLiteral("Corvane II - ") + target;
   } else {
     args << log;
@@ -169,11 +175,16 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
   QFile commentary(work.filePath(QStringLiteral("Corvane.log")));
   ASSERT_TRUE(commentary.open(QIODevice::ReadOnly));
   const QByteArray text = commentary.readAll();
-  EXPECT_TRUE(text.startsWith("Set game:\r\r\nLeft:HELIOS_base")) << text.left(120).toStdString();
+  EXPECT_TRUE(text.startsWith("Set game:\r\r\nLeft:" + QByteArray(GetParam().leftTeam)))
+      << text.left(120).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, EndToEndTest,
-                         testing::Values(Scenario{"log", false}, Scenario{"live", true}),
+                         testing::Values(Scenario{"log", false, "match-head-v3.rcg.gz", nullptr, "", "HELIOS_base"},
+                                         Scenario{"live", true, "match-head-v3.rcg.gz", nullptr, "100", "HELIOS_base"},
+                                         Scenario{"textLog", false, "text-v6-head.rcg.gz", nullptr, "", "Dev_Left"},
+                                         // The capture's 83 datagrams are all sent before the windows are grabbed.
+                                         Scenario{"liveText", true, "live-text-head.cap.gz", "5", "10", "Dev_Left"}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 // A signal ends the program as File > Exit does: the commentary log keeps what was written

@@ -193,6 +193,27 @@ TEST_F(MainFrameTest, OpenDialogOffersTheFourFiltersAndStartsThePlayList) {
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
 }
 
+// A text log opened through File > Open plays with its teams, as a binary one does.
+TEST_F(MainFrameTest, OpenDialogOpensATextLogWithItsTeams) {
+  StartApp();
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->setDirectory(QStringLiteral(CORVANE_TEST_DATA));
+    dialog->selectFile(QStringLiteral("text-v6-head.rcg.gz"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Frame().RunCommand(CmdOpenFile);
+  EXPECT_EQ(Frame().windowTitle(), Title(TestData("text-v6-head.rcg.gz")));
+  ASSERT_TRUE(WaitForLoadedLog());
+  EXPECT_EQ(Store().GetFrameCount(), 60);
+  EXPECT_EQ(Store().GetLogVersion(), 6);
+  TeamSnapshot teams{};
+  Store().GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "Dev_Left");
+  EXPECT_STREQ(teams.rightTeam, "Dev_Right_Team");
+}
+
 TEST_F(MainFrameTest, StoppedPlaybackNeverAdvances) {
   StartApp();
   const QStringList files{TestData("head-200-v1.rcg"), TestData("head-200-v3.rcg")};

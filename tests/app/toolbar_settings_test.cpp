@@ -65,6 +65,17 @@ TEST_F(ToolbarSettingsTest, CommittedValuesAndRecentListsSurviveARestart) {
   EXPECT_EQ(Frame().m_lastProtocol, 0);
 }
 
+// The text protocol is offered after the two binary versions and kept like them.
+TEST_F(ToolbarSettingsTest, VersionFiveSurvivesARestart) {
+  StartApp();
+  EXPECT_EQ(Items(Bar().ProtocolBox()), (QStringList{QStringLiteral("Version 1"), QStringLiteral("Version 2"),
+                                                     QStringLiteral("Version 5")}));
+  Commit(QStringLiteral("localhost"), QStringLiteral("6000"), 2);
+  Restart();
+  EXPECT_EQ(Bar().ProtocolBox()->currentText(), QStringLiteral("Version 5"));
+  EXPECT_EQ(Frame().m_lastProtocol, 2);
+}
+
 TEST_F(ToolbarSettingsTest, EmptyAddressIsCommittedButNotListed) {
   StartApp();
   Commit(QString(), QStringLiteral("6000"), 1);

@@ -84,11 +84,14 @@ TEST(LiveSource, FramesEqualThoseOfLoadingTheSameLog) {
     const char* log;
     int protocol;
     const char* greeting;
-  } cases[] = {{"match-head-v1.rcg.gz", 0, "(dispinit)"},
-               {"match-head-v2.rcg.gz", 0, "(dispinit)"},
-               {"match-head-v3.rcg.gz", 1, "(dispinit version 2)"}};
-  constexpr int kShows = 120;
+    int shows;
+    const char* leftTeam;
+  } cases[] = {{"match-head-v1.rcg.gz", 0, "(dispinit)", 120, "HELIOS_base"},
+               {"match-head-v2.rcg.gz", 0, "(dispinit)", 120, "HELIOS_base"},
+               {"match-head-v3.rcg.gz", 1, "(dispinit version 2)", 120, "HELIOS_base"},
+               {"text-v6-head.rcg.gz", 2, "(dispinit version 5)", 60, "Dev_Left"}};
   for (const auto& c : cases) {
+    const int kShows = c.shows;
     SCOPED_TRACE(c.log);
     Served served({"--interval-ms", "2", Data(c.log)});
     ASSERT_TRUE(served.started);
@@ -116,7 +119,7 @@ TEST(LiveSource, FramesEqualThoseOfLoadingTheSameLog) {
     TeamSnapshot loadedTeams{};
     live.GetTeams(liveTeams);
     loaded.GetTeams(loadedTeams);
-    EXPECT_STREQ(liveTeams.leftTeam, "HELIOS_base");
+    EXPECT_STREQ(liveTeams.leftTeam, c.leftTeam);
     EXPECT_STREQ(liveTeams.rightTeam, loadedTeams.rightTeam);
   }
 }
@@ -220,6 +223,41 @@ TEST(LiveSource, DatagramsOfTheOtherProtocolAreOnlySignsOfLife) {
     ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == 5; }));
     EXPECT_EQ(store.GetLinkState(), LinkReceiving);
     EXPECT_EQ(store.GetFrameCount(), 0);
+  }
+}
+
+// A capture of the text protocol: every show is stored, the cycles before kick-off too, and
+// the frames are those of the log of the same match.
+TEST(LiveSource, ReplayedTextCaptureGivesTheLogsFrames) {
+  const std::vector<std::string> datagrams = ReadCapture(Data("live-text-head.cap.gz"));
+  int shows = 0;
+  for (const std::string& d : datagrams) shows += d.starts_with("(show ") ? 1 : 0;
+  ASSERT_GT(shows, 60);
+  Served served({"--interval-ms", "2", Data("live-text-head.cap.gz")});
+  ASSERT_TRUE(served.started);
+  CTestClock clock;
+  CMatchStore live(nullptr, clock.Function());
+  live.Connect(kServer, served.serve.Port(), 2);
+  ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == static_cast<int>(datagrams.size()); }))
+      << clock.Delivered() << " of " << datagrams.size();
+  ASSERT_EQ(live.GetFrameCount(), shows);
+  TeamSnapshot teams{};
+  live.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "Dev_Left");
+  EXPECT_STREQ(teams.rightTeam, "Dev_Right_Team");
+
+  CMatchStore loaded(nullptr);
+  loaded.OpenLog(Data("text-v6-head.rcg.gz").c_str());
+  ASSERT_TRUE(WaitUntil([&] { return !loaded.IsLoading(); }));
+  ASSERT_EQ(loaded.GetFrameCount(), 60);
+  // The log starts at cycle 1, the capture with the shows before kick-off: the last 58
+  // frames of each have the same predecessors and so the same derived values.
+  for (int back = 1; back <= 58; ++back) {
+    MatchFrame a{};
+    MatchFrame b{};
+    ASSERT_TRUE(live.CopyFrame(shows - back, a));
+    ASSERT_TRUE(loaded.CopyFrame(60 - back, b));
+    ExpectSameFrame(a, b, 60 - back);
   }
 }
 

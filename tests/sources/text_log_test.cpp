@@ -161,8 +161,9 @@ TEST(TextLog, VersionFiveFramesHoldTheirLines) {
   EXPECT_EQ(l3.recovery, 1);
 }
 
-// The live capture of the same match: its shows, taken apart as datagrams, are the log's
-// frames of the same cycles.
+// The live capture of the same match (its parameter datagrams, the last shows before
+// kick-off and every datagram of cycles 1 to 60): its shows, taken apart as datagrams, are
+// the log's frames of the same cycles.
 TEST(TextLog, LiveCaptureGivesTheLogsFrames) {
   const std::string capture = ReadGzip(Data("live-text-head.cap.gz"));
   ASSERT_FALSE(capture.empty());
@@ -184,7 +185,7 @@ TEST(TextLog, LiveCaptureGivesTheLogsFrames) {
     ASSERT_NE(kind, TextRecordKind::Damaged) << datagram.substr(0, 80);
     if (kind == TextRecordKind::Show) live[frame.cycle] = frame;
   }
-  EXPECT_GT(datagrams, 100);
+  EXPECT_GT(datagrams, 80);
   EXPECT_EQ(live.begin()->first, 0);  // before kick-off, teams not yet named
   EXPECT_STREQ(state.leftTeam, "Dev_Left");
   const TextLog log = ReadLog(Data("text-v6-head.rcg.gz"));

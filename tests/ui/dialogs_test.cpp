@@ -71,6 +71,13 @@ TEST(ConnectDlgTest, ShowsTheCallersValuesAndReturnsTheEditedOnes) {
   EXPECT_EQ(dialog.m_server, QStringLiteral("10.0.0.9"));
   EXPECT_EQ(dialog.m_serverPort, 70000);
   EXPECT_EQ(dialog.m_protocolIndex, 0);
+
+  dialog.m_protocolIndex = 2;
+  RunDialog(dialog, [](CConnectDlg& d) {
+    EXPECT_EQ(d.ProtocolBox()->currentText(), QStringLiteral(" Version 5"));
+    Button(d, "connectButton")->click();
+  });
+  EXPECT_EQ(dialog.m_protocolIndex, 2);
 }
 
 TEST(ConnectDlgTest, PortThatIsNoIntegerKeepsTheDialogOpen) {

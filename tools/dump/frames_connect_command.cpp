@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: corvane-dump frames --connect HOST[:PORT] --protocol 1|2 [--count N] "
+    "usage: corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5 [--count N] "
     "[--timeout S]\n";
 constexpr std::uint16_t kDefaultPort = 6000;
 constexpr int kDefaultTimeoutSeconds = 10;
@@ -51,7 +51,9 @@ int FramesConnectCommand(int argc, char** argv) {
     if (arg == "--connect") {
       if (!ParseEndpoint(value, host, port)) return Usage("bad HOST[:PORT]");
     } else if (arg == "--protocol") {
-      if (!ParseNumber(value, 1, 2, protocol)) return Usage("protocol must be 1 or 2");
+      if (!ParseNumber(value, 1, 5, protocol) || protocol == 3 || protocol == 4) {
+        return Usage("protocol must be 1, 2 or 5");
+      }
     } else if (arg == "--count") {
       if (!ParseNumber(value, 1, 1 << 30, count)) return Usage("bad count");
     } else if (arg == "--timeout") {
@@ -63,8 +65,8 @@ int FramesConnectCommand(int argc, char** argv) {
   if (host.empty() || protocol == 0) return Usage(nullptr);
 
   CMatchStore store;
-  // The store numbers the protocols from 0.
-  store.Connect(host.c_str(), port, protocol - 1);
+  // The store numbers the protocols from 0; the text protocol is its third.
+  store.Connect(host.c_str(), port, protocol == 5 ? 2 : protocol - 1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int printed = 0;
   MatchFrame frame;

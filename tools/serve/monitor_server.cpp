@@ -30,6 +30,14 @@ bool IsGreeting(std::string_view text) {
   return text == "(dispinit)" || text.starts_with("(dispinit version ");
 }
 
+// The version a greeting asks for: 1 for "(dispinit)", 0 when it names none readable.
+int GreetingVersion(std::string_view text) {
+  if (text == "(dispinit)") return 1;
+  int version = 0;
+  return std::sscanf(std::string(text).c_str(), "(dispinit version %d)", &version) == 1 ? version
+                                                                                      : 0;
+}
+
 }  // namespace
 
 CMonitorServer::CMonitorServer(const CServeSource& source, const ServeOptions& options)
@@ -128,14 +136,22 @@ void CMonitorServer::OnInitDatagram() {
              reinterpret_cast<const sockaddr*>(&from), fromLength);
     return;
   }
+  const std::string_view greeting = CommandText(buffer, static_cast<std::size_t>(got));
+  char address[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
+  if (m_source.Protocol() == CServeSource::kTextProtocol && GreetingVersion(greeting) < 3) {
+    std::fprintf(stderr,
+                 "corvane-serve: monitor %s:%u greeted with %.*s; this source is served as text, "
+                 "to monitors greeting with version 3 or more\n",
+                 address, ntohs(from.sin_port), static_cast<int>(greeting.size()), greeting.data());
+    std::fflush(stderr);
+    return;
+  }
   // A new greeting is a new monitor (a reconnect comes from a new port): it gets a fresh
   // port of ours and a fresh allowance before falling silent.
   if (m_monitorFd >= 0) ::close(m_monitorFd);
   m_monitorFd = MakeSocket(0);
   m_monitor = from;
-  char address[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
-  const std::string_view greeting = CommandText(buffer, static_cast<std::size_t>(got));
   std::fprintf(stderr, "corvane-serve: monitor %s:%u greeted with %.*s\n", address,
                ntohs(from.sin_port), static_cast<int>(greeting.size()), greeting.data());
   std::fflush(stderr);

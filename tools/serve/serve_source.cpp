@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "match/big_endian.h"
+#include "match/text_records.h"
 #include "sources/gz_stream.h"
+#include "sources/line_reader.h"
 #include "sources/log_reader.h"
 
 namespace {
@@ -36,6 +38,20 @@ bool ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::strin
   }
 }
 
+// The show as the server sends it live: its play mode and teams after the cycle.
+std::string LiveShow(std::string_view line, const TextMatchState& state) {
+  std::size_t at = line.find_first_of("0123456789");
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  const auto name = [](const char* team) { return team[0] != '\0' ? team : "null"; };
+  char header[128];
+  std::snprintf(header, sizeof header, " (pm %d) (tm %s %s %d %d)", state.playMode,
+                name(state.leftTeam), name(state.rightTeam), state.scoreLeft, state.scoreRight);
+  std::string show(line.substr(0, at));
+  show += header;
+  show += line.substr(at);
+  return show;
+}
+
 }  // namespace
 
 bool CServeSource::Load(const std::string& path, std::string& error) {
@@ -43,7 +59,12 @@ bool CServeSource::Load(const std::string& path, std::string& error) {
   m_protocol = 0;
   if (EndsWith(path, ".cap") || EndsWith(path, ".cap.gz")) {
     std::vector<std::uint8_t> bytes;
-    return ReadAll(path, bytes, error) && ParseCapture(bytes, error);
+    if (!ReadAll(path, bytes, error) || !ParseCapture(bytes, error)) return false;
+    // A capture of the text protocol starts with its parameter lines.
+    if (!m_datagrams.empty() && !m_datagrams.front().empty() && m_datagrams.front()[0] == '(') {
+      m_protocol = kTextProtocol;
+    }
+    return true;
   }
   return LoadLog(path, error);
 }
@@ -55,6 +76,7 @@ bool CServeSource::LoadLog(const std::string& path, std::string& error) {
                                               : path + ": not a game log of a known version";
     return false;
   }
+  if (reader.IsText()) return LoadTextLog(path, error);
   // Versions 1 and 2 log what protocol 1 sends, version 3 what protocol 2 sends.
   m_protocol = reader.Version() == 3 ? 2 : 1;
   while (reader.Next()) {
@@ -67,6 +89,51 @@ bool CServeSource::LoadLog(const std::string& path, std::string& error) {
   if (reader.Result() == LoadTruncated) {
     std::fprintf(stderr, "corvane-serve: %s: %s; serving the %zu show records before it\n",
                  path.c_str(), LoadResultText(reader.Result()), m_datagrams.size());
+  }
+  return true;
+}
+
+void CServeSource::AddDatagram(std::string_view text) {
+  std::vector<std::uint8_t>& datagram = m_datagrams.emplace_back(text.begin(), text.end());
+  datagram.push_back(0);
+}
+
+bool CServeSource::LoadTextLog(const std::string& path, std::string& error) {
+  m_protocol = kTextProtocol;
+  CGzStream in;
+  if (!in.Open(path.c_str(), false)) {
+    error = "cannot open " + path;
+    return false;
+  }
+  CLineReader lines(in);
+  std::string_view line;
+  lines.Next(line);  // the header, already checked
+  TextMatchState state;
+  MatchFrame frame{};
+  bool shows = false;
+  for (;;) {
+    const CLineReader::Line got = lines.Next(line);
+    if (got == CLineReader::Line::TooLong) continue;
+    if (got != CLineReader::Line::Whole) {
+      if (got != CLineReader::Line::End && shows) {
+        std::fprintf(stderr, "corvane-serve: %s: %s; serving the lines before it\n",
+                     path.c_str(), LoadResultText(LoadTruncated));
+      }
+      break;
+    }
+    switch (DecodeTextRecord(line, state, frame)) {
+      case TextRecordKind::Show:
+        AddDatagram(LiveShow(line, state));
+        shows = true;
+        break;
+      case TextRecordKind::ServerParam:
+      case TextRecordKind::Skipped: AddDatagram(line); break;
+      default: break;
+    }
+  }
+  if (!shows) {
+    error = path + ": no show records";
+    return false;
   }
   return true;
 }

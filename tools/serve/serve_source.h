@@ -3,22 +3,29 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CServeSource {
  public:
-  // A capture (.cap or .cap.gz) replays its datagrams as they are; a log yields its show
-  // records as the log reader rebuilds them, up to any damage. False with a message on
-  // failure.
+  // A capture (.cap or .cap.gz) replays its datagrams as they are; a binary log yields its
+  // show records as the log reader rebuilds them, a text log its lines as the server sends
+  // them to a text monitor (parameters and messages as they are, shows with their play mode
+  // and teams), up to any damage. False with a message on failure.
   bool Load(const std::string& path, std::string& error);
 
   const std::vector<std::vector<std::uint8_t>>& Datagrams() const { return m_datagrams; }
-  // 1 or 2 for logs; 0 for captures, which may carry either.
+  // 1 or 2 for binary logs; kTextProtocol for text logs and captures of text datagrams,
+  // served to monitors greeting with version 3 or more; 0 for other captures.
   int Protocol() const { return m_protocol; }
+
+  static constexpr int kTextProtocol = 3;
 
  private:
   bool ParseCapture(const std::vector<std::uint8_t>& bytes, std::string& error);
   bool LoadLog(const std::string& path, std::string& error);
+  bool LoadTextLog(const std::string& path, std::string& error);
+  void AddDatagram(std::string_view text);
 
   std::vector<std::vector<std::uint8_t>> m_datagrams;
   int m_protocol = 0;

@@ -15,22 +15,30 @@ std::string Quoted(const char* name) {
 }
 
 TEST(DumpConnect, PrintsTheFramesLoadingTheLogWouldPrint) {
-  CServeChild serve;
-  std::string error;
-  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR,
-                          {"--interval-ms", "2",
-                           std::string(CORVANE_TEST_DATA) + "/match-head-v3.rcg.gz"},
-                          error))
-      << error;
-  const ToolRun live = RunTool(
-      "corvane-dump",
-      "frames --connect 127.0.0.1:" + std::to_string(serve.Port()) + " --protocol 2 --count 120",
-      false);
-  const ToolRun loaded = RunTool("corvane-dump", "frames " + Quoted("match-head-v3.rcg.gz"), false);
-  EXPECT_EQ(live.status, 0);
-  EXPECT_EQ(loaded.status, 0);
-  EXPECT_NE(live.output.find("\"frames\":120"), std::string::npos);
-  EXPECT_EQ(live.output, loaded.output);
+  const struct {
+    const char* log;
+    const char* protocol;
+    int count;
+  } cases[] = {{"match-head-v3.rcg.gz", "2", 120}, {"text-v6-head.rcg.gz", "5", 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    CServeChild serve;
+    std::string error;
+    ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR,
+                            {"--interval-ms", "2", std::string(CORVANE_TEST_DATA) + "/" + c.log},
+                            error))
+        << error;
+    const ToolRun live = RunTool("corvane-dump",
+                                 "frames --connect 127.0.0.1:" + std::to_string(serve.Port()) +
+                                     " --protocol " + c.protocol +
+                                     " --count " + std::to_string(c.count),
+                                 false);
+    const ToolRun loaded = RunTool("corvane-dump", "frames " + Quoted(c.log), false);
+    EXPECT_EQ(live.status, 0);
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_NE(live.output.find("\"frames\":" + std::to_string(c.count)), std::string::npos);
+    EXPECT_EQ(live.output, loaded.output);
+  }
 }
 
 TEST(DumpConnect, FailsWhenNoFrameArrives) {

@@ -87,6 +87,48 @@ TEST(ServeTool, ServesEachSourceInItsProtocol) {
   }
 }
 
+// Text sources go to monitors greeting with version 3 or more, one NUL-terminated record a
+// datagram; a log's shows carry their play mode and teams as the server's do.
+TEST(ServeTool, ServesTextSourcesAsTheServerSendsText) {
+  const struct {
+    const char* source;
+    const char* greeting;
+    std::size_t datagrams;
+  } cases[] = {{"text-v6-head.rcg.gz", "(dispinit version 4)", 80},
+               {"live-text-head.cap.gz", "(dispinit version 5)", 83},
+               {"text-v6-head.rcg.gz", "(dispinit version 2)", 0},
+               {"live-text-head.cap.gz", "(dispinit)", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " " + c.greeting);
+    CServeChild serve;
+    std::string error;
+    ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", Data(c.source)}, error))
+        << error;
+    CLoopbackSocket monitor;
+    ASSERT_TRUE(monitor.Bind(kHost));
+    ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), c.greeting));
+    std::uint16_t dedicated = 0;
+    const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
+    ASSERT_EQ(datagrams.size(), c.datagrams);
+    if (c.datagrams == 0) continue;
+    EXPECT_TRUE(datagrams.front().starts_with("(server_param ("));
+    for (const std::string& d : datagrams) ASSERT_EQ(d.back(), '\0');
+  }
+  CServeChild serve;
+  std::string error;
+  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", Data("text-v6-head.rcg.gz")},
+                          error));
+  CLoopbackSocket monitor;
+  ASSERT_TRUE(monitor.Bind(kHost));
+  ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispinit version 5)"));
+  std::uint16_t dedicated = 0;
+  const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
+  ASSERT_EQ(datagrams.size(), 80u);
+  EXPECT_TRUE(datagrams[20].starts_with(
+      "(show 1 (pm 4) (tm Dev_Left Dev_Right_Team 0 0) ((b) 0 0 0 0) ((l 1) 0 0x9 -49.1588"))
+      << datagrams[20].substr(0, 100);
+}
+
 // A log cut short inside its gzip stream is served up to the damage, as the viewer reads it.
 TEST(ServeTool, ServesADamagedLogUpToTheDamage) {
   {
