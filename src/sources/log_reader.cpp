@@ -239,16 +239,18 @@ bool CLogReader::NextV3() {
 bool CLogReader::NextText() {
   for (;;) {
     if (Stopping()) return Finish(LoadStopped);
+    if (TooLongWithoutShow()) return FinishWithoutShow();
     std::string_view line;
     switch (m_lines->Next(line)) {
       case CLineReader::Line::Whole:
         // A line that does not parse is passed over; the lines after it still count.
         if (DecodeTextRecord(line, m_textState, m_frame) == TextRecordKind::Show) {
           m_line = line;
-          return true;
+          return Yield();
         }
+        m_bytesSinceShow += line.size() + 1;
         break;
-      case CLineReader::Line::TooLong: break;
+      case CLineReader::Line::TooLong: m_bytesSinceShow += CLineReader::kMaxLineLength; break;
       case CLineReader::Line::End: return Finish(LoadComplete);
       case CLineReader::Line::Stopped: return Finish(LoadStopped);
       case CLineReader::Line::CutAtEnd:

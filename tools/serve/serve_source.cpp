@@ -101,7 +101,7 @@ void CServeSource::AddDatagram(std::string_view text) {
 bool CServeSource::LoadTextLog(const std::string& path, std::string& error) {
   m_protocol = kTextProtocol;
   CGzStream in;
-  if (!in.Open(path.c_str(), false)) {
+  if (!in.Open(path.c_str())) {
     error = "cannot open " + path;
     return false;
   }
