@@ -21,7 +21,7 @@ constexpr Command kCommands[] = {
     {"actions", ActionsCommand, "corvane-dump actions FILE [--server-conf PATH]\n"},
     {"frames", FramesCommand,
      "corvane-dump frames FILE\n"
-     "corvane-dump frames --connect HOST[:PORT] --protocol 1|2 [--count N] [--timeout S]\n"},
+     "corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5 [--count N] [--timeout S]\n"},
     {"stats", StatsCommand, "corvane-dump stats FILE [--server-conf PATH] [--csv]\n"},
     {"summary", SummaryCommand, "corvane-dump summary FILE\n"},
 };
