@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dump_actions.h"
+#include "events_command.h"
 #include "frames_command.h"
 #include "stats_command.h"
 #include "summary_command.h"
@@ -19,6 +20,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"actions", ActionsCommand, "corvane-dump actions FILE [--server-conf PATH]\n"},
+    {"events", EventsCommand,
+     "corvane-dump events FILE [--rcl PATH] [--no-rcl] [--csv] [--server-conf PATH]\n"},
     {"frames", FramesCommand,
      "corvane-dump frames FILE\n"
      "corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5 [--count N] [--timeout S]\n"},

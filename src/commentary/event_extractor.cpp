@@ -1,0 +1,355 @@
+#include "commentary/event_extractor.h"
+
+#include <cmath>
+
+#include "config/config_file.h"
+#include "match/match_store.h"
+
+namespace {
+
+constexpr std::int32_t kStateGoalie = 0x0008;
+constexpr std::int32_t kStateTackle = 0x1000;
+constexpr std::int32_t kStateFoulCharged = 0x20000;
+constexpr std::int32_t kTouchBits = kModeKick | kModeCatch | kStateTackle;
+
+// A run of touches shorter than this is the ball kept close, not a dribble.
+constexpr double kMinDribbleLength = 3.0;
+// Shots wide of the post by up to this much still count as shots (off target).
+constexpr double kNearPost = 2.0;
+// A kick at a goal further than this is no shot, whatever its line.
+constexpr double kMaxShotDistance = 40.0;
+// A lost ball sent this far from the own third is a clearance.
+constexpr double kClearanceLength = 20.0;
+constexpr double kDefensiveThird = 35.0;
+// Ball positions are written to a few decimals; changes below this are rounding.
+constexpr double kPositionNoise = 0.02;
+
+bool InMatch(const ObjectState& o) { return o.modeFlags != 0; }
+
+double Distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+
+int IndexOf(int side, int unum) { return side < 0 ? unum : unum + kPlayersPerTeam; }
+
+bool StoppedMode(std::int32_t mode) { return mode != ModePlayOn; }
+
+BallTouch MakeTouch(const MatchFrame& before, const MatchFrame& after, int index, TouchKind kind) {
+  return BallTouch{before.cycle,
+                   static_cast<std::int8_t>(SideOfIndex(index)),
+                   static_cast<std::int8_t>(UniformOfIndex(index)),
+                   kind,
+                   before.objects[0].x,
+                   before.objects[0].y,
+                   after.objects[0].x,
+                   after.objects[0].y};
+}
+
+}  // namespace
+
+const char* MatchEventTypeName(MatchEventType type) {
+  switch (type) {
+    case MatchEventType::Pass: return "pass";
+    case MatchEventType::Dribble: return "dribble";
+    case MatchEventType::Shot: return "shot";
+    case MatchEventType::Tackle: return "tackle";
+    case MatchEventType::Catch: return "catch";
+    case MatchEventType::Clearance: return "clearance";
+    case MatchEventType::OutOfPlay: return "out";
+  }
+  return "";
+}
+
+EventPhysics EventPhysicsFrom(const CConfigFile& serverConf) {
+  EventPhysics p;
+  const auto take = [&](const char* key, double& value) {
+    const double v = serverConf.GetReal(key);
+    if (v > 0.0 && std::isfinite(v)) value = v;
+  };
+  take("ball_decay", p.ballDecay);
+  take("ball_rand", p.ballRand);
+  double margin = 0.7, playerSize = 0.3, ballSize = 0.085, goalWidth = 14.02;
+  take("kickable_margin", margin);
+  take("player_size", playerSize);
+  take("ball_size", ballSize);
+  take("goal_width", goalWidth);
+  p.kickableArea = playerSize + margin + 0.1 + ballSize;
+  p.goalHalfWidth = goalWidth / 2.0;
+  return p;
+}
+
+CEventExtractor::CEventExtractor(EventPhysics physics, EventSources sources)
+    : m_physics(physics), m_sources(sources) {}
+
+void CEventExtractor::Reset() {
+  m_nextCommand = 0;
+  m_bitsSeen = false;
+  m_havePrevious = false;
+  m_haveBeforePrevious = false;
+  m_repeatedCycle = false;
+  m_run = Run{};
+  m_shot = OpenShot{};
+  m_lastShot = kNoShot;
+  m_touches.clear();
+  m_events.clear();
+}
+
+void CEventExtractor::AddFrame(const MatchFrame& frame) {
+  if (m_havePrevious && (frame.eventKind == EventFirstFrame || frame.cycle < m_previous.cycle)) {
+    Finish();
+    m_nextCommand = 0;
+    m_havePrevious = false;
+    m_haveBeforePrevious = false;
+  }
+  if (m_sources.stateBits) {
+    for (int i = 1; i < kObjectCount && !m_bitsSeen; ++i) {
+      if (frame.objects[i].modeFlags & kTouchBits) m_bitsSeen = true;
+    }
+  }
+  if (!m_havePrevious) {
+    m_previous = frame;
+    m_havePrevious = true;
+    m_repeatedCycle = false;
+    return;
+  }
+  if (frame.cycle == m_previous.cycle) {
+    // The referee stops play and moves the ball within one cycle; the ball's motion starts
+    // afresh after it.
+    if (frame.matchMode != m_previous.matchMode && StoppedMode(frame.matchMode)) OnStoppage(frame);
+    m_previous = frame;
+    m_repeatedCycle = true;
+    m_haveBeforePrevious = false;
+    return;
+  }
+  if (frame.cycle == m_previous.cycle + 1) {
+    Step(m_previous, frame);
+  } else {
+    m_haveBeforePrevious = false;  // a gap (half time): no motion across it
+  }
+  if (frame.matchMode != m_previous.matchMode && StoppedMode(frame.matchMode)) OnStoppage(frame);
+  m_beforePrevious = m_previous;
+  m_haveBeforePrevious = !m_repeatedCycle && frame.cycle == m_previous.cycle + 1;
+  m_previous = frame;
+  m_repeatedCycle = false;
+}
+
+void CEventExtractor::Finish() {
+  if (m_run.open) CloseRun(m_run.last.cycle);
+  if (m_shot.open) ResolveShot(m_previous.cycle, m_previous.objects[0].x, m_previous.objects[0].y, false);
+  m_run = Run{};
+}
+
+void CEventExtractor::Step(const MatchFrame& before, const MatchFrame& after) {
+  std::vector<BallTouch> found;
+  FindTouches(before, after, found);
+  for (const BallTouch& t : found) {
+    m_touches.push_back(t);
+    OnTouch(t);
+  }
+}
+
+bool CEventExtractor::CommandTookEffect(const PlayerCommand& command, const MatchFrame& before,
+                                        const MatchFrame& after) const {
+  const int index = IndexOf(command.side, command.unum);
+  const ObjectState& player = before.objects[index];
+  const ObjectState& next = after.objects[index];
+  const ObjectState& ball = before.objects[0];
+  if (!InMatch(player) || (next.modeFlags & kStateFoulCharged)) return false;
+  const double distance = Distance(player.x, player.y, ball.x, ball.y);
+  const bool bits = m_bitsSeen;
+  switch (command.kind) {
+    case PlayerCommandKind::Kick:
+      return bits ? (next.modeFlags & kModeKick) != 0 : distance <= m_physics.kickableArea;
+    case PlayerCommandKind::Tackle:
+      if (bits) return (next.modeFlags & kStateTackle) && !(player.modeFlags & kStateTackle);
+      return distance <= m_physics.tackleArea;
+    case PlayerCommandKind::Catch:
+      if (bits) return (next.modeFlags & kModeCatch) != 0;
+      return (player.modeFlags & kStateGoalie) && distance <= m_physics.catchableArea;
+  }
+  return false;
+}
+
+void CEventExtractor::FindTouches(const MatchFrame& before, const MatchFrame& after,
+                                  std::vector<BallTouch>& out) {
+  // Commands sent in a cycle in which the referee stopped play do not reach the ball.
+  if (m_sources.commands != nullptr) {
+    const std::vector<PlayerCommand>& commands = m_sources.commands->commands;
+    while (m_nextCommand < commands.size() && commands[m_nextCommand].cycle < before.cycle) ++m_nextCommand;
+    for (std::size_t i = m_nextCommand; i < commands.size() && commands[i].cycle == before.cycle; ++i) {
+      const PlayerCommand& c = commands[i];
+      if (m_repeatedCycle || !CommandTookEffect(c, before, after)) continue;
+      const TouchKind kind = c.kind == PlayerCommandKind::Kick     ? TouchKind::Kick
+                             : c.kind == PlayerCommandKind::Tackle ? TouchKind::Tackle
+                                                                   : TouchKind::Catch;
+      bool twice = false;  // one touch per player and cycle
+      for (const BallTouch& t : out) twice = twice || (t.side == c.side && t.unum == c.unum);
+      if (!twice) out.push_back(MakeTouch(before, after, IndexOf(c.side, c.unum), kind));
+    }
+    return;
+  }
+  if (m_bitsSeen) {
+    for (int i = 1; i < kObjectCount; ++i) {
+      const std::int32_t now = after.objects[i].modeFlags;
+      const std::int32_t was = before.objects[i].modeFlags;
+      if (!InMatch(after.objects[i])) continue;
+      if (now & kModeCatch) out.push_back(MakeTouch(before, after, i, TouchKind::Catch));
+      else if ((now & kStateTackle) && !(was & kStateTackle)) out.push_back(MakeTouch(before, after, i, TouchKind::Tackle));
+      else if (now & kModeKick) out.push_back(MakeTouch(before, after, i, TouchKind::Kick));
+    }
+    return;
+  }
+  if (!m_repeatedCycle) PhysicsTouch(before, after, out);
+}
+
+// The ball keeps its motion times the decay unless someone touched it; noise grows with its
+// speed. The nearest player within kicking distance is the one who touched it.
+void CEventExtractor::PhysicsTouch(const MatchFrame& before, const MatchFrame& after,
+                                   std::vector<BallTouch>& out) {
+  const ObjectState& b0 = before.objects[0];
+  const ObjectState& b1 = after.objects[0];
+  double vx = 0.0, vy = 0.0;
+  if (m_haveBeforePrevious) {
+    vx = (b0.x - m_beforePrevious.objects[0].x) * m_physics.ballDecay;
+    vy = (b0.y - m_beforePrevious.objects[0].y) * m_physics.ballDecay;
+  }
+  const double ax = (b1.x - b0.x) - vx;
+  const double ay = (b1.y - b0.y) - vy;
+  const double noise = 2.0 * m_physics.ballRand * std::hypot(vx, vy) + kPositionNoise;
+  if (std::hypot(ax, ay) <= noise) return;
+  int nearest = 0;
+  double best = m_physics.kickableArea;
+  for (int i = 1; i < kObjectCount; ++i) {
+    const ObjectState& p = before.objects[i];
+    if (!InMatch(p)) continue;
+    const double d = Distance(p.x, p.y, b0.x, b0.y);
+    if (d <= best) {
+      best = d;
+      nearest = i;
+    }
+  }
+  if (nearest != 0) out.push_back(MakeTouch(before, after, nearest, TouchKind::Kick));
+}
+
+void CEventExtractor::OnTouch(const BallTouch& touch) {
+  const bool samePlayer = m_run.open && m_run.side == touch.side && m_run.unum == touch.unum;
+  if (samePlayer) {
+    m_shot.open = false;  // he kept the ball: that kick was a touch ahead, not a shot
+  } else {
+    const bool hadRun = m_run.open;
+    const BallTouch last = m_run.last;
+    CloseRun(last.cycle);
+    if (m_shot.open) ResolveShot(touch.cycle, touch.ballX, touch.ballY, false);
+    // Two players kicking in the same cycle is a duel for the ball, not a pass.
+    else if (hadRun && last.kind == TouchKind::Kick && last.cycle != touch.cycle) EmitPass(last, touch);
+  }
+  if (touch.kind == TouchKind::Tackle) PushEvent(MatchEventType::Tackle, touch, touch.cycle, touch.nextX, touch.nextY);
+  if (touch.kind == TouchKind::Catch) PushEvent(MatchEventType::Catch, touch, touch.cycle, touch.ballX, touch.ballY);
+  if (samePlayer) {
+    ++m_run.touches;
+    m_run.last = touch;
+  } else {
+    m_run = Run{true, touch.side, touch.unum, 1, touch, touch};
+  }
+  bool onTarget = false;
+  if (touch.kind == TouchKind::Kick && IsShot(touch, onTarget)) m_shot = OpenShot{true, touch, onTarget};
+}
+
+void CEventExtractor::OnStoppage(const MatchFrame& frame) {
+  const ObjectState& ball = frame.objects[0];
+  const bool goal = frame.matchMode == ModeGoalLeft || frame.matchMode == ModeGoalRight;
+  const int scorer = frame.matchMode == ModeGoalLeft ? -1 : +1;
+  const bool out = frame.matchMode >= ModeKickInLeft && frame.matchMode <= ModeGoalKickRight &&
+                   frame.matchMode != ModeFreeKickLeft && frame.matchMode != ModeFreeKickRight;
+  const bool hadRun = m_run.open;
+  const BallTouch last = m_run.last;
+  CloseRun(last.cycle);
+  if (m_shot.open) {
+    ResolveShot(frame.cycle, ball.x, ball.y, goal && m_shot.kick.side == scorer);
+  } else if (goal && m_lastShot < m_events.size() && m_events[m_lastShot].side == scorer) {
+    // The goalkeeper had it, but behind his line.
+    m_events[m_lastShot].goal = true;
+    m_events[m_lastShot].onTarget = true;
+  } else if (goal && hadRun && last.side == scorer && last.kind == TouchKind::Kick) {
+    // A goal from a kick whose line did not look like a shot (a deflection, a rebound).
+    m_shot = OpenShot{true, last, true};
+    ResolveShot(frame.cycle, ball.x, ball.y, true);
+  } else if ((out || goal) && hadRun && last.kind == TouchKind::Kick) {
+    PushEvent(IsClearance(last, ball.x, ball.y) ? MatchEventType::Clearance : MatchEventType::OutOfPlay,
+              last, frame.cycle, ball.x, ball.y);
+  }
+  m_run = Run{};
+  m_lastShot = kNoShot;
+}
+
+void CEventExtractor::CloseRun(std::int32_t endCycle) {
+  if (!m_run.open) return;
+  const double length = Distance(m_run.first.ballX, m_run.first.ballY, m_run.last.ballX, m_run.last.ballY);
+  if (m_run.touches >= 2 && length >= kMinDribbleLength) {
+    PushEvent(MatchEventType::Dribble, m_run.first, endCycle, m_run.last.ballX, m_run.last.ballY);
+  }
+  m_run.open = false;
+}
+
+void CEventExtractor::ResolveShot(std::int32_t endCycle, double endX, double endY, bool goal) {
+  if (!m_shot.open) return;
+  PushEvent(MatchEventType::Shot, m_shot.kick, endCycle, endX, endY);
+  m_events.back().onTarget = m_shot.onTarget || goal;
+  m_events.back().goal = goal;
+  m_lastShot = m_events.size() - 1;
+  m_shot.open = false;
+}
+
+void CEventExtractor::EmitPass(const BallTouch& kick, const BallTouch& receiver) {
+  const bool completed = kick.side == receiver.side;
+  if (!completed && IsClearance(kick, receiver.ballX, receiver.ballY)) {
+    PushEvent(MatchEventType::Clearance, kick, receiver.cycle, receiver.ballX, receiver.ballY);
+    return;
+  }
+  PushEvent(MatchEventType::Pass, kick, receiver.cycle, receiver.ballX, receiver.ballY);
+  m_events.back().to = receiver.unum;
+  m_events.back().completed = completed;
+}
+
+// A kick whose line, slowed by the decay, reaches the opponents' goal line between the
+// posts or near them.
+bool CEventExtractor::IsShot(const BallTouch& kick, bool& onTarget) const {
+  const double goalX = kick.side < 0 ? m_physics.pitchHalfLength : -m_physics.pitchHalfLength;
+  const double dx = kick.nextX - kick.ballX;
+  const double dy = kick.nextY - kick.ballY;
+  const double ahead = goalX - kick.ballX;
+  if (dx == 0.0 || (ahead > 0.0) != (dx > 0.0)) return false;
+  if (Distance(kick.ballX, kick.ballY, goalX, 0.0) > kMaxShotDistance) return false;
+  const double steps = ahead / dx;  // in units of the first cycle's travel
+  if (steps >= 1.0 / (1.0 - m_physics.ballDecay)) return false;
+  const double y = kick.ballY + dy * steps;
+  onTarget = std::fabs(y) <= m_physics.goalHalfWidth;
+  return std::fabs(y) <= m_physics.goalHalfWidth + kNearPost;
+}
+
+bool CEventExtractor::IsClearance(const BallTouch& kick, double endX, double endY) const {
+  const double ownGoalX = kick.side < 0 ? -m_physics.pitchHalfLength : m_physics.pitchHalfLength;
+  return std::fabs(kick.ballX - ownGoalX) <= kDefensiveThird &&
+         Distance(kick.ballX, kick.ballY, endX, endY) >= kClearanceLength;
+}
+
+void CEventExtractor::PushEvent(MatchEventType type, const BallTouch& start, std::int32_t endCycle,
+                                double endX, double endY) {
+  MatchEvent e{};
+  e.cycle = start.cycle;
+  e.endCycle = endCycle;
+  e.type = type;
+  e.side = start.side;
+  e.player = start.unum;
+  e.x = start.ballX;
+  e.y = start.ballY;
+  e.endX = endX;
+  e.endY = endY;
+  e.length = Distance(e.x, e.y, endX, endY);
+  m_events.push_back(e);
+}
+
+void ExtractStoredEvents(CMatchStore& store, CEventExtractor& extractor) {
+  MatchFrame frame;
+  const int count = store.GetFrameCount();
+  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) extractor.AddFrame(frame);
+  extractor.Finish();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Finds the touches of the ball and the match events (passes, dribbles, shots, tackles,
+// catches, clearances, balls out of play) in a stream of frames, as they arrive. Beside the
+// action analyzer, which keeps its own possession rules for the commentary.
+//
+// A touch comes from the players' state bits (kick, tackle, catch) where the source carries
+// them; with a command log (the server's ".rcl") the commands that could take effect decide
+// who touched the ball; without either, a change of the ball's motion beyond decay and noise
+// next to a player is his touch. The extractor owns its touches and events; the command log
+// is the caller's and must outlive the extractor.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "commentary/match_event.h"
+#include "match/match_frame.h"
+#include "sources/command_log_reader.h"
+
+class CConfigFile;
+class CMatchStore;
+
+// The soccer server's values the extractor relies on; the defaults are the server's.
+struct EventPhysics {
+  double ballDecay = 0.94;
+  double ballRand = 0.05;
+  // player size + the largest kickable margin of a player type + ball size: the frames do
+  // not say which type a player is.
+  double kickableArea = 0.3 + 0.8 + 0.085;
+  double catchableArea = 2.0;  // the catch box's far corner, stretched for the goalkeeper type
+  double tackleArea = 2.5;     // tackle distance, and a little for the tackle's width
+  double goalHalfWidth = 7.01;
+  double pitchHalfLength = 52.5;
+};
+
+// Reads ball_decay, ball_rand, kickable_margin, player_size, ball_size and goal_width where
+// the file has them (a value of 0 keeps the default).
+EventPhysics EventPhysicsFrom(const CConfigFile& serverConf);
+
+struct EventSources {
+  bool stateBits = true;                 // false: ignore the players' kick/tackle/catch bits
+  const CommandLog* commands = nullptr;  // null: no command log
+};
+
+class CEventExtractor {
+ public:
+  explicit CEventExtractor(EventPhysics physics = {}, EventSources sources = {});
+
+  // Frames in store order; a frame that starts a new match (its event is the first frame,
+  // or its cycle goes back) ends the current one and starts again.
+  void AddFrame(const MatchFrame& frame);
+  // The match has ended (the last frame was added): resolves what is still open.
+  void Finish();
+  void Reset();
+
+  // Touches in match order; events in the order they are resolved, which is match order
+  // except that an event is appended only once its end is known.
+  const std::vector<BallTouch>& Touches() const { return m_touches; }
+  const std::vector<MatchEvent>& Events() const { return m_events; }
+
+ private:
+  struct Run {  // consecutive touches by one player
+    bool open = false;
+    std::int8_t side = 0;
+    std::int8_t unum = 0;
+    int touches = 0;
+    BallTouch first{};
+    BallTouch last{};
+  };
+  struct OpenShot {
+    bool open = false;
+    BallTouch kick{};
+    bool onTarget = false;
+  };
+
+  void Step(const MatchFrame& before, const MatchFrame& after);
+  void FindTouches(const MatchFrame& before, const MatchFrame& after, std::vector<BallTouch>& out);
+  bool CommandTookEffect(const PlayerCommand& command, const MatchFrame& before,
+                         const MatchFrame& after) const;
+  void PhysicsTouch(const MatchFrame& before, const MatchFrame& after, std::vector<BallTouch>& out);
+  void OnTouch(const BallTouch& touch);
+  void OnStoppage(const MatchFrame& frame);
+  void CloseRun(std::int32_t endCycle);
+  void ResolveShot(std::int32_t endCycle, double endX, double endY, bool goal);
+  void EmitPass(const BallTouch& kick, const BallTouch& receiver);
+  bool IsShot(const BallTouch& kick, bool& onTarget) const;
+  bool IsClearance(const BallTouch& kick, double endX, double endY) const;
+  void PushEvent(MatchEventType type, const BallTouch& start, std::int32_t endCycle, double endX,
+                 double endY);
+
+  EventPhysics m_physics;
+  EventSources m_sources;
+  std::size_t m_nextCommand = 0;  // commands are in cycle order; the first not yet used
+  bool m_bitsSeen = false;        // the source carries state bits
+  bool m_havePrevious = false;
+  MatchFrame m_previous{};        // the last frame of the latest cycle
+  bool m_haveBeforePrevious = false;
+  MatchFrame m_beforePrevious{};  // the frame of the cycle before it, for the ball's motion
+  bool m_repeatedCycle = false;   // the latest cycle had more than one frame: play was stopped
+  Run m_run;
+  OpenShot m_shot;
+  static constexpr std::size_t kNoShot = static_cast<std::size_t>(-1);
+  std::size_t m_lastShot = kNoShot;  // the latest shot resolved since play last stopped
+  std::vector<BallTouch> m_touches;
+  std::vector<MatchEvent> m_events;
+};
+
+// Feeds every frame the store holds, then finishes: the extractor's events for a loaded log.
+void ExtractStoredEvents(CMatchStore& store, CEventExtractor& extractor);
