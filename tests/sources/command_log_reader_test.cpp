@@ -1,0 +1,148 @@
+// The server's text log read from bytes and from real slices: the commands that move the
+// ball, with their cycle, side and player; everything else skipped without harm.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sources/command_log_reader.h"
+
+namespace {
+
+struct LineCase {
+  const char* name;
+  const char* text;
+  std::vector<PlayerCommand> expected;
+  std::size_t skipped;
+};
+
+bool Same(const PlayerCommand& a, const PlayerCommand& b) {
+  return a.cycle == b.cycle && a.side == b.side && a.unum == b.unum && a.kind == b.kind &&
+         a.power == b.power && a.direction == b.direction;
+}
+
+CommandLog Read(const std::string& bytes, std::size_t piece = 0) {
+  CCommandLogReader reader("Dev_Left", "Dev_Right_Team");
+  if (piece == 0) piece = bytes.size();
+  for (std::size_t i = 0; i < bytes.size(); i += piece) {
+    reader.Feed(bytes.data() + i, std::min(piece, bytes.size() - i));
+  }
+  return reader.Finish();
+}
+
+constexpr auto Kick = PlayerCommandKind::Kick;
+constexpr auto Tackle = PlayerCommandKind::Tackle;
+constexpr auto Catch = PlayerCommandKind::Catch;
+
+const LineCase kLines[] = {
+    {"kick with other commands", "24,0\tRecv Dev_Left_11: (kick 100 7.95362)(turn_neck 129)(done)\n",
+     {{24, -1, 11, Kick, 100.0, 7.95362}}, 0},
+    {"team name with underscores", "75,0\tRecv Dev_Right_Team_8: (tackle -63 on)(turn_neck -33)\n",
+     {{75, +1, 8, Tackle, -63.0, 0.0}}, 0},
+    {"goalkeeper catch", "955,0\tRecv Dev_Left_1: (catch 12.6199)(turn_neck -54)\n",
+     {{955, -1, 1, Catch, 12.6199, 0.0}}, 0},
+    {"brackets inside a said text", "28,0\tRecv Dev_Left_6: (say \"(kick 1 2)\")(turn 3)\n", {}, 0},
+    {"carriage return line end", "26,0\tRecv Dev_Left_6: (kick 46.68 -38.4594)\r\n",
+     {{26, -1, 6, Kick, 46.68, -38.4594}}, 0},
+    {"referee and coach lines", "24,0\t(referee play_on)\n0,80\tRecv Dev_Left_Coach: (eye on)\n", {}, 0},
+    {"kick without its direction", "30,0\tRecv Dev_Left_6: (kick 100)\n", {}, 0},
+    {"numbers that are no numbers", "30,0\tRecv Dev_Left_6: (kick nan 3)(kick 1e999 3)\n", {}, 0},
+    {"uniform number out of range",
+     "30,0\tRecv Dev_Left_12: (kick 1 2)\n30,0\tRecv Dev_Left_0: (kick 1 2)\n30,0\tRecv Dev_Left_-1: (kick 1 2)\n",
+     {}, 3},
+    {"cycle that is no number", "3x,0\tRecv Dev_Left_6: (kick 1 2)\n-4,0\tRecv Dev_Left_6: (kick 1 2)\n", {}, 2},
+    {"no tab, no colon", "30,0 Recv Dev_Left_6: (kick 1 2)\n30,0\tRecv Dev_Left_6 (kick 1 2)\n", {}, 2},
+    {"a renamed team takes the side not named yet", "1,0\tRecv Dev_Left_2: (kick 1 2)\n1,0\tRecv A_1: (kick 1 2)\n",
+     {{1, -1, 2, Kick, 1.0, 2.0}, {1, +1, 1, Kick, 1.0, 2.0}}, 0},
+    {"cycles out of order", "9,0\tRecv Dev_Left_1: (kick 1 2)\n8,0\tRecv Dev_Left_2: (kick 3 4)\n",
+     {{8, -1, 2, Kick, 3.0, 4.0}, {9, -1, 1, Kick, 1.0, 2.0}}, 0},
+    {"last line without its line feed", "31,0\tRecv Dev_Right_Team_3: (kick 5 6)",
+     {{31, +1, 3, Kick, 5.0, 6.0}}, 0},
+};
+
+TEST(CommandLogReader, ReadsEachKindOfLine) {
+  for (const LineCase& c : kLines) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+      const CommandLog log = Read(c.text, piece);
+      ASSERT_EQ(log.commands.size(), c.expected.size()) << "piece " << piece;
+      for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_TRUE(Same(log.commands[i], c.expected[i])) << i;
+      EXPECT_EQ(log.skippedLines, c.skipped);
+    }
+  }
+}
+
+TEST(CommandLogReader, TeamsBeyondTheTwoSidesAndOverlongLinesAreSkipped) {
+  const std::string overlong = "40,0\tRecv Dev_Left_4: (say \"" +
+                               std::string(CCommandLogReader::kMaxLineLength, 'x') + "\")(kick 1 2)\n";
+  const CommandLog log = Read("1,0\tRecv One_1: (kick 1 2)\n1,0\tRecv Two_1: (kick 1 2)\n"
+                              "1,0\tRecv Three_1: (kick 1 2)\n" + overlong +
+                              "41,0\tRecv Two_5: (tackle 10 on)\n");
+  // "One" and "Two" stand for the two teams of the match, in the order the file names them.
+  ASSERT_EQ(log.commands.size(), 3u);
+  EXPECT_EQ(log.commands[0].side, -1);
+  EXPECT_EQ(log.commands[1].side, +1);
+  EXPECT_EQ(log.commands[2].side, +1);
+  EXPECT_EQ(log.commands[2].cycle, 41);
+  EXPECT_EQ(log.skippedLines, 2u);
+}
+
+TEST(CommandLogReader, ReadsARealSliceThroughGzip) {
+  CommandLog log;
+  ASSERT_EQ(ReadCommandLogFile(CORVANE_TEST_DATA "/v6-shot-catch.rcl.gz", "Dev_Left", "Dev_Right_Team", log),
+            CommandLogResult::Read);
+  struct Expected {
+    std::int32_t cycle;
+    int side;
+    int unum;
+    PlayerCommandKind kind;
+  };
+  const std::vector<Expected> expected = {{922, +1, 9, Kick}, {927, +1, 9, Kick},  {933, -1, 5, Kick}, {933, +1, 9, Tackle},
+                                          {934, +1, 9, Kick},  {955, -1, 1, Catch}, {968, -1, 1, Kick}};
+  ASSERT_EQ(log.commands.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.commands[i].cycle, expected[i].cycle) << i;
+    EXPECT_EQ(log.commands[i].side, expected[i].side) << i;
+    EXPECT_EQ(log.commands[i].unum, expected[i].unum) << i;
+    EXPECT_EQ(log.commands[i].kind, expected[i].kind) << i;
+  }
+  EXPECT_EQ(log.skippedLines, 0u);
+}
+
+TEST(CommandLogReader, FileOutcomes) {
+  CommandLog log;
+  EXPECT_EQ(ReadCommandLogFile(CORVANE_TEST_DATA "/no-such.rcl", "a", "b", log), CommandLogResult::CannotOpen);
+  EXPECT_EQ(ReadCommandLogFile(CORVANE_TEST_DATA "/head-200-v3.rcg", "a", "b", log),
+            CommandLogResult::NotACommandLog);
+  EXPECT_TRUE(log.commands.empty());
+}
+
+TEST(CommandLogReader, FindsTheTextLogBesideAGameLog) {
+  const std::filesystem::path dir = std::filesystem::path("command-log-beside");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto touch = [&](const char* name) { std::ofstream(dir / name) << "1,0\t(referee play_on)\n"; };
+  touch("plain.rcl");
+  touch("packed.rcl.gz");
+  std::filesystem::create_directories(dir / "folder.rcl");
+  struct Case {
+    const char* name;
+    const char* gameLog;
+    const char* expected;
+  } const cases[] = {
+      {"plain beside gzip game log", "plain.rcg.gz", "plain.rcl"},
+      {"gzip beside plain game log", "packed.rcg", "packed.rcl.gz"},
+      {"none there", "other.rcg.gz", ""},
+      {"a folder is no text log", "folder.rcg", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string found = FindCommandLogBeside((dir / c.gameLog).string());
+    EXPECT_EQ(found, *c.expected ? (dir / c.expected).string() : std::string());
+  }
+}
+
+}  // namespace
