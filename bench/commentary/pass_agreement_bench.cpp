@@ -4,7 +4,8 @@
 // text log (the ball's motion alone, then with the players' state bits) and with it, and the
 // time of one extraction against the time of loading the match.
 //
-// usage: pass_agreement_bench GAME_LOG TEXT_LOG [SERVER_CONF]
+// usage: pass_agreement_bench [--list] GAME_LOG TEXT_LOG [SERVER_CONF]
+// --list also prints every pass found by one side only.
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -71,6 +73,19 @@ std::set<Pass> ExtractedPasses(const CEventExtractor& extractor) {
   return passes;
 }
 
+void PrintDifferences(const char* what, const std::set<Pass>& truth, const std::set<Pass>& found) {
+  for (const Pass& p : truth) {
+    if (!found.count(p))
+      std::printf("  %s: missed  cycle %d %s %d -> %d\n", what, std::get<0>(p), std::get<1>(p) < 0 ? "left" : "right",
+                  std::get<2>(p), std::get<3>(p));
+  }
+  for (const Pass& p : found) {
+    if (!truth.count(p))
+      std::printf("  %s: extra   cycle %d %s %d -> %d\n", what, std::get<0>(p), std::get<1>(p) < 0 ? "left" : "right",
+                  std::get<2>(p), std::get<3>(p));
+  }
+}
+
 void PrintAgreement(const char* what, const std::set<Pass>& truth, const std::set<Pass>& found, double seconds,
                     double loadSeconds) {
   for (int side : {-1, +1}) {
@@ -92,8 +107,13 @@ void PrintAgreement(const char* what, const std::set<Pass>& truth, const std::se
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool listDifferences = argc > 1 && std::string(argv[1]) == "--list";
+  if (listDifferences) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: pass_agreement_bench GAME_LOG TEXT_LOG [SERVER_CONF]\n");
+    std::fprintf(stderr, "usage: pass_agreement_bench [--list] GAME_LOG TEXT_LOG [SERVER_CONF]\n");
     return 2;
   }
   CMatchStore store("no-such-teams.conf");
@@ -142,6 +162,7 @@ int main(int argc, char** argv) {
     ExtractStoredEvents(store, extractor);
     const double seconds = Seconds(start);
     PrintAgreement(v.name, truth, ExtractedPasses(extractor), seconds, loadSeconds);
+    if (listDifferences) PrintDifferences(v.name, truth, ExtractedPasses(extractor));
   }
   return 0;
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr std::int32_t kStateGoalie = 0x0008;
 constexpr std::int32_t kStateTackle = 0x1000;
 constexpr std::int32_t kStateFoulCharged = 0x20000;
+constexpr std::int32_t kFirstFoulMode = 24;  // fouls, back passes, faults, indirect free kicks
 constexpr std::int32_t kTouchBits = kModeKick | kModeCatch | kStateTackle;
 
 // A run of touches shorter than this is the ball kept close, not a dribble.
@@ -30,7 +31,21 @@ double Distance(double ax, double ay, double bx, double by) { return std::hypot(
 
 int IndexOf(int side, int unum) { return side < 0 ? unum : unum + kPlayersPerTeam; }
 
-bool StoppedMode(std::int32_t mode) { return mode != ModePlayOn; }
+// Modes in which the ball is out of play and the next kick starts play again: a ball that
+// left the pitch, a goal, an offside, a drop ball, the end of a half. Fouls and the free
+// kicks that follow them leave the ball with the side it was going to, so a pass goes on.
+bool BallOutOfPlay(std::int32_t mode) {
+  switch (mode) {
+    case ModePlayOn:
+    case ModeFreeKickLeft:
+    case ModeFreeKickRight:
+    case ModeKickOffLeft:
+    case ModeKickOffRight:
+      return false;
+    default:
+      return mode < kFirstFoulMode;
+  }
+}
 
 BallTouch MakeTouch(const MatchFrame& before, const MatchFrame& after, int index, TouchKind kind) {
   return BallTouch{before.cycle,
@@ -88,6 +103,7 @@ void CEventExtractor::Reset() {
   m_run = Run{};
   m_shot = OpenShot{};
   m_lastShot = kNoShot;
+  m_haveDuel = false;
   m_touches.clear();
   m_events.clear();
 }
@@ -113,7 +129,7 @@ void CEventExtractor::AddFrame(const MatchFrame& frame) {
   if (frame.cycle == m_previous.cycle) {
     // The referee stops play and moves the ball within one cycle; the ball's motion starts
     // afresh after it.
-    if (frame.matchMode != m_previous.matchMode && StoppedMode(frame.matchMode)) OnStoppage(frame);
+    if (frame.matchMode != m_previous.matchMode && BallOutOfPlay(frame.matchMode)) OnStoppage(frame);
     m_previous = frame;
     m_repeatedCycle = true;
     m_haveBeforePrevious = false;
@@ -124,7 +140,7 @@ void CEventExtractor::AddFrame(const MatchFrame& frame) {
   } else {
     m_haveBeforePrevious = false;  // a gap (half time): no motion across it
   }
-  if (frame.matchMode != m_previous.matchMode && StoppedMode(frame.matchMode)) OnStoppage(frame);
+  if (frame.matchMode != m_previous.matchMode && BallOutOfPlay(frame.matchMode)) OnStoppage(frame);
   m_beforePrevious = m_previous;
   m_haveBeforePrevious = !m_repeatedCycle && frame.cycle == m_previous.cycle + 1;
   m_previous = frame;
@@ -190,7 +206,8 @@ void CEventExtractor::FindTouches(const MatchFrame& before, const MatchFrame& af
     for (int i = 1; i < kObjectCount; ++i) {
       const std::int32_t now = after.objects[i].modeFlags;
       const std::int32_t was = before.objects[i].modeFlags;
-      if (!InMatch(after.objects[i])) continue;
+      // A player charged with a foul in that cycle did not reach the ball.
+      if (!InMatch(after.objects[i]) || (now & kStateFoulCharged)) continue;
       if (now & kModeCatch) out.push_back(MakeTouch(before, after, i, TouchKind::Catch));
       else if ((now & kStateTackle) && !(was & kStateTackle)) out.push_back(MakeTouch(before, after, i, TouchKind::Tackle));
       else if (now & kModeKick) out.push_back(MakeTouch(before, after, i, TouchKind::Kick));
@@ -229,7 +246,31 @@ void CEventExtractor::PhysicsTouch(const MatchFrame& before, const MatchFrame& a
   if (nearest != 0) out.push_back(MakeTouch(before, after, nearest, TouchKind::Kick));
 }
 
+CEventExtractor::Run CEventExtractor::StartRun(const BallTouch& touch) {
+  Run run;
+  run.open = true;
+  run.side = touch.side;
+  run.unum = touch.unum;
+  run.touches = 1;
+  run.kicks = touch.kind == TouchKind::Kick ? 1 : 0;
+  run.first = run.last = run.firstKick = touch;
+  return run;
+}
+
 void CEventExtractor::OnTouch(const BallTouch& touch) {
+  if (touch.kind == TouchKind::Tackle) {
+    // A tackle may win the ball or only hit it; whoever kicks it next shows which.
+    PushEvent(MatchEventType::Tackle, touch, touch.cycle, touch.nextX, touch.nextY);
+    if (m_run.open && m_run.side != touch.side) m_run.tackledSince = true;
+    return;
+  }
+  if (m_haveDuel && m_run.open && m_run.touches == 1 && touch.cycle != m_run.last.cycle) {
+    // Two kicked it in one cycle; without the players' commands the one whose side plays
+    // the ball next is taken as the last to kick it.
+    const bool duelPlayer = touch.side == m_duel.side && touch.unum == m_duel.unum;
+    if (duelPlayer || (touch.side == m_duel.side && touch.side != m_run.side)) m_run = StartRun(m_duel);
+  }
+  if (touch.cycle != m_run.last.cycle) m_haveDuel = false;
   const bool samePlayer = m_run.open && m_run.side == touch.side && m_run.unum == touch.unum;
   if (samePlayer) {
     m_shot.open = false;  // he kept the ball: that kick was a touch ahead, not a shot
@@ -240,14 +281,19 @@ void CEventExtractor::OnTouch(const BallTouch& touch) {
     if (m_shot.open) ResolveShot(touch.cycle, touch.ballX, touch.ballY, false);
     // Two players kicking in the same cycle is a duel for the ball, not a pass.
     else if (hadRun && last.kind == TouchKind::Kick && last.cycle != touch.cycle) EmitPass(last, touch);
+    if (hadRun && last.kind == TouchKind::Kick && last.cycle == touch.cycle && m_sources.commands == nullptr) {
+      m_haveDuel = true;
+      m_duel = last;
+    }
   }
-  if (touch.kind == TouchKind::Tackle) PushEvent(MatchEventType::Tackle, touch, touch.cycle, touch.nextX, touch.nextY);
   if (touch.kind == TouchKind::Catch) PushEvent(MatchEventType::Catch, touch, touch.cycle, touch.ballX, touch.ballY);
   if (samePlayer) {
     ++m_run.touches;
+    if (touch.kind == TouchKind::Kick && m_run.kicks++ == 0) m_run.firstKick = touch;
     m_run.last = touch;
+    m_run.tackledSince = false;
   } else {
-    m_run = Run{true, touch.side, touch.unum, 1, touch, touch};
+    m_run = StartRun(touch);
   }
   bool onTarget = false;
   if (touch.kind == TouchKind::Kick && IsShot(touch, onTarget)) m_shot = OpenShot{true, touch, onTarget};
@@ -261,7 +307,15 @@ void CEventExtractor::OnStoppage(const MatchFrame& frame) {
                    frame.matchMode != ModeFreeKickLeft && frame.matchMode != ModeFreeKickRight;
   const bool hadRun = m_run.open;
   const BallTouch last = m_run.last;
+  const bool offTackle = m_run.tackledSince;
   CloseRun(last.cycle);
+  if (out && hadRun && offTackle && !m_shot.open && last.kind == TouchKind::Kick) {
+    // It went out off an opponent's tackle: the kicker's side restarts, and the pass goes on
+    // to whoever kicks next.
+    m_run = StartRun(last);
+    m_run.tackledSince = true;
+    return;
+  }
   if (m_shot.open) {
     ResolveShot(frame.cycle, ball.x, ball.y, goal && m_shot.kick.side == scorer);
   } else if (goal && m_lastShot < m_events.size() && m_events[m_lastShot].side == scorer) {
@@ -277,14 +331,16 @@ void CEventExtractor::OnStoppage(const MatchFrame& frame) {
               last, frame.cycle, ball.x, ball.y);
   }
   m_run = Run{};
+  m_haveDuel = false;
   m_lastShot = kNoShot;
 }
 
 void CEventExtractor::CloseRun(std::int32_t endCycle) {
   if (!m_run.open) return;
-  const double length = Distance(m_run.first.ballX, m_run.first.ballY, m_run.last.ballX, m_run.last.ballY);
-  if (m_run.touches >= 2 && length >= kMinDribbleLength) {
-    PushEvent(MatchEventType::Dribble, m_run.first, endCycle, m_run.last.ballX, m_run.last.ballY);
+  // A goalkeeper carrying the ball he caught does not dribble: count from the first kick.
+  const double length = Distance(m_run.firstKick.ballX, m_run.firstKick.ballY, m_run.last.ballX, m_run.last.ballY);
+  if (m_run.kicks >= 2 && length >= kMinDribbleLength) {
+    PushEvent(MatchEventType::Dribble, m_run.firstKick, endCycle, m_run.last.ballX, m_run.last.ballY);
   }
   m_run.open = false;
 }

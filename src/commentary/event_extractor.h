@@ -66,6 +66,9 @@ class CEventExtractor {
     int touches = 0;
     BallTouch first{};
     BallTouch last{};
+    bool tackledSince = false;  // an opponent tackled after the last touch
+    int kicks = 0;
+    BallTouch firstKick{};
   };
   struct OpenShot {
     bool open = false;
@@ -73,6 +76,7 @@ class CEventExtractor {
     bool onTarget = false;
   };
 
+  static Run StartRun(const BallTouch& touch);
   void Step(const MatchFrame& before, const MatchFrame& after);
   void FindTouches(const MatchFrame& before, const MatchFrame& after, std::vector<BallTouch>& out);
   bool CommandTookEffect(const PlayerCommand& command, const MatchFrame& before,
@@ -100,7 +104,9 @@ class CEventExtractor {
   Run m_run;
   OpenShot m_shot;
   static constexpr std::size_t kNoShot = static_cast<std::size_t>(-1);
-  std::size_t m_lastShot = kNoShot;  // the latest shot resolved since play last stopped
+  std::size_t m_lastShot = kNoShot;
+  bool m_haveDuel = false;  // the latest run began in a cycle in which another player kicked too
+  BallTouch m_duel{};       // that other player's kick  // the latest shot resolved since play last stopped
   std::vector<BallTouch> m_touches;
   std::vector<MatchEvent> m_events;
 };
