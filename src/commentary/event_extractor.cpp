@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "config/config_file.h"
-#include "match/match_store.h"
+#include "match/frame_source.h"
 
 namespace {
 
@@ -403,9 +403,9 @@ void CEventExtractor::PushEvent(MatchEventType type, const BallTouch& start, std
   m_events.push_back(e);
 }
 
-void ExtractStoredEvents(CMatchStore& store, CEventExtractor& extractor) {
+void ExtractStoredEvents(IFrameSource& frames, CEventExtractor& extractor) {
   MatchFrame frame;
-  const int count = store.GetFrameCount();
-  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) extractor.AddFrame(frame);
+  const int count = frames.GetFrameCount();
+  for (int i = 0; i < count && frames.CopyFrame(i, frame); ++i) extractor.AddFrame(frame);
   extractor.Finish();
 }

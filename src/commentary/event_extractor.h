@@ -15,10 +15,10 @@
 
 #include "commentary/match_event.h"
 #include "match/match_frame.h"
-#include "sources/command_log_reader.h"
+#include "match/player_commands.h"
 
 class CConfigFile;
-class CMatchStore;
+class IFrameSource;
 
 // The soccer server's values the extractor relies on; the defaults are the server's.
 struct EventPhysics {
@@ -111,5 +111,5 @@ class CEventExtractor {
   std::vector<MatchEvent> m_events;
 };
 
-// Feeds every frame the store holds, then finishes: the extractor's events for a loaded log.
-void ExtractStoredEvents(CMatchStore& store, CEventExtractor& extractor);
+// Feeds every stored frame, then finishes: the extractor's events for a loaded log.
+void ExtractStoredEvents(IFrameSource& frames, CEventExtractor& extractor);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "sources/gz_stream.h"
+#include "sources/line_reader.h"
 
 namespace {
 
@@ -39,30 +40,7 @@ bool KindOf(std::string_view name, PlayerCommandKind& kind) {
 CCommandLogReader::CCommandLogReader(std::string leftTeam, std::string rightTeam)
     : m_teams{std::move(leftTeam), std::move(rightTeam)} {}
 
-void CCommandLogReader::Feed(const char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const char c = bytes[i];
-    if (c == '\n') {
-      if (m_lineTooLong) ++m_log.skippedLines;
-      else ReadLine(m_line);
-      m_line.clear();
-      m_lineTooLong = false;
-    } else if (!m_lineTooLong) {
-      if (m_line.size() >= kMaxLineLength) {
-        m_lineTooLong = true;
-        m_line.clear();
-      } else {
-        m_line += c;
-      }
-    }
-  }
-}
-
 CommandLog CCommandLogReader::Finish() {
-  if (m_lineTooLong) ++m_log.skippedLines;
-  else if (!m_line.empty()) ReadLine(m_line);
-  m_line.clear();
-  m_lineTooLong = false;
   // The server writes in cycle order; a file that does not still reads in cycle order.
   std::stable_sort(m_log.commands.begin(), m_log.commands.end(),
                    [](const PlayerCommand& a, const PlayerCommand& b) { return a.cycle < b.cycle; });
@@ -88,7 +66,7 @@ int CCommandLogReader::SideOf(std::string_view team) {
 }
 
 // "CYCLE,SUB\tRecv TEAM_UNUM: (cmd ...)(cmd ...)", "CYCLE,SUB\t(referee MODE)" and others.
-void CCommandLogReader::ReadLine(std::string_view line) {
+void CCommandLogReader::AddLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::size_t tab = line.find('\t');
   const std::size_t comma = line.find(',');
@@ -163,15 +141,20 @@ void CCommandLogReader::ReadLine(std::string_view line) {
 CommandLogResult ReadCommandLogFile(const std::string& path, const std::string& leftTeam,
                                     const std::string& rightTeam, CommandLog& out) {
   CGzStream in;
-  if (!in.Open(path.c_str(), false)) return CommandLogResult::CannotOpen;
+  if (!in.Open(path.c_str())) return CommandLogResult::CannotOpen;
+  CLineReader lines(in);
   CCommandLogReader reader(leftTeam, rightTeam);
-  char buffer[65536];
   bool damaged = false;
-  for (;;) {
-    const int n = in.Read(buffer, sizeof buffer);
-    if (n < 0) damaged = true;
-    if (n <= 0) break;
-    reader.Feed(buffer, static_cast<std::size_t>(n));
+  for (bool more = true; more;) {
+    std::string_view line;
+    switch (lines.Next(line)) {
+      case CLineReader::Line::Whole: reader.AddLine(line); break;
+      case CLineReader::Line::TooLong: reader.AddUnreadableLine(); break;
+      case CLineReader::Line::CutAtEnd: reader.AddUnreadableLine(); more = false; break;
+      case CLineReader::Line::ReadError: damaged = true; more = false; break;
+      case CLineReader::Line::End:
+      case CLineReader::Line::Stopped: more = false; break;
+    }
   }
   const bool recognised = reader.SawCommandLogLine();
   out = reader.Finish();

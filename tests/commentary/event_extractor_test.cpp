@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commentary/event_extractor.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "match_replay.h"
 #include "sources/command_log_reader.h"
 

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sources/command_log_reader.h"
+#include "sources/line_reader.h"
 
 namespace {
 
@@ -24,13 +26,19 @@ bool Same(const PlayerCommand& a, const PlayerCommand& b) {
          a.power == b.power && a.direction == b.direction;
 }
 
-CommandLog Read(const std::string& bytes, std::size_t piece = 0) {
+// The lines of text, each ended by a line feed, as the file reader hands them over.
+CommandLog Read(const std::string& text) {
   CCommandLogReader reader("Dev_Left", "Dev_Right_Team");
-  if (piece == 0) piece = bytes.size();
-  for (std::size_t i = 0; i < bytes.size(); i += piece) {
-    reader.Feed(bytes.data() + i, std::min(piece, bytes.size() - i));
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    reader.AddLine(std::string_view(text).substr(begin, end - begin));
   }
   return reader.Finish();
+}
+
+std::string WriteFile(const char* name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+  return name;
 }
 
 constexpr auto Kick = PlayerCommandKind::Kick;
@@ -59,35 +67,35 @@ const LineCase kLines[] = {
      {{1, -1, 2, Kick, 1.0, 2.0}, {1, +1, 1, Kick, 1.0, 2.0}}, 0},
     {"cycles out of order", "9,0\tRecv Dev_Left_1: (kick 1 2)\n8,0\tRecv Dev_Left_2: (kick 3 4)\n",
      {{8, -1, 2, Kick, 3.0, 4.0}, {9, -1, 1, Kick, 1.0, 2.0}}, 0},
-    {"last line without its line feed", "31,0\tRecv Dev_Right_Team_3: (kick 5 6)",
-     {{31, +1, 3, Kick, 5.0, 6.0}}, 0},
 };
 
 TEST(CommandLogReader, ReadsEachKindOfLine) {
   for (const LineCase& c : kLines) {
     SCOPED_TRACE(c.name);
-    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
-      const CommandLog log = Read(c.text, piece);
-      ASSERT_EQ(log.commands.size(), c.expected.size()) << "piece " << piece;
-      for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_TRUE(Same(log.commands[i], c.expected[i])) << i;
-      EXPECT_EQ(log.skippedLines, c.skipped);
-    }
+    const CommandLog log = Read(c.text);
+    ASSERT_EQ(log.commands.size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_TRUE(Same(log.commands[i], c.expected[i])) << i;
+    EXPECT_EQ(log.skippedLines, c.skipped);
   }
 }
 
-TEST(CommandLogReader, TeamsBeyondTheTwoSidesAndOverlongLinesAreSkipped) {
+TEST(CommandLogReader, ThirdTeamsOverlongAndCutLinesAreSkipped) {
   const std::string overlong = "40,0\tRecv Dev_Left_4: (say \"" +
-                               std::string(CCommandLogReader::kMaxLineLength, 'x') + "\")(kick 1 2)\n";
-  const CommandLog log = Read("1,0\tRecv One_1: (kick 1 2)\n1,0\tRecv Two_1: (kick 1 2)\n"
-                              "1,0\tRecv Three_1: (kick 1 2)\n" + overlong +
-                              "41,0\tRecv Two_5: (tackle 10 on)\n");
-  // "One" and "Two" stand for the two teams of the match, in the order the file names them.
+                               std::string(CLineReader::kMaxLineLength, 'x') + "\")(kick 1 2)\n";
+  const std::string path = WriteFile("command-log-skips.rcl",
+                                     "1,0\tRecv One_1: (kick 1 2)\n1,0\tRecv Two_1: (kick 1 2)\n"
+                                     "1,0\tRecv Three_1: (kick 1 2)\n" + overlong +
+                                     "41,0\tRecv Two_5: (tackle 10 on)\n42,0\tRecv Two_5: (kick 5 6)");
+  CommandLog log;
+  ASSERT_EQ(ReadCommandLogFile(path, "Dev_Left", "Dev_Right_Team", log), CommandLogResult::Read);
+  // "One" and "Two" stand for the two teams of the match, in the order the file names them;
+  // the line cut by the end of the file is no command.
   ASSERT_EQ(log.commands.size(), 3u);
   EXPECT_EQ(log.commands[0].side, -1);
   EXPECT_EQ(log.commands[1].side, +1);
   EXPECT_EQ(log.commands[2].side, +1);
   EXPECT_EQ(log.commands[2].cycle, 41);
-  EXPECT_EQ(log.skippedLines, 2u);
+  EXPECT_EQ(log.skippedLines, 3u);
 }
 
 TEST(CommandLogReader, ReadsARealSliceThroughGzip) {

@@ -10,7 +10,7 @@
 #include "commentary/event_extractor.h"
 #include "config/config_file.h"
 #include "load_for_dump.h"
-#include "match/match_store.h"
+#include "sources/match_store.h"
 #include "sources/command_log_reader.h"
 
 namespace {
