@@ -5,14 +5,14 @@
 #include <thread>
 
 #include "commentary/action_analyzer.h"
-#include "config/config_file.h"
+#include "config/server_params.h"
 #include "sources/match_store.h"
 
 namespace {
 
 struct Match {
   CMatchStore store{"no-such-teams.conf"};
-  CConfigFile conf{CORVANE_SAMPLE_DATA "/server.conf", "bad_option"};
+  ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
   int frames = 0;
   Match() {
     store.OpenLog(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz");
@@ -32,7 +32,7 @@ void BM_AnalyzeFrame(benchmark::State& state) {
     state.SkipWithError("the bundled match could not be loaded");
     return;
   }
-  CActionAnalyzer analyzer(&m.store, &m.conf);
+  CActionAnalyzer analyzer(&m.store, m.conf);
   ActionReport report{};
   int index = 0;
   for (auto _ : state) {
@@ -48,7 +48,7 @@ BENCHMARK(BM_AnalyzeFrame);
 
 void BM_AnalyzeWholeMatch(benchmark::State& state) {
   Match& m = TheMatch();
-  CActionAnalyzer analyzer(&m.store, &m.conf);
+  CActionAnalyzer analyzer(&m.store, m.conf);
   ActionReport report{};
   for (auto _ : state) {
     analyzer.Reset();

@@ -12,7 +12,7 @@
 
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
-#include "config/config_file.h"
+#include "config/server_params.h"
 #include "sources/match_store.h"
 #include "present/debug_output.h"
 #include "present/playback.h"
@@ -58,9 +58,9 @@ void Play(CPlayback& playback, PlaybackCommand mode, Timing& timing) {
 int main(int argc, char** argv) {
   const std::string data = CORVANE_SAMPLE_DATA;
   const std::string match = argc > 1 ? argv[1] : data + "/sample-match.rcg.gz";
-  CConfigFile serverConf((data + "/server.conf").c_str(), "");
+  const ServerParamsChoice serverParams = ServerParamsFromOption(data + "/server.conf");
   CMatchStore store((data + "/teams.conf").c_str());
-  CActionAnalyzer analyzer(&store, &serverConf);
+  CActionAnalyzer analyzer(&store, serverParams);
   CSpeechBridge speech;  // not loaded: the speech library's own work is not measured
   CViewLibrary view;     // not loaded: the scene record is filled, nothing is drawn
   CountingOutput output;

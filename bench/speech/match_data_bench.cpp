@@ -8,17 +8,17 @@
 
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
-#include "config/config_file.h"
+#include "config/server_params.h"
 #include "sources/match_store.h"
 
 namespace {
 
 std::vector<ActionReport> MatchReports() {
   CMatchStore store("no-such-teams.conf");
-  const CConfigFile conf(CORVANE_SAMPLE_DATA "/server.conf", "bad_option");
+  const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
   store.OpenLog(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz");
   while (store.IsLoading()) std::this_thread::yield();
-  CActionAnalyzer analyzer(&store, &conf);
+  CActionAnalyzer analyzer(&store, conf);
   std::vector<ActionReport> reports;
   ActionReport report{};
   MatchFrame frame;

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "config/config_file.h"
 
 namespace {
 
@@ -96,9 +95,3 @@ std::string UsageText() {
 }
 
 std::string VersionText() { return "Corvane II 2.0\n"; }
-
-std::string ServerConfPath(const CommandLine& line, const char* environmentValue) {
-  if (!line.serverConf.empty()) return line.serverConf;
-  if (environmentValue != nullptr && *environmentValue != '\0') return environmentValue;
-  return kDefaultServerConfPath;
-}

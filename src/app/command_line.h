@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CommandLine {
-  std::string serverConf;  // empty: CORVANE_SERVER_CONF, else the built-in path
+  std::string serverConf;  // empty: looked for (config/server_params.h)
   bool connect = false;
   std::string host;
   int port = 6000;
@@ -25,7 +25,3 @@ struct CommandLineResult {
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 std::string VersionText();
-
-// The server parameter file to read: the option, else the environment's value, else the
-// built-in path.
-std::string ServerConfPath(const CommandLine& line, const char* environmentValue);

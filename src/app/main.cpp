@@ -12,6 +12,8 @@
 #include "app/quit_signals.h"
 #include "app/screenshot.h"
 #include "app/stop_timer.h"
+#include "config/server_params.h"
+#include "platform/shared_library.h"
 #include "ui/gl_setup.h"
 #include "ui/main_frame.h"
 
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  CMonitorApp app(ServerConfPath(parsed.line, std::getenv("CORVANE_SERVER_CONF")));
+  CMonitorApp app(
+      ChooseServerParams(FindServerParamsPlaces(parsed.line.serverConf, ExecutableDirectory())));
   SetUpViewOpenGl();
   int rc = 0;
   {

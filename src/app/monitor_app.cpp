@@ -38,15 +38,15 @@ CLogoTable AppLogoTable() {
 
 }  // namespace
 
-CMonitorApp::CMonitorApp(const std::string& serverConfPath, CMatchStore::Clock clock,
+CMonitorApp::CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Clock clock,
                          CMatchStore::LinkFactory linkFactory)
-    : m_serverConf(std::make_unique<CConfigFile>(serverConfPath.c_str(), "bad_option")),
+    : m_serverParams(serverParams),
       m_clientConf(std::make_unique<CConfigFile>("./client.conf", "bad_option")),
       m_teamsConf(std::make_unique<CConfigFile>("./teams.conf", "logo\\logo.bmp")),
       m_store(std::make_unique<CMatchStore>(AppLogoTable(), std::move(clock), std::move(linkFactory))),
-      m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverConf.get())),
+      m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverParams)),
       m_speech(std::make_unique<CSpeechBridge>()) {
-  m_context = AppContext{m_serverConf.get(), m_store.get(), m_analyzer.get(), m_speech.get()};
+  m_context = AppContext{&m_serverParams, m_store.get(), m_analyzer.get(), m_speech.get()};
 }
 
 CMonitorApp::~CMonitorApp() {
@@ -55,7 +55,6 @@ CMonitorApp::~CMonitorApp() {
   m_store.reset();
   m_teamsConf.reset();
   m_clientConf.reset();
-  m_serverConf.reset();
   m_speech.reset();
 }
 

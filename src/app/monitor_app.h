@@ -1,11 +1,12 @@
 #pragma once
-// The application object: owns the process-wide objects (the three configuration files,
-// the match store, the action analyzer and the speech bridge), brings up the main window
-// and tears everything down in a fixed order.
+// The application object: owns the process-wide objects (the server parameters, the two
+// other configuration files, the match store, the action analyzer and the speech bridge),
+// brings up the main window and tears everything down in a fixed order.
 
 #include <memory>
 #include <string>
 
+#include "config/server_params.h"
 #include "sources/match_store.h"
 #include "ui/app_context.h"
 
@@ -19,9 +20,9 @@ class CMonitorApp {
  public:
   // Creates the process-wide objects before any window exists. Tests may hand the store
   // their own clock and link.
-  explicit CMonitorApp(const std::string& serverConfPath, CMatchStore::Clock clock = {},
+  explicit CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Clock clock = {},
                        CMatchStore::LinkFactory linkFactory = {});
-  // Deletes the analyzer, the store, the three configuration files and last the speech
+  // Deletes the analyzer, the store, the configuration files and last the speech
   // bridge, which unloads the speech library.
   ~CMonitorApp();
   CMonitorApp(const CMonitorApp&) = delete;
@@ -40,7 +41,7 @@ class CMonitorApp {
   const AppContext& Context() const { return m_context; }
 
  private:
-  std::unique_ptr<CConfigFile> m_serverConf;
+  const ServerParamsChoice m_serverParams;
   std::unique_ptr<CConfigFile> m_clientConf;
   std::unique_ptr<CConfigFile> m_teamsConf;
   std::unique_ptr<CMatchStore> m_store;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "commentary/geometry.h"
-#include "config/config_file.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ BoundedLine BallPath(const MatchFrame& frame) {
 
 }  // namespace
 
-CActionAnalyzer::CActionAnalyzer(IFrameSource* store, const CConfigFile* serverConf)
-    : m_store(store), m_serverConf(serverConf) {}
+CActionAnalyzer::CActionAnalyzer(IFrameSource* store, const ServerParamsChoice& serverParams)
+    : m_store(store), m_fixedParams(serverParams), m_params(serverParams) {}
 
 void CActionAnalyzer::Reset() {
   m_current = PossessionRecord{};
@@ -57,12 +56,11 @@ void CActionAnalyzer::Reset() {
   m_holderChanged = false;
 }
 
-double CActionAnalyzer::BallSpeedMax() const {
-  return m_serverConf != nullptr ? m_serverConf->GetReal("ball_speed_max") : 0.0;
-}
-
-double CActionAnalyzer::KickableMargin() const {
-  return m_serverConf != nullptr ? m_serverConf->GetReal("kickable_margin") : 0.0;
+bool CActionAnalyzer::UseSourceParams(const std::optional<ServerParams>& carried) {
+  const ServerParamsChoice next = WithSourceParams(m_fixedParams, carried);
+  if (next == m_params) return false;
+  m_params = next;
+  return true;
 }
 
 bool CActionAnalyzer::Analyze(int index, ActionReport& out) {
@@ -159,7 +157,7 @@ bool CActionAnalyzer::DetectCatch(const MatchFrame& frame) {
 
 bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
   const ObjectState& ball = frame.objects[0];
-  const double bsm = BallSpeedMax();
+  const double bsm = m_params.values.ballSpeedMax;
   if (m_current.action == ActionShoot &&
       CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause)
     return false;
@@ -168,7 +166,7 @@ bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
   if (std::llabs(CutTowardZero(ball.x)) < kShotLineX) return false;
   if (!(ball.speed >= 0.25 * bsm)) return false;
   if (m_current.holder <= kPlayersPerTeam ? !(ball.x >= 0.0) : !(ball.x <= 0.0)) return false;
-  if (!(Distance(PlayerAt(frame, m_current.holder), BallAt(frame)) >= 3.0 * KickableMargin()))
+  if (!(Distance(PlayerAt(frame, m_current.holder), BallAt(frame)) >= 3.0 * m_params.values.kickableMargin))
     return false;
   const BoundedLine path = BallPath(frame);
   const BoundedLine leftMouth =
@@ -197,9 +195,9 @@ bool CActionAnalyzer::DetectPass(const MatchFrame& frame) {
   if (CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause) return false;
   if (m_current.touch != static_cast<std::uint32_t>(kModeKick)) return false;
   if (CycleDiff(frame.cycle, m_current.lastTouchCycle) > kMaxTouchGap) return false;
-  if (!(ball.speed >= 0.1 * BallSpeedMax())) return false;
+  if (!(ball.speed >= 0.1 * m_params.values.ballSpeedMax)) return false;
   const Point2 ballAt = BallAt(frame);
-  if (!(Distance(PlayerAt(frame, m_current.holder), ballAt) >= 3.0 * KickableMargin()))
+  if (!(Distance(PlayerAt(frame, m_current.holder), ballAt) >= 3.0 * m_params.values.kickableMargin))
     return false;
 
   const BoundedLine path = BallPath(frame);

@@ -7,17 +7,21 @@
 #include "commentary/action_report.h"
 #include "commentary/possession_record.h"
 #include "commentary/stats_table.h"
+#include "config/server_params.h"
 #include "match/frame_source.h"
 #include "match/match_frame.h"
 
-class CConfigFile;
-
 class CActionAnalyzer {
  public:
-  // serverConf supplies "ball_speed_max" and "kickable_margin"; it may be null (both 0.0).
-  CActionAnalyzer(IFrameSource* frames, const CConfigFile* serverConf);
+  // Reads the frames it is given (not owned; null: no frame to analyse) with the server
+  // parameters chosen at start.
+  CActionAnalyzer(IFrameSource* frames, const ServerParamsChoice& serverParams);
 
   void Reset();
+  // The values a new source carried (or none), taken when they rank above the choice made
+  // at start. True when the values in use or their origin changed.
+  bool UseSourceParams(const std::optional<ServerParams>& carried);
+  const ServerParamsChoice& ServerParameters() const { return m_params; }
   // Analyses stored frame `index` and fills out; false (nothing changed) when there is no
   // such frame.
   bool Analyze(int index, ActionReport& out);
@@ -34,11 +38,10 @@ class CActionAnalyzer {
   bool DetectShoot(const MatchFrame& frame);
   bool DetectPass(const MatchFrame& frame);
   bool DetectDribble(const MatchFrame& frame);
-  double BallSpeedMax() const;
-  double KickableMargin() const;
 
   IFrameSource* m_store;
-  const CConfigFile* m_serverConf;
+  const ServerParamsChoice m_fixedParams;
+  ServerParamsChoice m_params;
   PossessionRecord m_current;
   PossessionRecord m_previous;  // as it was just before the latest change of holder
   StatsTable m_statistics;

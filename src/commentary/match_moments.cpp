@@ -51,8 +51,8 @@ void SumPasses(const StatsTable& table, MatchStatistics& out) {
 
 }  // namespace
 
-CMomentFinder::CMomentFinder(IFrameSource* store, const CConfigFile* serverConf)
-    : m_store(store), m_analyzer(store, serverConf) {}
+CMomentFinder::CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams)
+    : m_store(store), m_analyzer(store, serverParams) {}
 
 bool CMomentFinder::FeedNext() {
   const int index = FramesFed();
@@ -122,8 +122,8 @@ MatchStatistics CMomentFinder::StatisticsAt(int index) const {
   return m_statistics[std::min<std::size_t>(static_cast<std::size_t>(index), m_statistics.size() - 1)];
 }
 
-MatchStatistics CountMatchStatistics(IFrameSource& store, const CConfigFile* serverConf) {
-  CMomentFinder finder(&store, serverConf);
+MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams) {
+  CMomentFinder finder(&store, serverParams);
   while (finder.FeedNext()) {
   }
   return finder.StatisticsAt(finder.FramesFed() - 1);

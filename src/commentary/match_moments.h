@@ -10,7 +10,6 @@
 #include "commentary/action_analyzer.h"
 #include "commentary/match_statistics.h"
 
-class CConfigFile;
 class IFrameSource;
 
 enum class MomentKind : std::int32_t {
@@ -35,8 +34,8 @@ struct MomentMark {
 // order from index 0; the finder owns its own analyzer, reading the store it is given.
 class CMomentFinder {
  public:
-  // serverConf as for CActionAnalyzer; both must outlive the finder.
-  CMomentFinder(IFrameSource* store, const CConfigFile* serverConf);
+  // As for CActionAnalyzer; the frames must outlive the finder.
+  CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams);
 
   // Analyses stored frame FramesFed(); false when the store has no such frame.
   bool FeedNext();
@@ -66,4 +65,4 @@ class CMomentFinder {
 };
 
 // The statistics of a whole stored match, as CMomentFinder counts them.
-MatchStatistics CountMatchStatistics(IFrameSource& store, const CConfigFile* serverConf);
+MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams);

@@ -27,6 +27,3 @@ class CConfigFile {
 // The readings of a value word as atoi and atof give them, whatever the user's locale.
 std::int32_t ConfigToInteger(const char* text);
 double ConfigToReal(const char* text);
-
-// The server parameter file's built-in path; a setting overrides it.
-inline constexpr const char* kDefaultServerConfPath = "f:\\quenby\\projects\\tessel\\execute\\server.conf";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "config/server_params.h"
 #include "match/match_frame.h"
 
 enum class DisplayProtocol : std::int32_t {
@@ -24,6 +25,10 @@ class IFrameSink {
   // The team names are those the source carried with the frame, empty when it carried none.
   virtual bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                               const char* rightTeam) = 0;
+  // The server parameters the source carried as text (the server_param line of a text log
+  // or of the text protocol). Kept with this source's frames; the analysis takes them unless
+  // the user named a file.
+  virtual void OnServerParams(const ServerParams& params) = 0;
 
  protected:
   ~IFrameSink() = default;

@@ -56,6 +56,16 @@ bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
   return true;
 }
 
+void CFrameStore::OnServerParams(const ServerParams& params) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_sourceParams = params;
+}
+
+std::optional<ServerParams> CFrameStore::GetSourceParams() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_sourceParams;
+}
+
 bool CFrameStore::AppendFrame(const MatchFrame& frame) {
   if (m_frames.Size() >= m_frameLimit) return false;
   --m_holdoff;
@@ -139,6 +149,7 @@ void CFrameStore::Clear() {
   m_leftTeam[0] = m_rightTeam[0] = '\0';
   m_leftLogo[0] = m_rightLogo[0] = '\0';
   m_teamsChanged = false;
+  m_sourceParams.reset();
 }
 
 void CFrameStore::ReleaseFrames() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "match/frame_sequence.h"
@@ -39,6 +40,7 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
   bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                       const char* rightTeam) override;
+  void OnServerParams(const ServerParams& params) override;
 
   int GetFrameCount() override;
   bool CopyFrame(int index, MatchFrame& out) override;
@@ -47,6 +49,8 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
   void GetTeams(TeamSnapshot& out);
   std::size_t GetFrameCapacity();  // frames the storage has room for
+  // What the current source carried through OnServerParams, if anything.
+  std::optional<ServerParams> GetSourceParams();
 
   // Takes each name (with its logo) when none is known yet for that side; teamsChanged
   // tells whether this call took one.
@@ -78,4 +82,5 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   char m_leftLogo[256] = {};
   char m_rightLogo[256] = {};
   bool m_teamsChanged = false;
+  std::optional<ServerParams> m_sourceParams;
 };

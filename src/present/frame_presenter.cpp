@@ -20,7 +20,12 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
 
   if (frame.eventKind == EventFirstFrame) {
     RestartCommentary();
+    const bool paramsChanged = m_analyzer.UseSourceParams(m_store.GetSourceParams());
     SetGame();
+    if (m_announceParams && (paramsChanged || !m_paramsAnnounced)) {
+      m_debug.Print(DescribeServerParams(m_analyzer.ServerParameters()).c_str());
+      m_paramsAnnounced = true;
+    }
   }
 
   if (m_analyzer.Analyze(playIndex, m_report)) {

@@ -26,6 +26,9 @@ class CFramePresenter {
 
   // The analysis and the speech begin afresh, as at a match start, for a jump elsewhere.
   void RestartCommentary();
+  // Prints which server parameters the analysis uses, after the match start of the first
+  // source and again whenever a source changes them (the application turns it on).
+  void AnnounceServerParams(bool on) { m_announceParams = on; }
 
   const ActionReport& Report() const { return m_report; }
   // The analyzer's ball holder after the latest presentation (object index, 0 for none).
@@ -43,4 +46,6 @@ class CFramePresenter {
   TeamSnapshot m_teams{};
   ActionReport m_report{};
   MatchStartRecord m_matchStart{};
+  bool m_announceParams = false;
+  bool m_paramsAnnounced = false;
 };

@@ -14,8 +14,8 @@ const std::vector<MomentMark> kNoMarks;
 // the finder, which the thread no longer touches.
 class CMomentAnalysis final : public CWorkerThread {
  public:
-  CMomentAnalysis(CMatchStore& store, const CConfigFile* serverConf)
-      : m_finder(std::make_unique<CMomentFinder>(&store, serverConf)) {}
+  CMomentAnalysis(CMatchStore& store, const ServerParamsChoice& serverParams)
+      : m_finder(std::make_unique<CMomentFinder>(&store, serverParams)) {}
   std::unique_ptr<CMomentFinder> TakeFinder() { return std::move(m_finder); }
 
  protected:
@@ -29,8 +29,8 @@ class CMomentAnalysis final : public CWorkerThread {
   std::unique_ptr<CMomentFinder> m_finder;
 };
 
-CMatchTimeline::CMatchTimeline(CMatchStore& store, const CConfigFile* serverConf)
-    : m_store(store), m_serverConf(serverConf) {}
+CMatchTimeline::CMatchTimeline(CMatchStore& store, const ServerParamsChoice& serverParams)
+    : m_store(store), m_serverParams(serverParams) {}
 
 CMatchTimeline::~CMatchTimeline() { Restart(false); }
 
@@ -45,7 +45,7 @@ bool CMatchTimeline::Update() {
   // A source replaced behind our back shows as fewer frames than were analysed.
   if (m_finder && m_store.GetFrameCount() < m_finder->FramesFed()) Restart(m_live);
   if (m_live) {
-    if (!m_finder) m_finder = std::make_unique<CMomentFinder>(&m_store, m_serverConf);
+    if (!m_finder) m_finder = std::make_unique<CMomentFinder>(&m_store, m_serverParams);
     int fed = 0;
     while (fed < kLiveFramesPerUpdate && m_finder->FeedNext()) ++fed;
     return fed > 0;
@@ -53,7 +53,7 @@ bool CMatchTimeline::Update() {
   if (m_finder) return false;
   if (!m_analysis) {
     if (m_store.IsLoading() || m_store.GetSourceMode() != SourceLogFile) return false;
-    m_analysis = std::make_shared<CMomentAnalysis>(m_store, m_serverConf);
+    m_analysis = std::make_shared<CMomentAnalysis>(m_store, m_serverParams);
     if (!m_analysis->Start({})) {
       m_analysis.reset();
       return false;

@@ -10,14 +10,13 @@
 
 #include "commentary/match_moments.h"
 
-class CConfigFile;
 class CMatchStore;
 class CMomentAnalysis;
 
 class CMatchTimeline {
  public:
-  // store and serverConf (may be null) must outlive the timeline.
-  CMatchTimeline(CMatchStore& store, const CConfigFile* serverConf);
+  // store must outlive the timeline.
+  CMatchTimeline(CMatchStore& store, const ServerParamsChoice& serverParams);
   ~CMatchTimeline();
   CMatchTimeline(const CMatchTimeline&) = delete;
   CMatchTimeline& operator=(const CMatchTimeline&) = delete;
@@ -37,7 +36,7 @@ class CMatchTimeline {
 
  private:
   CMatchStore& m_store;
-  const CConfigFile* m_serverConf;
+  const ServerParamsChoice m_serverParams;
   bool m_live = false;
   std::unique_ptr<CMomentFinder> m_finder;     // the results shown
   std::shared_ptr<CMomentAnalysis> m_analysis;  // a log's analysis still running

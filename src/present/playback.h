@@ -123,6 +123,7 @@ class CPlayback {
   const MatchFrame& Frame() const { return m_frame; }
   const SceneRecord& Scene() const { return m_scene; }
   const CFramePresenter& Presenter() const { return m_presenter; }
+  CFramePresenter& Presenter() { return m_presenter; }
 
  private:
   void StartWithHalfStep();

@@ -46,18 +46,28 @@ void CMatchStore::StopLoader() {
   }
 }
 
-bool CMatchStore::OpenLog(const char* path) {
-  if (path == nullptr) return false;
+void CMatchStore::BeginLog() {
   // Neither an old log nor a live link may feed the new log's frames.
   StopLoader();
   if (m_link) m_link->Stop();
-  {
-    std::lock_guard<std::mutex> lock(m_stateLock);
-    m_frames.Clear();
-    m_sourceMode = SourceLogFile;
-    m_linkState = LinkLogReady;
-  }
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  m_frames.Clear();
+  m_sourceMode = SourceLogFile;
+  m_linkState = LinkLogReady;
+}
+
+bool CMatchStore::OpenLog(const char* path) {
+  if (path == nullptr) return false;
+  BeginLog();
   m_loader = CLogLoader::Launch(m_frames, path);
+  return true;
+}
+
+bool CMatchStore::ReadLog(const char* path) {
+  if (path == nullptr) return false;
+  BeginLog();
+  m_loader = std::make_shared<CLogLoader>(m_frames);
+  m_loader->Run(path);
   return true;
 }
 
@@ -200,6 +210,8 @@ bool CMatchStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                                  const char* rightTeam) {
   return m_frames.OnDecodedFrame(frame, leftTeam, rightTeam);
 }
+
+void CMatchStore::OnServerParams(const ServerParams& params) { m_frames.OnServerParams(params); }
 
 void CMatchStore::SetTeams(const char* leftName, const char* rightName) {
   m_frames.SetTeams(leftName, rightName);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // Sources (user-interface thread). They stop and start workers; none is called while a
   // worker's delivery is waited for.
   bool OpenLog(const char* path);
+  // As OpenLog, but reads the whole log on the caller's thread before it returns (the
+  // tools); the loader's result and version read as after OpenLog.
+  bool ReadLog(const char* path);
   // protocol: 0 for monitor version 1, 1 for version 2, 2 for the text protocol.
   bool Connect(const char* host, std::uint16_t port, int protocol);
   bool Disconnect();
@@ -82,6 +86,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   int GetLogVersion();
   // Frames the storage has room for (memory measurements).
   std::size_t GetFrameCapacity();
+  // The server parameters the current source carried, if any.
+  std::optional<ServerParams> GetSourceParams() { return m_frames.GetSourceParams(); }
 
   // Record entries (loader thread, link receive thread). A datagram is a sign of life of
   // the server; it is stored when it is a whole display record of the connected protocol,
@@ -92,6 +98,7 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
   bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                       const char* rightTeam) override;
+  void OnServerParams(const ServerParams& params) override;
   void SetTeams(const char* leftName, const char* rightName);
 
   // The frames alone, for those that only read or feed them.
@@ -106,6 +113,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // Stops and destroys the loader; never called with the state lock held.
   void StopLoader();
   void OnTextDatagram(const std::uint8_t* data, std::size_t length);
+  // Ends the current source and makes the store an empty log's.
+  void BeginLog();
 
   CFrameStore m_frames;
   const Clock m_clock;

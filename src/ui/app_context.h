@@ -3,12 +3,12 @@
 // window reaches without owning them.
 
 class CActionAnalyzer;
-class CConfigFile;
 class CMatchStore;
 class CSpeechBridge;
+struct ServerParamsChoice;
 
 struct AppContext {
-  CConfigFile* serverConf = nullptr;
+  const ServerParamsChoice* serverParams = nullptr;
   CMatchStore* store = nullptr;
   CActionAnalyzer* analyzer = nullptr;
   CSpeechBridge* speech = nullptr;

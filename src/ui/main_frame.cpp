@@ -112,6 +112,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_debugWnd(std::make_unique<CDebugWnd>()),
       m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
                                              m_viewWnd.Library(), *m_debugWnd)) {
+  m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
   setAcceptDrops(true);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "config/config_file.h"
 
 namespace {
 
@@ -52,13 +51,10 @@ TEST(CommandLineTest, ReadsOptionsAndFiles) {
   }
 }
 
-TEST(CommandLineTest, ServerConfOptionBeatsTheEnvironmentWhichBeatsTheDefault) {
-  CommandLine line;
-  EXPECT_EQ(ServerConfPath(line, nullptr), kDefaultServerConfPath);
-  EXPECT_EQ(ServerConfPath(line, ""), kDefaultServerConfPath);
-  EXPECT_EQ(ServerConfPath(line, "/etc/env.conf"), "/etc/env.conf");
-  line = ParseCommandLine({"--server-conf", "data/server.conf"}).line;
-  EXPECT_EQ(ServerConfPath(line, "/etc/env.conf"), "data/server.conf");
+TEST(CommandLineTest, ServerConfOptionIsTakenAsGiven) {
+  EXPECT_EQ(ParseCommandLine({}).line.serverConf, "");
+  EXPECT_EQ(ParseCommandLine({"--server-conf", "data/server.conf"}).line.serverConf,
+            "data/server.conf");
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ class ShellTest : public testing::Test {
   void TearDown() override { m_app.reset(); }
 
   void StartApp(CMatchStore::LinkFactory links = {}) {
-    m_app = std::make_unique<CMonitorApp>(CORVANE_SAMPLE_DATA "/server.conf", m_clock.Function(),
-                                          std::move(links));
+    m_app = std::make_unique<CMonitorApp>(ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf"),
+                                          m_clock.Function(), std::move(links));
     std::string why;
     ASSERT_TRUE(m_app->InitInstance(why)) << why;
   }

@@ -45,7 +45,7 @@ TEST(ActionAnalyzer, NoSuchFrameChangesNothing) {
   EXPECT_FALSE(scene.Analyzer().Analyze(-1, out));
   EXPECT_EQ(std::memcmp(&before, &out, sizeof out), 0);
 
-  CActionAnalyzer empty(nullptr, nullptr);
+  CActionAnalyzer empty(nullptr, ServerParamsChoice{});
   EXPECT_FALSE(empty.Analyze(0, out));
 }
 

@@ -1,19 +1,14 @@
 #pragma once
 // Small hand-built match scenes for the analyzer: each frame is a protocol-2 show record
-// fed to a real store, so the analyzer reads what playback would give it.
+// fed to a frame store in memory, so the analyzer reads what playback would give it.
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
-
-#include <unistd.h>
 
 #include "../match/record_builder.h"
 #include "commentary/action_analyzer.h"
-#include "config/config_file.h"
-#include "sources/match_store.h"
+#include "config/server_params.h"
+#include "match/frame_store.h"
 
 namespace test {
 
@@ -33,25 +28,19 @@ struct SceneFrame {
   std::map<int, PlayerAt> players;  // the others stand at the far ends, not touching
 };
 
-// The server parameters the analyzer reads, as the real server has them.
-// Named per process: test programs running at the same time must not rewrite each other's file.
-inline std::string WriteServerConf(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
-  std::ofstream(path) << text;
-  return path;
+// The server parameters as the real server has them, or none at all (both 0, as a named
+// file that cannot be read gives them).
+inline ServerParamsChoice SceneParams(bool withServerParams) {
+  ServerParamsChoice choice;
+  if (!withServerParams) choice.values = ServerParams{0.0, 0.0};
+  return choice;
 }
 
 class AnalyzerScene {
  public:
-  explicit AnalyzerScene(bool withServerConf = true)
-      : m_store(std::make_unique<CMatchStore>("no-such-teams.conf")),
-        m_conf(std::make_unique<CConfigFile>(
-            withServerConf ? WriteServerConf("analyzer-server.conf",
-                                             "ball_speed_max: 3\nkickable_margin: 0.7\n")
-                                 .c_str()
-                           : "/nonexistent/server.conf",
-            "bad_option")),
-        m_analyzer(m_store.get(), m_conf.get()) {
+  explicit AnalyzerScene(bool withServerParams = true)
+      : m_store(std::make_unique<CFrameStore>()),
+        m_analyzer(m_store.get(), SceneParams(withServerParams)) {
     // A first frame without touches: derivation starts with the second.
     Add({1, 0, 0, 0, 0, {}});
     Step();
@@ -65,7 +54,7 @@ class AnalyzerScene {
       r.Player(i, kIn, x, -30.0 + 2.5 * i);
     }
     for (const auto& [index, p] : f.players) r.Player(index, p.flags, p.x, p.y);
-    m_store->OnV2Record(r.bytes.data());
+    m_store->OnDisplayRecord(DisplayProtocol::V2, r.bytes.data());
   }
 
   // Analyses the next stored frame.
@@ -83,8 +72,7 @@ class AnalyzerScene {
   int Cell(int row, int column) const { return m_analyzer.Statistics().At(row, column); }
 
  private:
-  std::unique_ptr<CMatchStore> m_store;
-  std::unique_ptr<CConfigFile> m_conf;
+  std::unique_ptr<CFrameStore> m_store;
   CActionAnalyzer m_analyzer;
   ActionReport m_report{};
   int m_next = 0;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "commentary/action_analyzer.h"
-#include "config/config_file.h"
+#include "config/server_params.h"
 #include "sources/match_store.h"
 
 namespace test {
@@ -19,10 +19,10 @@ inline bool LoadMatch(CMatchStore& store, const std::string& path) {
 }
 
 // Calls onReport for every analysed frame; stops after `limit` frames when limit > 0.
-inline void ReplayActions(CMatchStore& store, const CConfigFile& serverConf,
+inline void ReplayActions(CMatchStore& store, const ServerParamsChoice& serverParams,
                           const std::function<void(const ActionReport&)>& onReport,
                           int limit = 0) {
-  CActionAnalyzer analyzer(&store, &serverConf);
+  CActionAnalyzer analyzer(&store, serverParams);
   ActionReport report{};
   MatchFrame frame;
   const int count = store.GetFrameCount();

@@ -21,7 +21,7 @@ Tally ReplaySample() {
   CMatchStore store("no-such-teams.conf");
   Tally t;
   if (!test::LoadMatch(store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz")) return t;
-  const CConfigFile conf(CORVANE_SAMPLE_DATA "/server.conf", "bad_option");
+  const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
   test::ReplayActions(store, conf, [&](const ActionReport& r) {
     if (r.action >= 0 && r.action <= 4) ++t.actions[static_cast<std::size_t>(r.action)];
     if (r.eventKind == EventPossession) ++t.possessionChanges;

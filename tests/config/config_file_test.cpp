@@ -63,8 +63,6 @@ TEST(ConfigFile, MissingEmptyAndCommentOnlyFilesHoldNothing) {
     EXPECT_DOUBLE_EQ(conf.GetReal("a"), 0.0) << path;
     EXPECT_DOUBLE_EQ(conf.GetReal("b"), 0.0) << path;
   }
-  const CConfigFile none(kDefaultServerConfPath, "bad_option");
-  EXPECT_DOUBLE_EQ(none.GetReal("ball_speed_max"), 0.0);
 }
 
 TEST(ConfigFile, ConversionsAsAtoiAndAtof) {

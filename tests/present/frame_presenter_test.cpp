@@ -136,6 +136,39 @@ TEST_F(Presentation, OutsideTheStoredFramesTheEventStillShowsButNothingIsAnalyse
   EXPECT_EQ(m_debug.texts.size(), texts);
 }
 
+// Said after the match start of the first source, and again only when a source changes the
+// values: here a source carrying its own, which the named file outranks, and then one
+// whose values the analysis takes.
+TEST_F(Presentation, TheServerParametersInUseAreSaidOnceAndOnChange) {
+  m_playback.Presenter().AnnounceServerParams(true);
+  const std::string fromFile = DescribeServerParams(m_analyzer.ServerParameters());
+  ASSERT_EQ(fromFile.rfind("Server parameters: ball_speed_max 3, kickable_margin 0.7, from ", 0), 0u);
+  for (int source = 0; source < 2; ++source) {
+    OpenAndLoad(kSliceV3);
+    m_store.OnServerParams({3.0, 0.7});
+    m_debug.texts.clear();
+    PlayFromTheStart(2);
+    const std::vector<std::string> first = {kSetGame, fromFile};
+    EXPECT_EQ(m_debug.texts, source == 0 ? first : std::vector<std::string>{kSetGame});
+  }
+
+  // Without a named file, what the source carried is taken.
+  CActionAnalyzer found(&m_store, ServerParamsChoice{});
+  CPlayback playback(m_store, found, m_speech, m_view, m_debug);
+  playback.Presenter().AnnounceServerParams(true);
+  playback.OpenLog(TestData(kSliceV3).c_str());
+  while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m_store.OnServerParams({2.5, 0.5});
+  m_debug.texts.clear();
+  playback.OnPlaybackTick();
+  playback.Run(PlaybackCommand::PlayForward);
+  for (int n = 0; n < 2; ++n) playback.OnPlaybackTick();
+  EXPECT_EQ(m_debug.texts,
+            (std::vector<std::string>{kSetGame, "Server parameters: ball_speed_max 2.5, "
+                                                 "kickable_margin 0.5, as the match carried them"}));
+  EXPECT_DOUBLE_EQ(found.ServerParameters().values.ballSpeedMax, 2.5);
+}
+
 TEST_F(Presentation, WithoutTheViewLibraryTheTextsArePrintedAllTheSame) {
   m_view.Unload();
   OpenAndLoad(kSliceV3);

@@ -94,7 +94,7 @@ class SampleJumps : public PlaybackRig {
   void SetUp() override {
     m_playback.OpenLog(SampleData("sample-match.rcg.gz").c_str());
     while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    CMomentFinder finder(&m_store, &m_serverConf);
+    CMomentFinder finder(&m_store, m_serverConf);
     while (finder.FeedNext()) {
     }
     m_marks = finder.Marks();
@@ -201,7 +201,7 @@ namespace {
 using MomentsTimeline = PlaybackRig;
 
 TEST_F(MomentsTimeline, ALogIsAnalysedOnceLoadedALiveMatchAsItsFramesArrive) {
-  CMatchTimeline timeline(m_store, &m_serverConf);
+  CMatchTimeline timeline(m_store, m_serverConf);
   OpenAndLoad(kSliceV3);
   timeline.Restart(false);
   while (!timeline.IsComplete()) {
@@ -210,7 +210,7 @@ TEST_F(MomentsTimeline, ALogIsAnalysedOnceLoadedALiveMatchAsItsFramesArrive) {
   }
   MatchStatistics shown;
   ASSERT_TRUE(timeline.StatisticsAt(m_store.GetFrameCount() - 1, shown));
-  EXPECT_EQ(shown, CountMatchStatistics(m_store, &m_serverConf));
+  EXPECT_EQ(shown, CountMatchStatistics(m_store, m_serverConf));
   EXPECT_FALSE(timeline.StatisticsAt(m_store.GetFrameCount(), shown));
 
   // Frames stored one by one, as a live match delivers them.
@@ -224,7 +224,7 @@ TEST_F(MomentsTimeline, ALogIsAnalysedOnceLoadedALiveMatchAsItsFramesArrive) {
   StoreV1Frames(60);
   EXPECT_TRUE(timeline.Update());
   ASSERT_TRUE(timeline.StatisticsAt(119, shown));
-  CMomentFinder whole(&m_store, &m_serverConf);
+  CMomentFinder whole(&m_store, m_serverConf);
   while (whole.FeedNext()) {
   }
   EXPECT_EQ(shown, whole.StatisticsAt(119));

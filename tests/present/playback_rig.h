@@ -14,7 +14,7 @@
 
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
-#include "config/config_file.h"
+#include "config/server_params.h"
 #include "sources/match_store.h"
 #include "present/debug_output.h"
 #include "present/playback.h"
@@ -92,9 +92,9 @@ class PlaybackRig : public testing::Test {
     return frame;
   }
 
-  CConfigFile m_serverConf{SampleData("server.conf").c_str(), ""};
+  const ServerParamsChoice m_serverConf = ServerParamsFromOption(SampleData("server.conf"));
   CMatchStore m_store{SampleData("teams.conf").c_str()};
-  CActionAnalyzer m_analyzer{&m_store, &m_serverConf};
+  CActionAnalyzer m_analyzer{&m_store, m_serverConf};
   CSpeechBridge m_speech;
   CViewLibrary m_view;
   TextLog m_debug;

@@ -7,7 +7,6 @@
 
 #include "commentary/action_analyzer.h"
 #include "commentary/action_text.h"
-#include "config/config_file.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
 #include "sources/match_store.h"
@@ -53,13 +52,9 @@ std::string ReportJson(int index, const ActionReport& r, const StatsTable& table
 int ActionsCommand(int argc, char** argv) {
   LogArguments args;
   if (!ParseLogArguments(argc, argv, nullptr, args)) return Usage();
-  const char* logPath = args.logPath;
-  const char* confPath = args.serverConfPath;
-
   CMatchStore store;
-  if (!LoadForDump(store, logPath)) return 1;
-  const CConfigFile serverConf(confPath, "bad_option");
-  CActionAnalyzer analyzer(&store, &serverConf);
+  if (!LoadForDump(store, args.logPath)) return 1;
+  CActionAnalyzer analyzer(&store, ServerParamsForDump(args, store));
   ActionReport report{};
   const int count = store.GetFrameCount();
   MatchFrame frame;

@@ -1,17 +1,13 @@
 #include "load_for_dump.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 
-#include "config/config_file.h"
+#include "platform/shared_library.h"
 #include "sources/match_store.h"
 
 bool LoadForDump(CMatchStore& store, const char* path) {
-  store.OpenLog(path);
-  while (store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  store.ReadLog(path);
   const LoadResult result = store.GetLoadResult();
   if (result == LoadNone || result == LoadCannotOpen || result == LoadNotALog) {
     std::fprintf(stderr, "corvane-dump: %s: %s\n", path,
@@ -27,7 +23,6 @@ bool LoadForDump(CMatchStore& store, const char* path) {
 
 bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& out) {
   out = LogArguments{};
-  out.serverConfPath = std::getenv("CORVANE_SERVER_CONF");
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--server-conf") == 0) {
       if (i + 1 >= argc) return false;
@@ -40,7 +35,14 @@ bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& ou
       return false;
     }
   }
-  if (out.serverConfPath == nullptr || *out.serverConfPath == '\0')
-    out.serverConfPath = kDefaultServerConfPath;
   return out.logPath != nullptr;
+}
+
+ServerParamsChoice ServerParamsForDump(const LogArguments& args, CMatchStore& store) {
+  const ServerParamsPlaces places = FindServerParamsPlaces(
+      args.serverConfPath != nullptr ? args.serverConfPath : "", ExecutableDirectory());
+  const ServerParamsChoice choice =
+      WithSourceParams(ChooseServerParams(places), store.GetSourceParams());
+  std::fprintf(stderr, "corvane-dump: %s\n", DescribeServerParams(choice).c_str());
+  return choice;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Loads a game log into the store through OpenLog and waits until the loader is done.
+// Reads a game log into the store on this thread, and the server parameters the analysis
+// of its frames uses.
+
+#include "config/server_params.h"
 
 class CMatchStore;
 
@@ -7,11 +10,14 @@ class CMatchStore;
 bool LoadForDump(CMatchStore& store, const char* path);
 
 // The arguments FILE [--server-conf PATH] and, where the command has one, a flag without
-// value. The server configuration falls back to CORVANE_SERVER_CONF, then to the built-in
-// path. False on a usage mistake.
+// value. False on a usage mistake.
 struct LogArguments {
   const char* logPath = nullptr;
-  const char* serverConfPath = nullptr;
+  const char* serverConfPath = nullptr;  // null: not given
   bool flagGiven = false;
 };
 bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& out);
+
+// The server parameters for the log in the store (the option, CORVANE_SERVER_CONF, what the
+// log carried, the files looked for, the defaults), said once on stderr.
+ServerParamsChoice ServerParamsForDump(const LogArguments& args, CMatchStore& store);

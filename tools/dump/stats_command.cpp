@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "commentary/match_moments.h"
-#include "config/config_file.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
 #include "sources/match_store.h"
@@ -97,9 +96,8 @@ int StatsCommand(int argc, char** argv) {
     std::fprintf(stderr, "corvane-dump: %s: no match frames\n", logPath);
     return 1;
   }
-  const CConfigFile serverConf(args.serverConfPath, "bad_option");
   MatchFacts facts{logPath, store.GetLogVersion(), {}, 0, 0, store.GetFrameCount(),
-                   CountMatchStatistics(store, &serverConf)};
+                   CountMatchStatistics(store, ServerParamsForDump(args, store))};
   store.GetTeams(facts.teams);
   MatchFrame last{};
   if (store.CopyLastFrame(last)) {

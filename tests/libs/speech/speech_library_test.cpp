@@ -58,7 +58,7 @@ TEST(SpeechLibrary, SpeaksTheFirstThousandFramesOfARealMatch) {
 
   CMatchStore store("no-such-teams.conf");
   ASSERT_TRUE(test::LoadMatch(store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
-  const CConfigFile conf(CORVANE_SAMPLE_DATA "/server.conf", "bad_option");
+  const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
   std::vector<ActionReport> reports;
   test::ReplayActions(store, conf, [&](const ActionReport& r) { reports.push_back(r); }, 1000);
   ASSERT_EQ(reports.size(), 1000u);

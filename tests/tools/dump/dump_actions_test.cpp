@@ -40,7 +40,8 @@ const std::string kServerConf = std::string(CORVANE_SAMPLE_DATA) + "/server.conf
 TEST(DumpActions, OneReportPerFrameWithTheDebugText) {
   const ActionsRun run = Actions(kSlice + " --server-conf " + kServerConf);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "corvane-dump: Server parameters: ball_speed_max 3, kickable_margin 0.7, from " +
+                         kServerConf + " (--server-conf)\n");
   ASSERT_EQ(run.lines.size(), 200u);
   EXPECT_EQ(run.lines[0].rfind("{\"index\":0,\"cycle\":1,\"action\":0,", 0), 0u) << run.lines[0];
   EXPECT_NE(run.lines[0].find("\"eventKind\":1,"), std::string::npos);
@@ -63,6 +64,20 @@ TEST(DumpActions, WithoutServerParametersEveryKickQualifies) {
   int actions = 0;
   for (const std::string& line : run.lines) actions += line.find("\"text\":null") == std::string::npos;
   EXPECT_GT(actions, 4);
+}
+
+// Run from a folder without a server.conf and without the option, the tool finds no file
+// (the tests' configuration folder holds none) and analyses with the server's defaults,
+// which are the sample file's values.
+TEST(DumpActions, WithoutAServerConfTheServersDefaultsAreUsed) {
+  unsetenv("CORVANE_SERVER_CONF");
+  const ActionsRun named = Actions(kSlice + " --server-conf " + kServerConf);
+  const ActionsRun found = Actions("'" + kSlice + "'");
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_EQ(found.err,
+            "corvane-dump: Server parameters: ball_speed_max 3, kickable_margin 0.7, the soccer "
+            "server's defaults\n");
+  EXPECT_EQ(found.lines, named.lines);
 }
 
 TEST(DumpActions, ErrorsAreClear) {

@@ -83,7 +83,8 @@ TEST(DumpStats, CountsAreThoseOfTheActionsListing) {
   const auto [left, right] = CountActions();
   const StatsRun run = Dump("stats " + kSample + kConf);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "corvane-dump: Server parameters: ball_speed_max 3, kickable_margin 0.7, from " +
+                         std::string(CORVANE_SAMPLE_DATA) + "/server.conf (--server-conf)\n");
   ASSERT_EQ(run.lines.size(), 1u);
   const std::string& json = run.lines[0];
   EXPECT_EQ(json.rfind("{\"file\":\"" + kSample +
