@@ -1,5 +1,8 @@
-// Frame time of the 3D view at 1280 x 720 (median over 200 frames) and the scene record
-// conversion time. Run under a display (xvfb-run); --screenshot FILE saves one picture.
+// Frame time of the 3D view at 1280 x 720 against a clear-only frame of the same size (median
+// over 200 frames each, same run), the frame time at 1920 x 1080, and the scene record
+// conversion time; the last line is the ratio of the two 1280 x 720 medians. Run under a
+// display: xvfb-run -a -s "-screen 0 1920x1080x24" corvane-view-bench.
+// --screenshot FILE saves one picture, --camera N picks the camera.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +35,12 @@ double ThreadCpuMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double ProcessCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double ConversionMicroseconds(const MatchFrame& frame) {
   SceneRecord scene{};
   constexpr int kRounds = 200000;
@@ -39,7 +48,7 @@ double ConversionMicroseconds(const MatchFrame& frame) {
   for (int i = 0; i < kRounds; ++i) {
     MatchFrame moving = frame;
     moving.objects[0].x += i * 1e-6;
-    FillSceneRecord(moving, scene);
+    FillSceneRecord(moving, scene, 5);
     asm volatile("" : : "r"(&scene) : "memory");
   }
   const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
@@ -55,12 +64,48 @@ class CBenchWindow : public CViewWindow {
     paintGL();
     context()->functions()->glFinish();
   }
+  // The cheapest picture there is: the same framebuffer, only cleared.
+  void ClearNow() {
+    makeCurrent();
+    QOpenGLFunctions* gl = context()->functions();
+    gl->glClearColor(0.5f, 0.65f, 0.85f, 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glFinish();
+  }
   QString Renderer() {
     makeCurrent();
     return QString::fromLatin1(
         reinterpret_cast<const char*>(context()->functions()->glGetString(GL_RENDERER)));
   }
 };
+
+struct FrameTimes {
+  double wall;     // ms, median
+  double cpu;      // ms of the calling thread, median
+  double process;  // ms of all threads (the renderer's own among them), mean
+};
+
+// Median times of the pictures of a playing match: a new scene every frame, as playback
+// hands them, the cycle and the ball moving.
+template <typename Draw>
+FrameTimes Measure(CBenchWindow& window, SceneRecord& scene, double& now, Draw draw) {
+  std::vector<double> times, cpu;
+  const double processStart = ProcessCpuMilliseconds();
+  constexpr int kFrames = 200;
+  for (int i = 0; i < kFrames; ++i) {
+    now += 0.05;
+    scene.objects[0].x = static_cast<float>(-30 + (i % 60));
+    scene.cycle = 1234 + i;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ThreadCpuMilliseconds();
+    window.RenderScene(scene);
+    draw();
+    cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  return {Median(times), Median(cpu), (ProcessCpuMilliseconds() - processStart) / kFrames};
+}
 
 }  // namespace
 
@@ -83,8 +128,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   frame.scoreLeft = 1;
+  frame.matchMode = ModeCornerKickRight;
   SceneRecord scene{};
-  FillSceneRecord(frame, scene);
+  FillSceneRecord(frame, scene, 7);
   double now = 0.0;
   CBenchWindow window([&now] { return now; });
   window.resize(1280, 720);
@@ -97,6 +143,7 @@ int main(int argc, char** argv) {
   window.AddMessage("Red Team Corner Kick");
   for (int i = 0; i < 10; ++i) {
     now += 0.05;
+    scene.cycle = 1234 + i;
     window.RenderScene(scene);
     window.DrawNow();
   }
@@ -105,25 +152,20 @@ int main(int argc, char** argv) {
     std::printf("screenshot %s: %s\n", screenshot, saved ? "saved" : "FAILED");
     return saved ? 0 : 1;
   }
-  std::vector<double> times, cpu;
-  for (int i = 0; i < 200; ++i) {
-    now += 0.05;
-    scene.objects[0].x = static_cast<float>(-30 + (i % 60));
-    scene.cycle = 1234 + i;
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuStart = ThreadCpuMilliseconds();
-    window.RenderScene(scene);
-    window.DrawNow();
-    cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  const double median = Median(times);
-  std::printf("view frame at 1280x720 (%s): median %.2f ms over %zu frames (goal 8 ms: %.2fx)\n",
-              qPrintable(window.Renderer()), median, times.size(),
-              median / 8.0);
-  // The software renderer shades vertices and sets up triangles on the calling thread.
-  std::printf("of which on the calling thread's CPU: median %.2f ms\n", Median(cpu));
+  const FrameTimes real = Measure(window, scene, now, [&] { window.DrawNow(); });
+  const FrameTimes clear = Measure(window, scene, now, [&] { window.ClearNow(); });
+  window.resize(1920, 1080);
+  QApplication::processEvents();
+  const FrameTimes large = Measure(window, scene, now, [&] { window.DrawNow(); });
+  std::printf("renderer: %s\n", qPrintable(window.Renderer()));
+  auto print = [](const char* what, const FrameTimes& t) {
+    std::printf("%s: median %.2f ms (CPU: calling thread %.2f ms, all threads %.2f ms)\n", what,
+                t.wall, t.cpu, t.process);
+  };
+  print("view frame at 1280x720", real);
+  print("clear-only frame at 1280x720", clear);
+  print("view frame at 1920x1080", large);
   std::printf("scene record conversion: %.3f us per frame\n", ConversionMicroseconds(frame));
+  std::printf("frame/clear ratio %.2f\n", real.wall / clear.wall);
   return 0;
 }

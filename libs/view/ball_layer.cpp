@@ -3,6 +3,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 
 #include "pitch_geometry.h"
@@ -55,11 +58,19 @@ void CBallLayer::Destroy() {
   m_shadow.Destroy();
 }
 
+float CBallLayer::DrawnRadius(const CCameraRig& camera, const SceneObject& ball) {
+  const float r = pitch::kBallRadius;
+  const float perMetre = camera.PixelsPerMetre(QVector3D(ball.x, ball.y, ball.z + r));
+  if (perMetre <= 0.0f) return r;
+  return std::max(r, kMinRadiusPixels / perMetre);
+}
+
 void CBallLayer::Draw(DrawContext& context, const SceneObject& ball) {
+  m_drawn = false;
   if (!std::isfinite(ball.x) || !std::isfinite(ball.y) || !std::isfinite(ball.z)) return;
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   CSceneShader& shader = context.shader;
-  const float r = pitch::kBallRadius;
+  const float r = DrawnRadius(context.camera, ball);
   const float dx = ball.x - m_lastX;
   const float dy = ball.y - m_lastY;
   const float moved = std::hypot(dx, dy);
@@ -81,18 +92,66 @@ void CBallLayer::Draw(DrawContext& context, const SceneObject& ball) {
   gl->glDepthMask(GL_TRUE);
 
   shader.SetLit(true);
-  QMatrix4x4 model;
-  model.translate(ball.x, ball.y, ball.z + r);
+  m_model.setToIdentity();
+  m_model.translate(ball.x, ball.y, ball.z + r);
   if (moved > 1e-4f && moved < 5.0f) {
     m_axisX = -dy / moved;
     m_axisY = dx / moved;
   }
-  model.rotate(m_roll, m_axisX, m_axisY, 0);
-  model.scale(r);
-  shader.SetModel(model);
+  m_model.rotate(m_roll, m_axisX, m_axisY, 0);
+  m_model.scale(r);
+  shader.SetModel(m_model);
   shader.SetTint(QVector4D(1, 1, 1, 1));
   gl->glEnable(GL_CULL_FACE);
   m_ball.Draw();
   gl->glDisable(GL_CULL_FACE);
   shader.SetModel(QMatrix4x4());
+  QPointF centre;
+  if (context.camera.Project(QVector3D(ball.x, ball.y, ball.z + r), centre)) {
+    const double radius = r * context.camera.PixelsPerMetre(QVector3D(ball.x, ball.y, ball.z + r));
+    m_screen = QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    m_drawn = true;
+  }
+}
+
+void CBallLayer::DrawOnTop(DrawContext& context, const std::vector<QRectF>& covers) {
+  if (!m_drawn) return;
+  const bool covered = std::any_of(covers.begin(), covers.end(),
+                                   [this](const QRectF& c) { return c.intersects(m_screen); });
+  if (!covered) return;
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+  gl->glDisable(GL_DEPTH_TEST);
+  context.shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
+  context.shader.SetModel(m_model);
+  gl->glEnable(GL_CULL_FACE);
+  m_ball.Draw();
+  gl->glDisable(GL_CULL_FACE);
+  context.shader.End();
+}
+
+const QImage& CBallLayer::Halo(int radius, qreal ratio) {
+  auto it = m_halos.find(radius);
+  if (it != m_halos.end() && it->second.devicePixelRatio() == ratio) return it->second;
+  const int size = 2 * radius + 4;
+  QImage halo(QSize(size, size) * ratio, QImage::Format_RGBA8888_Premultiplied);
+  halo.setDevicePixelRatio(ratio);
+  halo.fill(Qt::transparent);
+  QPainter painter(&halo);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  // A dark edge under a bright ring: it reads on grass, lines and shirts alike.
+  painter.setPen(QPen(QColor(0, 0, 0, 170), 3.5));
+  painter.drawEllipse(QPointF(size / 2.0, size / 2.0), radius, radius);
+  painter.setPen(QPen(QColor(255, 140, 0), 2.0));
+  painter.drawEllipse(QPointF(size / 2.0, size / 2.0), radius, radius);
+  painter.end();
+  return m_halos[radius] = halo;
+}
+
+void CBallLayer::Paint(CSpriteBatch& sprites) {
+  if (!m_drawn) return;
+  const int radius = static_cast<int>(std::ceil(m_screen.width() / 2 + 5));
+  const QImage& halo = Halo(radius, sprites.Ratio());
+  const QPointF c = m_screen.center();
+  sprites.DrawImage(QPointF(qRound(c.x()) - radius - 2, qRound(c.y()) - radius - 2), halo);
 }

@@ -42,7 +42,7 @@ QImage CBannerLayer::Render(const QString& text, int pixelSize, int maxWidth, qr
   const double height = metrics.height() * 1.7;
   const double width = std::min<double>(maxWidth, metrics.horizontalAdvance(text) + height * 1.6);
   QImage image(QSize(static_cast<int>(width) + 4, static_cast<int>(height) + 4) * ratio,
-               QImage::Format_ARGB32_Premultiplied);
+               QImage::Format_RGBA8888_Premultiplied);
   image.setDevicePixelRatio(ratio);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -70,13 +70,15 @@ void CBannerLayer::Paint(CSpriteBatch& sprites, const QRect& area, double now) {
   double bottom = area.bottom() - area.height() * 0.08;
   // The newest banner sits lowest, older ones stack above it.
   for (auto it = banners.rbegin(); it != banners.rend(); ++it) {
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(pixelSize).arg(maxWidth).arg(ratio).arg(it->text);
-    auto cached = m_images.find(key);
+    auto cached = std::find_if(m_images.begin(), m_images.end(), [&](const Cached& c) {
+      return c.pixelSize == pixelSize && c.maxWidth == maxWidth && c.ratio == ratio && c.text == it->text;
+    });
     if (cached == m_images.end()) {
       if (m_images.size() > 16) m_images.clear();
-      cached = m_images.emplace(key, Render(it->text, pixelSize, maxWidth, ratio)).first;
+      m_images.push_back({it->text, pixelSize, maxWidth, ratio, Render(it->text, pixelSize, maxWidth, ratio)});
+      cached = std::prev(m_images.end());
     }
-    const QImage& image = cached->second;
+    const QImage& image = cached->image;
     const QSizeF size = image.deviceIndependentSize();
     // Whole pixels: the images are copied, never resampled.
     sprites.DrawImage(QPoint(qRound(area.center().x() - size.width() / 2), qRound(bottom - size.height())),

@@ -6,7 +6,6 @@
 #include <QRect>
 #include <QString>
 
-#include <map>
 #include <vector>
 
 #include "sprite_batch.h"
@@ -37,6 +36,13 @@ class CBannerLayer {
  private:
   static QImage Render(const QString& text, int pixelSize, int maxWidth, qreal ratio);
 
+  struct Cached {
+    QString text;
+    int pixelSize;
+    int maxWidth;
+    qreal ratio;
+    QImage image;
+  };
   std::vector<Banner> m_banners;
-  std::map<QString, QImage> m_images;  // drawn once per text and size
+  std::vector<Cached> m_images;  // drawn once per text and size
 };

@@ -134,6 +134,16 @@ bool CCameraRig::Project(const QVector3D& point, QPointF& pixel) const {
   return true;
 }
 
+float CCameraRig::PixelsPerMetre(const QVector3D& point) const {
+  QVector3D eye, target, up;
+  float fov = 45.0f;
+  Pose(eye, target, up, fov);
+  const QVector4D clip = ViewProjection() * QVector4D(point, 1.0f);
+  if (clip.w() <= 0.0f) return 0.0f;
+  // The perspective divide: w is the point's depth in front of the camera.
+  return m_height / (2.0f * std::tan(fov * 0.5f * kDegrees) * clip.w());
+}
+
 QVector2D CCameraRig::PickGround(const QPointF& pixel) const {
   const QMatrix4x4 inverse = ViewProjection().inverted();
   const float nx = static_cast<float>(pixel.x()) / m_width * 2.0f - 1.0f;

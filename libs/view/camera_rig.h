@@ -33,6 +33,8 @@ class CCameraRig {
   QVector3D Eye() const;
   // Window position (logical pixels) of a point; false when it lies behind the camera.
   bool Project(const QVector3D& point, QPointF& pixel) const;
+  // Window pixels one metre spans across the view at a point (0 behind the camera).
+  float PixelsPerMetre(const QVector3D& point) const;
   // The pitch point under a window pixel: the view ray meets the ground, and a point off
   // the pitch (or a ray above the horizon) gives the nearest point of the pitch.
   QVector2D PickGround(const QPointF& pixel) const;

@@ -6,6 +6,7 @@
 
 struct DrawContext {
   CSceneShader& shader;
+  CSceneShader& instanced;  // for CInstancedMesh
   const CCameraRig& camera;
   double time;  // seconds, for animation
 };

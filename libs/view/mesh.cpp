@@ -206,3 +206,81 @@ void CMesh::Destroy() {
   if (m_indexBuffer.isCreated()) m_indexBuffer.destroy();
   m_count = 0;
 }
+
+void CInstancedMesh::Create(const CMeshBuilder& unit, int reserve) {
+  Destroy();
+  m_count = static_cast<int>(unit.Indices().size());
+  m_instances.reserve(static_cast<std::size_t>(reserve) * kFloatsPerInstance);
+  m_vao.create();
+  m_vao.bind();
+  m_buffer.create();
+  m_buffer.setUsagePattern(QOpenGLBuffer::StaticDraw);
+  m_buffer.bind();
+  m_buffer.allocate(unit.Data().data(), static_cast<int>(unit.Data().size() * sizeof(float)));
+  QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+  const int stride = kFloatsPerVertex * static_cast<int>(sizeof(float));
+  for (int attribute = 0; attribute < 3; ++attribute) {
+    gl->glEnableVertexAttribArray(static_cast<GLuint>(attribute));
+    gl->glVertexAttribPointer(static_cast<GLuint>(attribute), 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(attribute * 3 * sizeof(float)));
+  }
+  m_indexBuffer.create();
+  m_indexBuffer.setUsagePattern(QOpenGLBuffer::StaticDraw);
+  m_indexBuffer.bind();
+  m_indexBuffer.allocate(unit.Indices().data(),
+                         static_cast<int>(unit.Indices().size() * sizeof(std::uint32_t)));
+  m_instanceBuffer.create();
+  m_instanceBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
+  m_instanceBuffer.bind();
+  m_instanceBytes = reserve * kFloatsPerInstance * static_cast<int>(sizeof(float));
+  m_instanceBuffer.allocate(m_instanceBytes);
+  // Attributes 3..6: the transform's columns; 7: the colour. One step per copy.
+  const int instanceStride = kFloatsPerInstance * static_cast<int>(sizeof(float));
+  for (int column = 0; column < 4; ++column) {
+    const auto attribute = static_cast<GLuint>(3 + column);
+    gl->glEnableVertexAttribArray(attribute);
+    gl->glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
+    gl->glVertexAttribDivisor(attribute, 1);
+  }
+  gl->glEnableVertexAttribArray(7);
+  gl->glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, instanceStride,
+                            reinterpret_cast<const void*>(16 * sizeof(float)));
+  gl->glVertexAttribDivisor(7, 1);
+  m_vao.release();
+  m_buffer.release();
+  m_instanceBuffer.release();
+}
+
+void CInstancedMesh::Add(const QMatrix4x4& transform, const QVector3D& color) {
+  const float* m = transform.constData();
+  m_instances.insert(m_instances.end(), m, m + 16);
+  m_instances.insert(m_instances.end(), {color.x(), color.y(), color.z()});
+}
+
+void CInstancedMesh::Draw() {
+  const int copies = Count();
+  if (m_count == 0 || copies == 0 || !m_vao.isCreated()) return;
+  const int bytes = static_cast<int>(m_instances.size() * sizeof(float));
+  m_instanceBuffer.bind();
+  if (bytes > m_instanceBytes) {
+    m_instanceBytes = bytes;
+    m_instanceBuffer.allocate(m_instances.data(), bytes);
+  } else {
+    m_instanceBuffer.write(0, m_instances.data(), bytes);
+  }
+  m_instanceBuffer.release();
+  QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+  m_vao.bind();
+  gl->glDrawElementsInstanced(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr, copies);
+  m_vao.release();
+}
+
+void CInstancedMesh::Destroy() {
+  if (m_vao.isCreated()) m_vao.destroy();
+  if (m_buffer.isCreated()) m_buffer.destroy();
+  if (m_indexBuffer.isCreated()) m_indexBuffer.destroy();
+  if (m_instanceBuffer.isCreated()) m_instanceBuffer.destroy();
+  m_instanceBytes = 0;
+  m_count = 0;
+}

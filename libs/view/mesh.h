@@ -48,6 +48,35 @@ class CMeshBuilder {
   std::vector<std::uint32_t> m_indices;
 };
 
+// One unit shape drawn many times in one call, each copy with its own transform and colour
+// (instancing): the shape goes to the GPU once, only the copies' transforms change.
+class CInstancedMesh {
+ public:
+  CInstancedMesh() = default;
+  CInstancedMesh(const CInstancedMesh&) = delete;
+  CInstancedMesh& operator=(const CInstancedMesh&) = delete;
+
+  // Uploads the shape; room for `reserve` copies is kept so that adding them never allocates.
+  // Needs a current context.
+  void Create(const CMeshBuilder& unit, int reserve);
+  void Clear() { m_instances.clear(); }
+  void Add(const QMatrix4x4& transform, const QVector3D& color);
+  int Count() const { return static_cast<int>(m_instances.size() / kFloatsPerInstance); }
+  // Uploads the copies in one block and draws them all; needs the instanced scene shader.
+  void Draw();
+  void Destroy();
+
+ private:
+  static constexpr int kFloatsPerInstance = 19;  // a column-major 4 x 4 transform, a colour
+  QOpenGLVertexArrayObject m_vao;
+  QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
+  QOpenGLBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};
+  QOpenGLBuffer m_instanceBuffer{QOpenGLBuffer::VertexBuffer};
+  std::vector<float> m_instances;
+  int m_instanceBytes = 0;  // room in the instance buffer
+  int m_count = 0;
+};
+
 class CMesh {
  public:
   CMesh() = default;

@@ -3,6 +3,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -28,6 +29,15 @@ void BuildSky(CMeshBuilder& b) {
   }
 }
 
+// The ground between two centred rectangles (half sizes), as four quads facing up.
+void Frame(CMeshBuilder& b, float outerX, float outerY, float innerX, float innerY, float z,
+           const QVector3D& color) {
+  b.Quad({-outerX, -outerY, z}, {outerX, -outerY, z}, {outerX, -innerY, z}, {-outerX, -innerY, z}, color);
+  b.Quad({-outerX, innerY, z}, {outerX, innerY, z}, {outerX, outerY, z}, {-outerX, outerY, z}, color);
+  b.Quad({-outerX, -innerY, z}, {-innerX, -innerY, z}, {-innerX, innerY, z}, {-outerX, innerY, z}, color);
+  b.Quad({innerX, -innerY, z}, {outerX, -innerY, z}, {outerX, innerY, z}, {innerX, innerY, z}, color);
+}
+
 void BuildGrass(CMeshBuilder& b) {
   // Top layer first: the depth test then spares the layers below wherever it lies.
   constexpr int kStripes = 20;
@@ -45,10 +55,11 @@ void BuildGrass(CMeshBuilder& b) {
              c);
     }
   }
-  const QVector3D outer(0.17f, 0.42f, 0.17f);
-  b.Quad({-62, -44, -0.01f}, {62, -44, -0.01f}, {62, 44, -0.01f}, {-62, 44, -0.01f}, outer);
-  b.Quad({-95, -75, -0.02f}, {95, -75, -0.02f}, {95, 75, -0.02f}, {-95, 75, -0.02f},
-         QVector3D(0.30f, 0.33f, 0.30f));
+  // Around the stripes a darker border, and around that the stadium floor: frames that
+  // leave the inside open, so that no pixel of the ground is drawn twice.
+  const float sx = kHalfLength + stripe, sy = kHalfWidth + 4;
+  Frame(b, 62, 44, sx, sy, 0, QVector3D(0.17f, 0.42f, 0.17f));
+  Frame(b, 95, 75, 62, 44, 0, QVector3D(0.30f, 0.33f, 0.30f));
 }
 
 // The markings as strips of their real width, and again as thin lines along their middle:
@@ -229,13 +240,39 @@ void CPitchLayer::Destroy() {
 }
 
 void CPitchLayer::DrawSky(DrawContext& context) {
-  // Last of all, so that it only fills what the stadium leaves open.
+  // Last of all, so that it only fills what the stadium leaves open, and only above the
+  // horizon: below it the ground covers the picture.
+  const float top = SkyBottom(context.camera);
+  if (top >= 1.0f) return;
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   context.shader.Begin(QMatrix4x4(), QVector3D());
   context.shader.SetLit(false);
+  // The bands span -1..1 in clip space; squeeze them into top..1.
+  QMatrix4x4 squeeze;
+  squeeze.translate(0, (1.0f + top) * 0.5f, 0);
+  squeeze.scale(1, (1.0f - top) * 0.5f, 1);
+  context.shader.SetModel(squeeze);
   gl->glDepthMask(GL_FALSE);
   m_sky.Draw();
   gl->glDepthMask(GL_TRUE);
+  context.shader.SetModel(QMatrix4x4());
+}
+
+float CPitchLayer::SkyBottom(const CCameraRig& camera) {
+  // The camera's line of sight, from the clip-space centre of the near and far planes.
+  const QMatrix4x4 viewProjection = camera.ViewProjection();
+  const QMatrix4x4 inverse = viewProjection.inverted();
+  const QVector3D nearPoint = (inverse * QVector4D(0, 0, -1, 1)).toVector3DAffine();
+  const QVector3D farPoint = (inverse * QVector4D(0, 0, 1, 1)).toVector3DAffine();
+  QVector3D level = farPoint - nearPoint;
+  level.setZ(0);
+  if (level.lengthSquared() < 1e-6f) return 1.0f;  // straight down: no sky
+  // Ground far beyond the stadium, where the view meets the horizon; a little margin below.
+  const QVector3D eye = camera.Eye();
+  const QVector3D horizon = QVector3D(eye.x(), eye.y(), 0) + level.normalized() * 900.0f;
+  const QVector4D clip = viewProjection * QVector4D(horizon, 1.0f);
+  if (clip.w() <= 0.0f) return -1.0f;
+  return std::clamp(clip.y() / clip.w() - 0.05f, -1.0f, 1.0f);
 }
 
 void CPitchLayer::Draw(DrawContext& context) {

@@ -10,6 +10,8 @@ class CPitchLayer {
   void Destroy();
   void Draw(DrawContext& context);
   void DrawSky(DrawContext& context);
+  // Clip-space height above which the sky can show in a camera (1: none of it).
+  static float SkyBottom(const CCameraRig& camera);
 
  private:
   CMesh m_sky;

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene_extras.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kConeLength = 14.0f;
 constexpr int kPlayersPerSide = 11;
 constexpr int kObjectCountInScene = static_cast<int>(sizeof(SceneRecord::objects) / sizeof(SceneObject));
-// The league's convention: the goalkeeper wears number 1 (the scene carries no flag for it).
-constexpr int kGoalkeeperNumber = 1;
+// Copies each shape may need in a picture: boxes of 22 figures, three spheres each.
+constexpr int kBoxesPerFigure = 13;
+constexpr int kSpheresPerFigure = 2;
 
 struct Pose {
   float legLeft = 0;   // degrees forward
@@ -27,7 +30,7 @@ struct Pose {
   float drop = 0;      // metres the hips go down
 };
 
-Pose PoseFor(const SceneObject& p, int index, double time) {
+Pose PoseFor(const SceneObject& p, bool keeper, int index, double time) {
   Pose pose;
   const float phase = static_cast<float>(time) * 2.0f * kPi + static_cast<float>(index) * 1.7f;
   switch (p.motionClass) {
@@ -56,7 +59,7 @@ Pose PoseFor(const SceneObject& p, int index, double time) {
       break;
     }
     case 4:
-      if (p.unum == kGoalkeeperNumber) {  // catch: both hands up in front
+      if (keeper) {  // catch: both hands up in front
         pose.armLeft = pose.armRight = 165;
         pose.armSpread = 12;
         pose.legSpread = 10;
@@ -90,79 +93,102 @@ bool Drawable(const SceneObject& p) {
 
 }  // namespace
 
-QColor CPlayerLayer::ShirtColor(int side, int unum) {
-  const bool keeper = unum == kGoalkeeperNumber;
+QColor CPlayerLayer::ShirtColor(int side, bool keeper) {
   if (side < 0) return keeper ? QColor(140, 40, 180) : QColor(220, 30, 30);
   return keeper ? QColor(40, 115, 230) : QColor(250, 215, 25);
 }
 
 void CPlayerLayer::Create() {
   const QVector3D white(1, 1, 1);
-  m_cube.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, white);
-  m_sphere.Sphere({0, 0, 0}, 1.0f, 7, 5, white);
-  m_ring.GroundArc(0, 0, 0.55f, 0.09f, 0, 2 * kPi, 0, white);
-  m_disc.GroundDisc(0, 0, 1.0f, 0, white);
+  CMeshBuilder cube, sphere, ring, disc, holder;
+  cube.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, white);
+  sphere.Sphere({0, 0, 0}, 1.0f, 7, 5, white);
+  ring.GroundArc(0, 0, 0.55f, 0.09f, 0, 2 * kPi, 0, white);
+  disc.GroundDisc(0, 0, 1.0f, 0, white);
+  holder.GroundArc(0, 0, kHolderRingRadius, 0.2f, 0, 2 * kPi, 0, white);
+  const int players = kObjectCountInScene - 1;
+  m_boxes.Create(cube, players * kBoxesPerFigure + players);
+  m_spheres.Create(sphere, players * kSpheresPerFigure);
+  m_shadows.Create(disc, players);
+  m_rings.Create(ring, players);
+  m_ticks.Create(cube, players);
+  m_holderRing.Create(holder, 1);
   const float halfAngles[3] = {30, 60, 90};
   for (int k = 0; k < 3; ++k) {
+    CMeshBuilder cone;
     const float h = halfAngles[k] * kPi / 180.0f;
     constexpr int kSegments = 24;
     for (int i = 0; i < kSegments; ++i) {
       const float a0 = -h + 2 * h * i / kSegments;
       const float a1 = -h + 2 * h * (i + 1) / kSegments;
-      m_cones[k].Triangle({0, 0, 0}, {std::cos(a0), std::sin(a0), 0},
-                          {std::cos(a1), std::sin(a1), 0}, white);
+      cone.Triangle({0, 0, 0}, {std::cos(a0), std::sin(a0), 0}, {std::cos(a1), std::sin(a1), 0},
+                    white);
     }
+    m_cones[k].Create(cone, players);
   }
 }
 
 void CPlayerLayer::Destroy() {
-  m_figures.Destroy();
+  m_boxes.Destroy();
+  m_spheres.Destroy();
   m_shadows.Destroy();
-  m_marks.Destroy();
-  m_viewCones.Destroy();
+  m_rings.Destroy();
+  m_ticks.Destroy();
+  m_holderRing.Destroy();
+  for (CInstancedMesh& cone : m_cones) cone.Destroy();
 }
 
 void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool viewCones) {
-  m_figureParts.Clear();
-  m_shadowParts.Clear();
-  m_markParts.Clear();
-  m_coneParts.Clear();
+  for (CInstancedMesh* batch : {&m_boxes, &m_spheres, &m_shadows, &m_rings, &m_ticks,
+                                &m_holderRing, &m_cones[0], &m_cones[1], &m_cones[2]}) {
+    batch->Clear();
+  }
   for (int i = 1; i < kObjectCountInScene; ++i) {
     const SceneObject& p = scene.objects[i];
     if (!Drawable(p)) continue;
-    AddMarks(p, viewCones);
-    AddFigure(p, i, context.time);
+    const bool keeper = scene_extras::Goalkeeper(scene, p);
+    AddMarks(p, keeper, viewCones);
+    AddFigure(p, keeper, i, context.time);
   }
-  m_figures.Update(m_figureParts);
-  m_shadows.Update(m_shadowParts);
-  m_marks.Update(m_markParts);
-  m_viewCones.Update(m_coneParts);
+  const int holder = scene_extras::Holder(scene);
+  if (holder != 0 && Drawable(scene.objects[holder])) {
+    QMatrix4x4 ring;
+    ring.translate(scene.objects[holder].x, scene.objects[holder].y, 0.045f);
+    const QColor c = HolderColor();
+    m_holderRing.Add(ring, QVector3D(c.redF(), c.greenF(), c.blueF()));
+  }
 
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-  CSceneShader& shader = context.shader;
-  shader.SetModel(QMatrix4x4());
+  CSceneShader& shader = context.instanced;
+  shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
   // Ground marks first, blended and without depth writes so they never hide each other.
   gl->glDepthMask(GL_FALSE);
   gl->glEnable(GL_BLEND);
   shader.SetLit(false);
   shader.SetTint(QVector4D(1, 1, 1, 0.16f));
-  m_viewCones.Draw();
+  for (CInstancedMesh& cone : m_cones) cone.Draw();
   shader.SetTint(QVector4D(0, 0, 0, 0.35f));
   m_shadows.Draw();
   shader.SetTint(QVector4D(1, 1, 1, 0.9f));
-  m_marks.Draw();
-  gl->glDepthMask(GL_TRUE);
+  m_rings.Draw();
+  m_ticks.Draw();
   gl->glDisable(GL_BLEND);
-  shader.SetLit(true);
+  // The holder's ring is opaque: it must read on any grass, from any camera.
   shader.SetTint(QVector4D(1, 1, 1, 1));
+  m_holderRing.Draw();
+  gl->glDepthMask(GL_TRUE);
+  shader.SetLit(true);
   // The figures are closed shapes: their far sides need no drawing.
   gl->glEnable(GL_CULL_FACE);
-  m_figures.Draw();
+  m_boxes.Draw();
+  m_spheres.Draw();
   gl->glDisable(GL_CULL_FACE);
+  shader.End();
+  context.shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
 }
 
-void CPlayerLayer::AddMarks(const SceneObject& p, bool viewCones) {
-  const QColor shirt = ShirtColor(p.side, p.unum);
+void CPlayerLayer::AddMarks(const SceneObject& p, bool keeper, bool viewCones) {
+  const QColor shirt = ShirtColor(p.side, keeper);
   const QVector3D team(shirt.redF(), shirt.greenF(), shirt.blueF());
   if (viewCones) {
     // View width 1 narrow, 2 normal, 3 wide; anything else is shown as normal.
@@ -171,30 +197,29 @@ void CPlayerLayer::AddMarks(const SceneObject& p, bool viewCones) {
     cone.translate(p.x, p.y, 0.025f);
     cone.rotate(p.bodyDir + p.headDir, 0, 0, 1);
     cone.scale(kConeLength, kConeLength, 1.0f);
-    m_coneParts.Append(m_cones[k], cone, team);
+    m_cones[k].Add(cone, team);
   }
   QMatrix4x4 shadow;
   shadow.translate(p.x, p.y, 0.03f);
   shadow.scale(0.45f, 0.45f, 1.0f);
-  m_shadowParts.Append(m_disc, shadow, QVector3D(1, 1, 1));
+  m_shadows.Add(shadow, QVector3D(1, 1, 1));
   QMatrix4x4 ring;
   ring.translate(p.x, p.y, 0.035f);
-  m_markParts.Append(m_ring, ring, team);
+  m_rings.Add(ring, team);
   // The head direction as a white tick out of the ring.
   QMatrix4x4 tick;
   tick.translate(p.x, p.y, 0.04f);
   tick.rotate(p.bodyDir + p.headDir, 0, 0, 1);
   tick.translate(0.85f, 0, 0);
   tick.scale(0.6f, 0.09f, 0.01f);
-  m_markParts.Append(m_cube, tick, QVector3D(1, 1, 1));
+  m_ticks.Add(tick, QVector3D(1, 1, 1));
 }
 
-void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
-  const Pose pose = PoseFor(p, index, time);
-  const QColor shirt = ShirtColor(p.side, p.unum);
-  const bool keeper = p.unum == kGoalkeeperNumber;
-  const QColor shorts = keeper ? ShirtColor(p.side, 2).darker(130) : QColor(25, 25, 30);
-  const QColor socks = ShirtColor(p.side, 2).darker(160);
+void CPlayerLayer::AddFigure(const SceneObject& p, bool keeper, int index, double time) {
+  const Pose pose = PoseFor(p, keeper, index, time);
+  const QColor shirt = ShirtColor(p.side, keeper);
+  const QColor shorts = keeper ? ShirtColor(p.side, false).darker(130) : QColor(25, 25, 30);
+  const QColor socks = ShirtColor(p.side, false).darker(160);
   const QColor skin(235, 190, 155);
   const QColor hair(60, 40, 25);
 
@@ -205,8 +230,8 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
   base.translate(0, 0, -pose.drop);
   base.rotate(pose.lean, 0, 1, 0);
 
-  auto part = [&](const QMatrix4x4& m, const QColor& c, const CMeshBuilder& shape) {
-    m_figureParts.Append(shape, m, QVector3D(c.redF(), c.greenF(), c.blueF()));
+  auto part = [](CInstancedMesh& shape, const QMatrix4x4& m, const QColor& c) {
+    shape.Add(m, QVector3D(c.redF(), c.greenF(), c.blueF()));
   };
   // Legs hang from the hips.
   for (const float s : {1.0f, -1.0f}) {
@@ -218,24 +243,24 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
     QMatrix4x4 thigh = leg;
     thigh.translate(0, 0, -0.25f);
     thigh.scale(0.17f, 0.17f, 0.5f);
-    part(thigh, shorts.lighter(115), m_cube);
+    part(m_boxes, thigh, shorts.lighter(115));
     QMatrix4x4 shin = leg;
     shin.translate(0, 0, -0.66f);
     shin.scale(0.14f, 0.14f, 0.42f);
-    part(shin, socks, m_cube);
+    part(m_boxes, shin, socks);
     QMatrix4x4 boot = leg;
     boot.translate(0.05f, 0, -0.87f);
     boot.scale(0.26f, 0.12f, 0.07f);
-    part(boot, QColor(20, 20, 20), m_cube);
+    part(m_boxes, boot, QColor(20, 20, 20));
   }
   QMatrix4x4 hips = base;
   hips.translate(0, 0, 0.92f);
   hips.scale(0.26f, 0.42f, 0.22f);
-  part(hips, shorts, m_cube);
+  part(m_boxes, hips, shorts);
   QMatrix4x4 torso = base;
   torso.translate(0, 0, 1.30f);
   torso.scale(0.27f, 0.46f, 0.56f);
-  part(torso, shirt, m_cube);
+  part(m_boxes, torso, shirt);
   for (const float s : {1.0f, -1.0f}) {
     const float swing = s > 0 ? pose.armLeft : pose.armRight;
     QMatrix4x4 arm = base;
@@ -245,11 +270,11 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
     QMatrix4x4 sleeve = arm;
     sleeve.translate(0, 0, -0.28f);
     sleeve.scale(0.12f, 0.12f, 0.56f);
-    part(sleeve, shirt.darker(110), m_cube);
+    part(m_boxes, sleeve, shirt.darker(110));
     QMatrix4x4 hand = arm;
     hand.translate(0, 0, -0.60f);
     hand.scale(0.11f);
-    part(hand, keeper ? QColor(240, 240, 240) : skin, m_cube);
+    part(m_boxes, hand, keeper ? QColor(240, 240, 240) : skin);
   }
   // The head turns on its own; the hair sits at the back so the face shows where he looks.
   QMatrix4x4 head = base;
@@ -257,23 +282,24 @@ void CPlayerLayer::AddFigure(const SceneObject& p, int index, double time) {
   head.rotate(p.headDir, 0, 0, 1);
   QMatrix4x4 face = head;
   face.scale(0.13f);
-  part(face, skin, m_sphere);
+  part(m_spheres, face, skin);
   QMatrix4x4 back = head;
   back.translate(-0.035f, 0, 0.03f);
   back.scale(0.125f);
-  part(back, hair, m_sphere);
+  part(m_spheres, back, hair);
   QMatrix4x4 nose = head;
   nose.translate(0.13f, 0, -0.01f);
   nose.scale(0.05f, 0.035f, 0.05f);
-  part(nose, skin.darker(115), m_cube);
+  part(m_boxes, nose, skin.darker(115));
 }
 
 const QImage& CPlayerLayer::BadgeSheet(int radius, qreal ratio) {
   auto it = m_badges.find(radius);
   if (it != m_badges.end() && it->second.devicePixelRatio() == ratio) return it->second;
-  // One sheet per size: a row per team, a cell per uniform number.
+  // One sheet per size: a row per team and shirt (players, then goalkeepers), a cell per
+  // uniform number.
   const int cell = 2 * radius + 2;
-  QImage sheet(QSize(cell * kPlayersPerSide, cell * 2) * ratio, QImage::Format_ARGB32_Premultiplied);
+  QImage sheet(QSize(cell * kPlayersPerSide, cell * 4) * ratio, QImage::Format_RGBA8888_Premultiplied);
   sheet.setDevicePixelRatio(ratio);
   sheet.fill(Qt::transparent);
   QPainter painter(&sheet);
@@ -282,9 +308,9 @@ const QImage& CPlayerLayer::BadgeSheet(int radius, qreal ratio) {
   font.setBold(true);
   font.setPixelSize(static_cast<int>(radius * 1.25));
   painter.setFont(font);
-  for (int row = 0; row < 2; ++row) {
+  for (int row = 0; row < 4; ++row) {
     for (int unum = 1; unum <= kPlayersPerSide; ++unum) {
-      const QColor shirt = ShirtColor(row == 0 ? -1 : 1, unum);
+      const QColor shirt = ShirtColor(row % 2 == 0 ? -1 : 1, row >= 2);
       const QRectF circle((unum - 1) * cell + 1, row * cell + 1, 2 * radius, 2 * radius);
       painter.setPen(QPen(QColor(20, 20, 20, 200), 1.0));
       painter.setBrush(shirt);
@@ -299,26 +325,46 @@ const QImage& CPlayerLayer::BadgeSheet(int radius, qreal ratio) {
 
 void CPlayerLayer::Paint(CSpriteBatch& sprites, const CCameraRig& camera, const SceneRecord& scene) {
   const qreal ratio = sprites.Ratio();
+  m_badgeAreas.clear();
   for (int i = 1; i < kObjectCountInScene; ++i) {
     const SceneObject& p = scene.objects[i];
     if (!Drawable(p) || p.unum < 1 || p.unum > kPlayersPerSide) continue;
-    QPointF top, feet;
+    QPointF top, feet, ringEdge;
     if (!camera.Project(QVector3D(p.x, p.y, 2.25f), top)) continue;
     if (!camera.Project(QVector3D(p.x, p.y, 0.0f), feet)) continue;
+    if (!camera.Project(QVector3D(p.x + kHolderRingRadius, p.y, 0.0f), ringEdge)) continue;
     // Labels grow with the figure on screen, within readable limits.
     const double height = std::hypot(top.x() - feet.x(), top.y() - feet.y());
-    const int radius = static_cast<int>(std::clamp(height * 0.22, 6.5, 11.0));
+    const bool fromAbove = height < 12.0;
+    const int radius = fromAbove ? 6 : static_cast<int>(std::clamp(height * 0.22, 6.5, 11.0));
     const int cell = 2 * radius + 2;
-    const QRectF source(QPointF((p.unum - 1) * cell, (p.side < 0 ? 0 : 1) * cell) * ratio,
-                        QSizeF(cell, cell) * ratio);
+    const bool keeper = scene_extras::Goalkeeper(scene, p);
+    const int row = (p.side < 0 ? 0 : 1) + (keeper ? 2 : 0);
+    const QRectF source(QPointF((p.unum - 1) * cell, row * cell) * ratio, QSizeF(cell, cell) * ratio);
+    // Seen from above the badge would cover the figure: it sits beside him, up and right,
+    // clear of the holder's ring.
+    QPointF anchor(qRound(top.x()), qRound(top.y()) - radius);
+    if (fromAbove) {
+      const double ring = std::hypot(ringEdge.x() - feet.x(), ringEdge.y() - feet.y());
+      const double away = (ring + radius) * 0.75;
+      anchor = QPointF(qRound(feet.x() + away), qRound(feet.y() - away));
+    }
+    const QPointF corner(anchor.x() - radius - 1, anchor.y() - radius - 1);
     // Whole pixels: the badges are copied, never resampled.
-    sprites.DrawImage(QPointF(qRound(top.x()) - radius - 1, qRound(top.y()) - 2 * radius - 1),
-                      BadgeSheet(radius, ratio), source);
+    sprites.DrawImage(corner, BadgeSheet(radius, ratio), source);
+    const bool red = scene_extras::RedCard(scene, p);
+    if (red || scene_extras::YellowCard(scene, p)) {
+      const QRectF card(anchor.x() + radius * 0.45, anchor.y() - radius - 2, radius * 0.6,
+                        radius * 0.85);
+      sprites.FillRect(card.adjusted(-1, -1, 1, 1), QColor(20, 20, 20));
+      sprites.FillRect(card, red ? QColor(225, 25, 25) : QColor(255, 225, 0));
+    }
     // Stamina: 8000 is the server's full tank.
     const double fraction = std::clamp(p.stamina / 8000.0, 0.0, 1.0);
-    const QRectF bar(qRound(top.x()) - radius, qRound(top.y()) + 2, 2 * radius, 3);
+    const QRectF bar(anchor.x() - radius, anchor.y() + radius + 2, 2 * radius, 3);
     sprites.FillRect(bar.adjusted(-1, -1, 1, 1), QColor(0, 0, 0, 150));
     sprites.FillRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, bar.height()),
                      QColor::fromHsvF(static_cast<float>(fraction) * 0.33f, 0.9f, 0.95f));
+    m_badgeAreas.push_back(QRectF(corner, QSizeF(cell, cell)).united(bar.adjusted(-1, -1, 1, 1)));
   }
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The 22 players: figures in the team colours posed by their motion class, a ring at the
-// feet with a mark for the head direction, and on request their view cones. The overlay
-// part draws uniform numbers and stamina bars over the picture.
+// feet with a mark for the head direction, a marker around the ball holder and on request
+// their view cones. The overlay part draws uniform numbers, cards and stamina bars over the
+// picture.
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 
 #include <map>
+#include <vector>
 
 #include "draw_context.h"
 #include "mesh.h"
@@ -17,31 +20,32 @@ class CPlayerLayer {
  public:
   void Create();
   void Destroy();
+  // Everything on and above the grass, through the instanced shader.
   void Draw(DrawContext& context, const SceneRecord& scene, bool viewCones);
-  // Uniform numbers and stamina bars over the picture.
+  // Uniform numbers, cards and stamina bars over the picture.
   void Paint(CSpriteBatch& sprites, const CCameraRig& camera, const SceneRecord& scene);
+  // Where the last Paint put badges and bars (logical pixels).
+  const std::vector<QRectF>& BadgeAreas() const { return m_badgeAreas; }
 
-  // Shirt colours: left red, right yellow; the goalkeeper (number 1) wears his own.
-  static QColor ShirtColor(int side, int unum);
+  // Shirt colours: left red, right yellow; goalkeepers wear their own.
+  static QColor ShirtColor(int side, bool goalkeeper);
+  // The ring around the ball holder's feet.
+  static QColor HolderColor() { return QColor(255, 250, 235); }
+  static constexpr float kHolderRingRadius = 1.05f;
 
  private:
   const QImage& BadgeSheet(int radius, qreal ratio);
-  void AddFigure(const SceneObject& player, int index, double time);
-  void AddMarks(const SceneObject& player, bool viewCones);
+  void AddFigure(const SceneObject& player, bool keeper, int index, double time);
+  void AddMarks(const SceneObject& player, bool keeper, bool viewCones);
 
-  // Unit shapes, placed on the CPU: the whole team goes to the GPU in a few draws.
-  CMeshBuilder m_cube;
-  CMeshBuilder m_sphere;
-  CMeshBuilder m_ring;
-  CMeshBuilder m_disc;
-  CMeshBuilder m_cones[3];
-  CMeshBuilder m_figureParts;
-  CMeshBuilder m_shadowParts;
-  CMeshBuilder m_markParts;
-  CMeshBuilder m_coneParts;
-  CMesh m_figures;
-  CMesh m_shadows;
-  CMesh m_marks;
-  CMesh m_viewCones;
+  // Unit shapes, each drawn for all players in one call.
+  CInstancedMesh m_boxes;
+  CInstancedMesh m_spheres;
+  CInstancedMesh m_shadows;
+  CInstancedMesh m_rings;
+  CInstancedMesh m_ticks;
+  CInstancedMesh m_holderRing;
+  CInstancedMesh m_cones[3];
   std::map<int, QImage> m_badges;  // badge sheets by radius
+  std::vector<QRectF> m_badgeAreas;
 };

@@ -4,10 +4,16 @@ namespace {
 
 // Light is worked out per vertex: the shapes are flat or small, and the software renderer
 // spends its time per pixel.
-const char* kVertex = R"(#version 330 core
+const char* kVertexHead = "#version 330 core\n";
+const char* kInstancedDefine = "#define INSTANCED\n";
+const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;  // each copy's own transform and colour
+layout(location = 7) in vec3 aCopyColor;
+#endif
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform vec4 uTint;
@@ -15,11 +21,17 @@ uniform float uLit;
 uniform vec3 uEye;
 out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef INSTANCED
+  mat4 model = uModel * aModel;
+  vec3 base = aColor * aCopyColor * uTint.rgb;
+#else
+  mat4 model = uModel;
   vec3 base = aColor * uTint.rgb;
+#endif
+  vec4 world = model * vec4(aPosition, 1.0);
   vec3 color = base;
   if (uLit > 0.5) {
-    vec3 n = normalize(mat3(uModel) * aNormal);
+    vec3 n = normalize(mat3(model) * aNormal);
     vec3 sun = normalize(vec3(-0.35, -0.5, 0.8));
     float diffuse = max(dot(n, sun), 0.0);
     float sky = 0.5 + 0.5 * n.z;
@@ -40,10 +52,11 @@ void main() { fragColor = vColor; }
 
 }  // namespace
 
-bool CSceneShader::Create() {
+bool CSceneShader::Create(bool instanced) {
   Destroy();
   m_program = new QOpenGLShaderProgram;
-  if (!m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) ||
+  const QByteArray vertex = QByteArray(kVertexHead) + (instanced ? kInstancedDefine : "") + kVertexBody;
+  if (!m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) ||
       !m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragment) ||
       !m_program->link()) {
     Destroy();

@@ -1,6 +1,7 @@
 #pragma once
 // The one shader of the 3D layers: vertex colours times a tint, sun and sky light, a little
-// haze with distance. Unlit drawing serves shadows, cones and the sky.
+// haze with distance. Unlit drawing serves shadows, cones and the sky. The instanced variant
+// draws many copies of one shape in a call.
 
 #include <QMatrix4x4>
 #include <QOpenGLShaderProgram>
@@ -8,7 +9,8 @@
 
 class CSceneShader {
  public:
-  bool Create();
+  // instanced: every vertex also takes its copy's transform and colour (CInstancedMesh).
+  bool Create(bool instanced = false);
   void Destroy();
   void Begin(const QMatrix4x4& viewProjection, const QVector3D& eye);
   void SetModel(const QMatrix4x4& model);

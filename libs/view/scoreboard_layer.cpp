@@ -5,7 +5,70 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <array>
+
 #include "player_layer.h"
+#include "scene_extras.h"
+
+namespace {
+
+constexpr int kCyclesPerSecond = 10;
+constexpr int kCyclesPerHalf = 3000;
+constexpr int kModePlayOn = 3;
+constexpr int kBoardSlot = 1;
+constexpr int kLineSlot = 2;
+constexpr double kMargin = 12;
+
+// The server's play modes by number; a mode of one team names that team (left "Red",
+// right "Yellow", as the announcements do).
+struct ModeWords {
+  const char* words;
+  int team;  // -1 left, +1 right, 0 none
+};
+constexpr std::array<ModeWords, 52> kModes = {{
+    {"", 0},
+    {"Before kick-off", 0},
+    {"Time over", 0},
+    {"", 0},  // play on
+    {"Kick-off", -1}, {"Kick-off", +1},
+    {"Kick-in", -1}, {"Kick-in", +1},
+    {"Free kick", -1}, {"Free kick", +1},
+    {"Corner kick", -1}, {"Corner kick", +1},
+    {"Goal kick", -1}, {"Goal kick", +1},
+    {"Goal", -1}, {"Goal", +1},
+    {"Drop ball", 0},
+    {"Offside", -1}, {"Offside", +1},
+    {"Penalty kick", -1}, {"Penalty kick", +1},
+    {"Half time", 0},
+    {"Pause", 0},
+    {"Referee", 0},
+    {"Foul charge", -1}, {"Foul charge", +1},
+    {"Foul push", -1}, {"Foul push", +1},
+    {"Multiple attack foul", -1}, {"Multiple attack foul", +1},
+    {"Ball out foul", -1}, {"Ball out foul", +1},
+    {"Back pass", -1}, {"Back pass", +1},
+    {"Free kick fault", -1}, {"Free kick fault", +1},
+    {"Catch fault", -1}, {"Catch fault", +1},
+    {"Indirect free kick", -1}, {"Indirect free kick", +1},
+    {"Penalty setup", -1}, {"Penalty setup", +1},
+    {"Penalty ready", -1}, {"Penalty ready", +1},
+    {"Penalty taken", -1}, {"Penalty taken", +1},
+    {"Penalty missed", -1}, {"Penalty missed", +1},
+    {"Penalty scored", -1}, {"Penalty scored", +1},
+    {"Illegal defense", -1}, {"Illegal defense", +1},
+}};
+
+int PixelSize(const QRect& area) { return std::clamp(area.height() / 34, 12, 22); }
+
+QFont BoardFont(int pixelSize) {
+  QFont font;
+  font.setBold(true);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+}  // namespace
 
 QImage CScoreBoardLayer::LoadLogo(const QString& path) {
   QString native = path;
@@ -16,93 +79,168 @@ QImage CScoreBoardLayer::LoadLogo(const QString& path) {
   return image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+QString CScoreBoardLayer::Clock(int cycle) {
+  const int seconds = std::max(0, cycle) / kCyclesPerSecond;
+  return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString CScoreBoardLayer::Half(int cycle) {
+  if (cycle <= kCyclesPerHalf) return QStringLiteral("1st half");
+  if (cycle <= 2 * kCyclesPerHalf) return QStringLiteral("2nd half");
+  return QStringLiteral("Extra time");
+}
+
+QString CScoreBoardLayer::PlayModeText(int mode) {
+  if (mode < 0 || mode >= static_cast<int>(kModes.size()) || mode == kModePlayOn) return QString();
+  const ModeWords& m = kModes[static_cast<std::size_t>(mode)];
+  QString text = QString::fromLatin1(m.words);
+  if (m.team != 0) text += (m.team < 0 ? QStringLiteral(" \u2014 Red") : QStringLiteral(" \u2014 Yellow"));
+  return text;
+}
+
 void CScoreBoardLayer::SetGame(const QString& left, const QString& right,
                                const QString& leftLogo, const QString& rightLogo) {
+  // Playback hands the same game again and again: read the files only when they change.
+  bool changed = left != m_left || right != m_right;
   m_left = left;
   m_right = right;
-  // Playback hands the same game again and again: read the files only when they change.
   if (leftLogo != m_leftLogoPath) {
     m_leftLogoPath = leftLogo;
     m_leftLogo = LoadLogo(leftLogo);
+    changed = true;
   }
   if (rightLogo != m_rightLogoPath) {
     m_rightLogoPath = rightLogo;
     m_rightLogo = LoadLogo(rightLogo);
+    changed = true;
   }
+  if (changed) ++m_gameVersion;
 }
 
 void CScoreBoardLayer::Paint(CSpriteBatch& sprites, const QRect& area, const SceneRecord& scene) {
   const qreal ratio = sprites.Ratio();
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                          .arg(m_left, m_right, m_leftLogoPath, m_rightLogoPath)
-                          .arg(scene.scoreLeft)
-                          .arg(scene.scoreRight)
-                          .arg(scene.cycle)
-                          .arg(area.height() * 10 + ratio);
-  if (key != m_boardKey || m_board.isNull()) {
-    m_boardKey = key;
-    const QSize size(std::min(area.width(), 1600), std::clamp(area.height() / 34, 12, 22) * 3);
-    m_board = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    m_board.setDevicePixelRatio(ratio);
-    m_board.fill(Qt::transparent);
-    QPainter board(&m_board);
-    Draw(board, area, scene);
+  const int pixelSize = PixelSize(area);
+  const int second = std::max(0, scene.cycle) / kCyclesPerSecond;
+  if (m_board.image.isNull() || m_boardGame != m_gameVersion || m_boardScoreLeft != scene.scoreLeft ||
+      m_boardScoreRight != scene.scoreRight || m_boardSecond != second ||
+      m_boardPixelSize != pixelSize || m_boardRatio != ratio) {
+    m_boardGame = m_gameVersion;
+    m_boardScoreLeft = scene.scoreLeft;
+    m_boardScoreRight = scene.scoreRight;
+    m_boardSecond = second;
+    m_boardPixelSize = pixelSize;
+    m_boardRatio = ratio;
+    DrawBoard(BoardFont(pixelSize), ratio, scene);
   }
-  sprites.DrawImage(QPointF(area.left(), area.top()), m_board);
+  const int mode = scene_extras::PlayMode(scene);
+  if (m_line.image.isNull() || m_lineCycle != scene.cycle || m_lineMode != mode ||
+      m_linePixelSize != pixelSize || m_lineRatio != ratio) {
+    m_lineCycle = scene.cycle;
+    m_lineMode = mode;
+    m_linePixelSize = pixelSize;
+    m_lineRatio = ratio;
+    QString text = QStringLiteral("cycle %1").arg(scene.cycle);
+    const QString words = PlayModeText(mode);
+    if (!words.isEmpty()) text += QStringLiteral("  \u00b7  ") + words;
+    DrawLine(BoardFont(pixelSize * 4 / 5), ratio, text);
+  }
+  const QPointF at(area.left() + kMargin, area.top() + kMargin);
+  sprites.DrawSlot(kBoardSlot, m_board.image, m_board.version, at);
+  sprites.DrawSlot(kLineSlot, m_line.image, m_line.version,
+                   at + QPointF(0, m_board.image.deviceIndependentSize().height() + 3));
 }
 
-void CScoreBoardLayer::Draw(QPainter& painter, const QRect& area, const SceneRecord& scene) const {
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(std::clamp(area.height() / 34, 12, 22));
-  painter.setFont(font);
+void CScoreBoardLayer::DrawBoard(const QFont& font, qreal ratio, const SceneRecord& scene) {
   const QFontMetricsF metrics(font);
   const double h = metrics.height() * 1.6;
   const double pad = h * 0.3;
   const QString left = m_left.isEmpty() ? QStringLiteral("Left") : m_left;
   const QString right = m_right.isEmpty() ? QStringLiteral("Right") : m_right;
   const QString score = QStringLiteral("%1 - %2").arg(scene.scoreLeft).arg(scene.scoreRight);
-  const QString cycle = QString::number(scene.cycle);
+  const QString clock = Clock(scene.cycle);
+  const QString half = Half(scene.cycle);
   const double logo = h - 2 * pad / 1.5;
   const double leftW = metrics.horizontalAdvance(left) + pad * 2;
   const double rightW = metrics.horizontalAdvance(right) + pad * 2;
   const double scoreW = metrics.horizontalAdvance(QStringLiteral("00 - 00")) + pad * 2;
-  const double cycleW = metrics.horizontalAdvance(QStringLiteral("0000")) + pad * 2;
+  // Wide enough for every value, so that the board keeps its size (and its texture).
+  const double clockW = metrics.horizontalAdvance(QStringLiteral("000:00")) + pad * 2;
+  const double halfW = metrics.horizontalAdvance(QStringLiteral("Extra time")) + pad * 2;
   const double chip = h * 0.28;
-  double x = 12;
-  const double y = 12;
-  const double total = chip + leftW + scoreW + rightW + chip + cycleW +
-                       (m_leftLogo.isNull() ? 0 : logo + pad) +
-                       (m_rightLogo.isNull() ? 0 : logo + pad);
+  const double total = chip + leftW + scoreW + rightW + chip + clockW + halfW +
+                       (m_leftLogo.isNull() ? 0 : logo + pad) + (m_rightLogo.isNull() ? 0 : logo + pad);
+  const QSize size(static_cast<int>(std::ceil(total)) + 1, static_cast<int>(std::ceil(h)) + 1);
+  if (m_board.image.size() != size * ratio || m_board.image.devicePixelRatio() != ratio) {
+    m_board.image = QImage(size * ratio, QImage::Format_RGBA8888_Premultiplied);
+    m_board.image.setDevicePixelRatio(ratio);
+  }
+  m_board.image.fill(Qt::transparent);
+  QPainter painter(&m_board.image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(font);
+  double x = 0;
   QPainterPath panel;
-  panel.addRoundedRect(QRectF(x, y, total, h), h * 0.2, h * 0.2);
+  panel.addRoundedRect(QRectF(0, 0, total, h), h * 0.2, h * 0.2);
   painter.fillPath(panel, QColor(15, 20, 30, 215));
-
   auto drawLogo = [&](const QImage& image) {
     if (image.isNull()) return;
-    const QRectF target(x + pad / 2, y + (h - logo) / 2, logo, logo);
-    painter.drawImage(target, image);
+    painter.drawImage(QRectF(x + pad / 2, (h - logo) / 2, logo, logo), image);
     x += logo + pad;
   };
   auto drawChip = [&](int side) {
-    painter.fillRect(QRectF(x, y + h * 0.15, chip, h * 0.7), CPlayerLayer::ShirtColor(side, 2));
+    painter.fillRect(QRectF(x, h * 0.15, chip, h * 0.7), CPlayerLayer::ShirtColor(side, false));
     x += chip;
   };
   painter.setPen(Qt::white);
   drawChip(-1);
   drawLogo(m_leftLogo);
-  painter.drawText(QRectF(x, y, leftW, h), Qt::AlignCenter, left);
+  painter.drawText(QRectF(x, 0, leftW, h), Qt::AlignCenter, left);
   x += leftW;
-  painter.fillRect(QRectF(x, y, scoreW, h), QColor(240, 240, 240));
+  painter.fillRect(QRectF(x, 0, scoreW, h), QColor(240, 240, 240));
   painter.setPen(QColor(15, 20, 30));
-  painter.drawText(QRectF(x, y, scoreW, h), Qt::AlignCenter, score);
+  painter.drawText(QRectF(x, 0, scoreW, h), Qt::AlignCenter, score);
   x += scoreW;
   painter.setPen(Qt::white);
-  painter.drawText(QRectF(x, y, rightW, h), Qt::AlignCenter, right);
+  painter.drawText(QRectF(x, 0, rightW, h), Qt::AlignCenter, right);
   x += rightW;
   drawLogo(m_rightLogo);
   drawChip(+1);
+  painter.setPen(QColor(250, 210, 60));
+  painter.drawText(QRectF(x, 0, clockW, h), Qt::AlignCenter, clock);
+  x += clockW;
   painter.setPen(QColor(180, 200, 220));
-  painter.drawText(QRectF(x, y, cycleW, h), Qt::AlignCenter, cycle);
+  painter.drawText(QRectF(x, 0, halfW, h), Qt::AlignVCenter | Qt::AlignLeft, half);
+  painter.end();
+  ++m_board.version;
+  ++m_boardDrawings;
+  m_boardText = left + QLatin1Char(' ') + score + QLatin1Char(' ') + right + QLatin1Char(' ') + clock +
+                QLatin1Char(' ') + half;
+}
+
+void CScoreBoardLayer::DrawLine(const QFont& font, qreal ratio, const QString& text) {
+  const QFontMetricsF metrics(font);
+  const double h = metrics.height() * 1.5;
+  const double pad = h * 0.35;
+  // As wide as the longest line there can be, so that the texture keeps its size.
+  const double width =
+      metrics.horizontalAdvance(QStringLiteral("cycle 000000  \u00b7  Multiple attack foul \u2014 Yellow")) + pad * 2;
+  const QSize size(static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(h)) + 1);
+  if (m_line.image.size() != size * ratio || m_line.image.devicePixelRatio() != ratio) {
+    m_line.image = QImage(size * ratio, QImage::Format_RGBA8888_Premultiplied);
+    m_line.image.setDevicePixelRatio(ratio);
+  }
+  m_line.image.fill(Qt::transparent);
+  QPainter painter(&m_line.image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(font);
+  const double used = metrics.horizontalAdvance(text) + pad * 2;
+  QPainterPath panel;
+  panel.addRoundedRect(QRectF(0, 0, used, h), h * 0.25, h * 0.25);
+  painter.fillPath(panel, QColor(15, 20, 30, 190));
+  painter.setPen(QColor(225, 230, 240));
+  painter.drawText(QRectF(pad, 0, used - pad, h), Qt::AlignVCenter | Qt::AlignLeft, text);
+  painter.end();
+  ++m_line.version;
+  ++m_lineDrawings;
+  m_lineText = text;
 }

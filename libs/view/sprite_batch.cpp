@@ -2,7 +2,6 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
-#include <QOpenGLTexture>
 
 namespace {
 
@@ -24,6 +23,7 @@ void main() {
 }
 )";
 
+// Premultiplied colours throughout: the images are, and so are the tints.
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -32,9 +32,13 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+QOpenGLExtraFunctions* Gl() { return QOpenGLContext::currentContext()->extraFunctions(); }
+
 }  // namespace
 
-CSpriteBatch::CSpriteBatch() : m_white(1, 1, QImage::Format_RGBA8888) { m_white.fill(Qt::white); }
+CSpriteBatch::CSpriteBatch() : m_white(1, 1, QImage::Format_RGBA8888_Premultiplied) {
+  m_white.fill(Qt::white);
+}
 
 CSpriteBatch::~CSpriteBatch() = default;
 
@@ -52,7 +56,7 @@ bool CSpriteBatch::Create() {
   m_buffer.create();
   m_buffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
   m_buffer.bind();
-  QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+  QOpenGLExtraFunctions* gl = Gl();
   const int stride = kFloatsPerVertex * static_cast<int>(sizeof(float));
   gl->glEnableVertexAttribArray(0);
   gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -64,11 +68,22 @@ bool CSpriteBatch::Create() {
                             reinterpret_cast<const void*>(4 * sizeof(float)));
   m_vao.release();
   m_buffer.release();
+  m_bufferBytes = 0;
   return true;
 }
 
+void CSpriteBatch::Release(Texture& texture) {
+  if (texture.id != 0 && QOpenGLContext::currentContext() != nullptr) Gl()->glDeleteTextures(1, &texture.id);
+  texture.id = 0;
+}
+
 void CSpriteBatch::Destroy() {
+  for (auto& [key, texture] : m_textures) Release(texture);
+  for (auto& [slot, texture] : m_slots) Release(texture);
   m_textures.clear();
+  m_slots.clear();
+  m_batches.clear();
+  m_usedBatches = 0;
   if (m_vao.isCreated()) m_vao.destroy();
   if (m_buffer.isCreated()) m_buffer.destroy();
   delete m_program;
@@ -78,24 +93,57 @@ void CSpriteBatch::Destroy() {
 void CSpriteBatch::Begin(const QSize& size, qreal ratio) {
   m_size = size;
   m_ratio = ratio;
-  m_batches.clear();
-  m_images.clear();
+  for (std::size_t i = 0; i < m_usedBatches; ++i) m_batches[i].vertices.clear();
+  m_usedBatches = 0;
   ++m_frame;
 }
 
-std::vector<float>& CSpriteBatch::BatchFor(const QImage& image) {
-  const qint64 key = image.cacheKey();
-  m_images.emplace(key, image);
-  for (Batch& batch : m_batches) {
-    if (batch.key == key) return batch.vertices;
+// Makes the texture when the image's size is new to it, else copies the pixels in place.
+void CSpriteBatch::Upload(Texture& texture, const QImage& image) {
+  const QImage pixels = image.format() == QImage::Format_RGBA8888_Premultiplied
+                            ? image
+                            : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  QOpenGLExtraFunctions* gl = Gl();
+  gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pixels.bytesPerLine() / 4));
+  if (texture.id == 0 || texture.size != pixels.size()) {
+    Release(texture);
+    gl->glGenTextures(1, &texture.id);
+    gl->glBindTexture(GL_TEXTURE_2D, texture.id);
+    // Whole pixels, so no smoothing.
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width(), pixels.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.constBits());
+    texture.size = pixels.size();
+    ++m_texturesMade;
+  } else {
+    gl->glBindTexture(GL_TEXTURE_2D, texture.id);
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width(), pixels.height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixels.constBits());
+    ++m_textureUpdates;
   }
-  m_batches.push_back({key, {}});
-  return m_batches.back().vertices;
+  gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  gl->glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+std::vector<float>& CSpriteBatch::BatchFor(unsigned texture) {
+  for (std::size_t i = 0; i < m_usedBatches; ++i) {
+    if (m_batches[i].texture == texture) return m_batches[i].vertices;
+  }
+  if (m_usedBatches == m_batches.size()) m_batches.push_back({texture, {}});
+  Batch& batch = m_batches[m_usedBatches++];
+  batch.texture = texture;
+  return batch.vertices;
 }
 
 void CSpriteBatch::Quad(std::vector<float>& v, const QRectF& dest, const QRectF& uv,
                         const QColor& color) {
-  const float r = color.redF(), g = color.greenF(), b = color.blueF(), a = color.alphaF();
+  const float a = static_cast<float>(color.alphaF());
+  const float r = static_cast<float>(color.redF()) * a, g = static_cast<float>(color.greenF()) * a;
+  const float b = static_cast<float>(color.blueF()) * a;
   const auto x0 = static_cast<float>(dest.left() * m_ratio);
   const auto y0 = static_cast<float>(dest.top() * m_ratio);
   const auto x1 = static_cast<float>(dest.right() * m_ratio);
@@ -109,51 +157,83 @@ void CSpriteBatch::Quad(std::vector<float>& v, const QRectF& dest, const QRectF&
 
 void CSpriteBatch::DrawImage(const QPointF& topLeft, const QImage& image, const QRectF& source,
                              float opacity) {
-  if (image.isNull() || opacity <= 0.0f) return;
+  if (image.isNull() || opacity <= 0.0f || m_program == nullptr) return;
+  Texture& texture = m_textures[image.cacheKey()];
+  if (texture.id == 0) Upload(texture, image);
+  texture.lastUsed = m_frame;
   const QRectF part = source.isEmpty() ? QRectF(image.rect()) : source;
   const qreal ratio = image.devicePixelRatio();
   const QRectF dest(topLeft, part.size() / ratio);
   const QRectF uv(part.left() / image.width(), part.top() / image.height(),
                   part.width() / image.width(), part.height() / image.height());
-  Quad(BatchFor(image), dest, uv, QColor::fromRgbF(1, 1, 1, opacity));
+  Quad(BatchFor(texture.id), dest, uv, QColor::fromRgbF(1, 1, 1, opacity));
+}
+
+void CSpriteBatch::DrawSlot(int slot, const QImage& image, std::uint64_t version,
+                            const QPointF& topLeft) {
+  if (image.isNull() || m_program == nullptr) return;
+  Texture& texture = m_slots[slot];
+  if (texture.id == 0 || texture.version != version) {
+    Upload(texture, image);
+    texture.version = version;
+  }
+  texture.lastUsed = m_frame;
+  const QRectF dest(topLeft, QSizeF(image.size()) / image.devicePixelRatio());
+  Quad(BatchFor(texture.id), dest, QRectF(0, 0, 1, 1), QColor::fromRgbF(1, 1, 1, 1));
 }
 
 void CSpriteBatch::FillRect(const QRectF& rect, const QColor& color) {
-  Quad(BatchFor(m_white), rect, QRectF(0, 0, 1, 1), color);
+  if (m_program == nullptr) return;
+  Texture& white = m_textures[m_white.cacheKey()];
+  if (white.id == 0) Upload(white, m_white);
+  white.lastUsed = m_frame;
+  Quad(BatchFor(white.id), rect, QRectF(0, 0, 1, 1), color);
 }
 
 void CSpriteBatch::End() {
   if (m_program == nullptr) return;
-  QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-  gl->glDisable(GL_DEPTH_TEST);
-  gl->glEnable(GL_BLEND);
-  gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  m_program->bind();
-  m_program->setUniformValue("uViewport", QVector2D(static_cast<float>(m_size.width() * m_ratio),
-                                                    static_cast<float>(m_size.height() * m_ratio)));
-  m_program->setUniformValue("uTexture", 0);
-  m_vao.bind();
-  m_buffer.bind();
-  for (const Batch& batch : m_batches) {
-    Entry& entry = m_textures[batch.key];
-    if (!entry.texture) {
-      // Straight alpha, as the blending expects; whole pixels, so no smoothing.
-      entry.texture = std::make_unique<QOpenGLTexture>(
-          m_images[batch.key].convertToFormat(QImage::Format_RGBA8888), QOpenGLTexture::DontGenerateMipMaps);
-      entry.texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
-      entry.texture->setWrapMode(QOpenGLTexture::ClampToEdge);
-    }
-    entry.lastUsed = m_frame;
-    entry.texture->bind(0);
-    m_buffer.allocate(batch.vertices.data(),
-                      static_cast<int>(batch.vertices.size() * sizeof(float)));
-    gl->glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(batch.vertices.size() / kFloatsPerVertex));
+  m_all.clear();
+  for (std::size_t i = 0; i < m_usedBatches; ++i) {
+    m_all.insert(m_all.end(), m_batches[i].vertices.begin(), m_batches[i].vertices.end());
   }
-  m_buffer.release();
-  m_vao.release();
-  m_program->release();
-  gl->glDisable(GL_BLEND);
+  QOpenGLExtraFunctions* gl = Gl();
+  if (!m_all.empty()) {
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_program->bind();
+    m_program->setUniformValue("uViewport", QVector2D(static_cast<float>(m_size.width() * m_ratio),
+                                                      static_cast<float>(m_size.height() * m_ratio)));
+    m_program->setUniformValue("uTexture", 0);
+    m_vao.bind();
+    m_buffer.bind();
+    const int bytes = static_cast<int>(m_all.size() * sizeof(float));
+    if (bytes > m_bufferBytes) {
+      m_bufferBytes = bytes * 2;
+      m_buffer.allocate(m_bufferBytes);
+    }
+    m_buffer.write(0, m_all.data(), bytes);
+    gl->glActiveTexture(GL_TEXTURE0);
+    int first = 0;
+    for (std::size_t i = 0; i < m_usedBatches; ++i) {
+      const int count = static_cast<int>(m_batches[i].vertices.size() / kFloatsPerVertex);
+      gl->glBindTexture(GL_TEXTURE_2D, m_batches[i].texture);
+      gl->glDrawArrays(GL_TRIANGLES, first, count);
+      first += count;
+    }
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    m_buffer.release();
+    m_vao.release();
+    m_program->release();
+    gl->glDisable(GL_BLEND);
+    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
   for (auto it = m_textures.begin(); it != m_textures.end();) {
-    it = m_frame - it->second.lastUsed > kKeepFrames ? m_textures.erase(it) : std::next(it);
+    if (m_frame - it->second.lastUsed > kKeepFrames) {
+      Release(it->second);
+      it = m_textures.erase(it);
+    } else {
+      ++it;
+    }
   }
 }

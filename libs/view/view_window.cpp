@@ -65,6 +65,7 @@ void CViewWindow::ReleaseGl() {
   m_players.Destroy();
   m_ball.Destroy();
   m_shader.Destroy();
+  m_instancedShader.Destroy();
   m_sprites.Destroy();
   doneCurrent();
   m_glReady = false;
@@ -78,9 +79,10 @@ void CViewWindow::initializeGL() {
   const bool enough = !context()->isOpenGLES() &&
                       (format.majorVersion() > 3 ||
                        (format.majorVersion() == 3 && format.minorVersion() >= 3));
-  if (!enough || !m_shader.Create() || !m_sprites.Create()) {
+  if (!enough || !m_shader.Create() || !m_instancedShader.Create(true) || !m_sprites.Create()) {
     // Whatever was made goes now, while its context is current, not with the share group.
     m_shader.Destroy();
+    m_instancedShader.Destroy();
     m_sprites.Destroy();
     ShowNotice();
     return;
@@ -150,7 +152,8 @@ void CViewWindow::paintGL() {
     gl->glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  gl->glClearColor(0.5f, 0.65f, 0.85f, 1.0f);
+  // The one clear of the picture, in the colour of the sky at the horizon.
+  gl->glClearColor(0.80f, 0.86f, 0.92f, 1.0f);
   gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gl->glEnable(GL_DEPTH_TEST);
   gl->glDepthFunc(GL_LEQUAL);
@@ -158,7 +161,7 @@ void CViewWindow::paintGL() {
   gl->glDisable(GL_BLEND);
   gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl->glDisable(GL_CULL_FACE);
-  DrawContext drawContext{m_shader, m_camera, m_animationTime};
+  DrawContext drawContext{m_shader, m_instancedShader, m_camera, m_animationTime};
   m_pitch.Draw(drawContext);
   m_players.Draw(drawContext, m_scene, m_viewCones);
   m_ball.Draw(drawContext, m_scene.objects[0]);
@@ -169,9 +172,12 @@ void CViewWindow::paintGL() {
   // Badges, board and banners are drawn once into images; the picture only copies them.
   m_sprites.Begin(size(), devicePixelRatioF());
   m_players.Paint(m_sprites, m_camera, m_scene);
+  m_ball.Paint(m_sprites);
   m_scoreBoard.Paint(m_sprites, rect(), m_scene);
   m_banners.Paint(m_sprites, rect(), now);
   m_sprites.End();
+  // No badge hides the ball.
+  m_ball.DrawOnTop(drawContext, m_players.BadgeAreas());
   ScheduleWake(now);
 }
 

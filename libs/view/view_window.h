@@ -38,6 +38,8 @@ class CViewWindow : public QOpenGLWidget {
   bool ViewCones() const { return m_viewCones; }
   const CCameraRig& Camera() const { return m_camera; }
   const CBannerLayer& Banners() const { return m_banners; }
+  const CScoreBoardLayer& ScoreBoard() const { return m_scoreBoard; }
+  const CSpriteBatch& Sprites() const { return m_sprites; }
   // False when the GL set-up failed (no 3.3 context): the window then only shows a notice.
   bool GlReady() const { return m_glReady; }
   // Pictures drawn so far; the window draws only when what it shows changed.
@@ -67,6 +69,7 @@ class CViewWindow : public QOpenGLWidget {
   SceneRecord m_scene{};
   CCameraRig m_camera;
   CSceneShader m_shader;
+  CSceneShader m_instancedShader;
   CPitchLayer m_pitch;
   CPlayerLayer m_players;
   CBallLayer m_ball;
