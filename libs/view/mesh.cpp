@@ -8,6 +8,16 @@
 namespace {
 constexpr int kFloatsPerVertex = 9;
 constexpr float kTwoPi = 6.2831853f;
+// Attributes 0..2 (position, normal, colour) of the vertex buffer bound now.
+void PointVertexAttributes(QOpenGLExtraFunctions* gl) {
+  const int stride = kFloatsPerVertex * static_cast<int>(sizeof(float));
+  for (int attribute = 0; attribute < 3; ++attribute) {
+    gl->glEnableVertexAttribArray(static_cast<GLuint>(attribute));
+    gl->glVertexAttribPointer(static_cast<GLuint>(attribute), 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(attribute * 3 * sizeof(float)));
+  }
+}
+
 }  // namespace
 
 std::uint32_t CMeshBuilder::Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c) {
@@ -182,12 +192,7 @@ void CMesh::Create(const CMeshBuilder& builder, bool asLines) {
   m_indexBuffer.allocate(builder.Indices().data(),
                          static_cast<int>(builder.Indices().size() * sizeof(std::uint32_t)));
   QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-  const int stride = kFloatsPerVertex * static_cast<int>(sizeof(float));
-  for (int attribute = 0; attribute < 3; ++attribute) {
-    gl->glEnableVertexAttribArray(static_cast<GLuint>(attribute));
-    gl->glVertexAttribPointer(static_cast<GLuint>(attribute), 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(attribute * 3 * sizeof(float)));
-  }
+  PointVertexAttributes(gl);
   m_vao.release();
   m_buffer.release();
 }
@@ -218,12 +223,7 @@ void CInstancedMesh::Create(const CMeshBuilder& unit, int reserve) {
   m_buffer.bind();
   m_buffer.allocate(unit.Data().data(), static_cast<int>(unit.Data().size() * sizeof(float)));
   QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-  const int stride = kFloatsPerVertex * static_cast<int>(sizeof(float));
-  for (int attribute = 0; attribute < 3; ++attribute) {
-    gl->glEnableVertexAttribArray(static_cast<GLuint>(attribute));
-    gl->glVertexAttribPointer(static_cast<GLuint>(attribute), 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(attribute * 3 * sizeof(float)));
-  }
+  PointVertexAttributes(gl);
   m_indexBuffer.create();
   m_indexBuffer.setUsagePattern(QOpenGLBuffer::StaticDraw);
   m_indexBuffer.bind();

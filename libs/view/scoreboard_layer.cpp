@@ -70,6 +70,15 @@ QFont BoardFont(int pixelSize) {
 
 }  // namespace
 
+// Keeps the part's image when its size stays (its texture then stays too) and clears it.
+void CScoreBoardLayer::Clear(Part& part, const QSize& size, qreal ratio) {
+  if (part.image.size() != size * ratio || part.image.devicePixelRatio() != ratio) {
+    part.image = QImage(size * ratio, QImage::Format_RGBA8888_Premultiplied);
+    part.image.setDevicePixelRatio(ratio);
+  }
+  part.image.fill(Qt::transparent);
+}
+
 QImage CScoreBoardLayer::LoadLogo(const QString& path) {
   QString native = path;
   native.replace('\\', '/');
@@ -170,11 +179,7 @@ void CScoreBoardLayer::DrawBoard(const QFont& font, qreal ratio, const SceneReco
   const double total = chip + leftW + scoreW + rightW + chip + clockW + halfW +
                        (m_leftLogo.isNull() ? 0 : logo + pad) + (m_rightLogo.isNull() ? 0 : logo + pad);
   const QSize size(static_cast<int>(std::ceil(total)) + 1, static_cast<int>(std::ceil(h)) + 1);
-  if (m_board.image.size() != size * ratio || m_board.image.devicePixelRatio() != ratio) {
-    m_board.image = QImage(size * ratio, QImage::Format_RGBA8888_Premultiplied);
-    m_board.image.setDevicePixelRatio(ratio);
-  }
-  m_board.image.fill(Qt::transparent);
+  Clear(m_board, size, ratio);
   QPainter painter(&m_board.image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(font);
@@ -225,11 +230,7 @@ void CScoreBoardLayer::DrawLine(const QFont& font, qreal ratio, const QString& t
   const double width =
       metrics.horizontalAdvance(QStringLiteral("cycle 000000  \u00b7  Multiple attack foul \u2014 Yellow")) + pad * 2;
   const QSize size(static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(h)) + 1);
-  if (m_line.image.size() != size * ratio || m_line.image.devicePixelRatio() != ratio) {
-    m_line.image = QImage(size * ratio, QImage::Format_RGBA8888_Premultiplied);
-    m_line.image.setDevicePixelRatio(ratio);
-  }
-  m_line.image.fill(Qt::transparent);
+  Clear(m_line, size, ratio);
   QPainter painter(&m_line.image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(font);

@@ -45,6 +45,7 @@ class CScoreBoardLayer {
     QImage image;
     std::uint64_t version = 0;
   };
+  static void Clear(Part& part, const QSize& size, qreal ratio);
   void DrawBoard(const QFont& font, qreal ratio, const SceneRecord& scene);
   void DrawLine(const QFont& font, qreal ratio, const QString& text);
 
