@@ -10,6 +10,7 @@
 #include "commentary/event_extractor.h"
 #include "config/config_file.h"
 #include "load_for_dump.h"
+#include "platform/shared_library.h"
 #include "sources/match_store.h"
 #include "sources/command_log_reader.h"
 
@@ -93,7 +94,7 @@ bool LoadCommands(const char* logPath, const char* rclPath, bool noRcl, CMatchSt
 int EventsCommand(int argc, char** argv) {
   const char* logPath = nullptr;
   const char* rclPath = nullptr;
-  const char* confPath = std::getenv("CORVANE_SERVER_CONF");
+  const char* confPath = nullptr;
   bool noRcl = false;
   bool csv = false;
   for (int i = 0; i < argc; ++i) {
@@ -112,14 +113,16 @@ int EventsCommand(int argc, char** argv) {
     }
   }
   if (logPath == nullptr || (noRcl && rclPath != nullptr)) return Usage();
-  if (confPath == nullptr || *confPath == '\0') confPath = kDefaultServerConfPath;
 
   CMatchStore store;
   if (!LoadForDump(store, logPath)) return 1;
   CommandLog commands;
   bool haveCommands = false;
   if (!LoadCommands(logPath, rclPath, noRcl, store, commands, haveCommands)) return 1;
-  const CConfigFile serverConf(confPath, "bad_option");
+  // The file the analyzer's parameters would come from; none found keeps the defaults.
+  const ServerParamsChoice found = ChooseServerParams(
+      FindServerParamsPlaces(confPath != nullptr ? confPath : "", ExecutableDirectory()));
+  const CConfigFile serverConf(found.path.c_str(), "bad_option");
   CEventExtractor extractor(EventPhysicsFrom(serverConf),
                             EventSources{true, haveCommands ? &commands : nullptr});
   ExtractStoredEvents(store, extractor);
