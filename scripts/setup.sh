@@ -6,6 +6,7 @@ packages=(
   zlib1g-dev qt6-base-dev libqt6opengl6-dev libgl-dev libglx-dev libgl1-mesa-dri
   libespeak-ng-dev espeak-ng-data xvfb xauth fonts-dejavu-core cmake g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
 )
 
 missing=()

@@ -10,7 +10,7 @@ inline constexpr const char* kSpeechLibraryName = "libspeech.so";
 class CSpeechBridge {
  public:
   CSpeechBridge() = default;
-  ~CSpeechBridge() { Unload(); }
+  virtual ~CSpeechBridge() { Unload(); }
   CSpeechBridge(const CSpeechBridge&) = delete;
   CSpeechBridge& operator=(const CSpeechBridge&) = delete;
 
@@ -20,8 +20,9 @@ class CSpeechBridge {
   // Calls DestroySound, then releases the library.
   void Unload();
 
-  void MatchInit(const MatchStartRecord* record);
-  void MatchData(const ActionReport* report);
+  // Virtual for the clip renderer's commentary on a time line (timed_speech.h).
+  virtual void MatchInit(const MatchStartRecord* record);
+  virtual void MatchData(const ActionReport* report);
 
  private:
   CSharedLibrary m_library;

@@ -63,7 +63,8 @@ TEST_P(UsageTest, HelpGivesTheReadmeUsageLines) {
 INSTANTIATE_TEST_SUITE_P(Programs, UsageTest,
                          testing::Values(UsageRow{"viewer", "corvane"},
                                          UsageRow{"dump", "corvane-dump"},
-                                         UsageRow{"serve", "corvane-serve"}),
+                                         UsageRow{"serve", "corvane-serve"},
+                                         UsageRow{"render", "corvane-render"}),
                          [](const testing::TestParamInfo<UsageRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

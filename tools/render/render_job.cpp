@@ -1,0 +1,251 @@
+#include "render_job.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clip_encoder.h"
+#include "commentary/action_analyzer.h"
+#include "commentary/timed_speech.h"
+#include "config/config_file.h"
+#include "present/clip_sequencer.h"
+#include "present/debug_output.h"
+#include "present/frame_presenter.h"
+#include "present/scene_record.h"
+#include "present/view_library.h"
+#include "sources/match_store.h"
+#include "ui/gl_setup.h"
+
+namespace {
+
+constexpr const char* kViewLibraryVariable = "CORVANE_VIEW_LIBRARY";
+
+bool HasDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && std::strncmp(platform, "offscreen", 9) == 0) return false;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "corvane-render: %s\n", why.c_str());
+  return 1;
+}
+
+// The clip's texts go nowhere: the viewer's debug window is not part of a clip.
+class CSilentOutput final : public IDebugOutput {
+ public:
+  void Print(const char*) override {}
+};
+
+// A file of our own beside the output, removed again unless it is renamed into place.
+class CTemporaryFile {
+ public:
+  bool Create(const std::string& target) {
+    std::string pattern = target + ".partial-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) return false;
+    // mkstemp makes it private; a finished clip gets the permissions of any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    m_path = pattern;
+    return true;
+  }
+  ~CTemporaryFile() {
+    if (!m_path.empty()) unlink(m_path.c_str());
+  }
+  bool MoveTo(const std::string& target) {
+    if (std::rename(m_path.c_str(), target.c_str()) != 0) return false;
+    m_path.clear();
+    return true;
+  }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+class CProgress {
+ public:
+  explicit CProgress(int total) : m_total(total), m_terminal(isatty(STDERR_FILENO) == 1) {}
+  void Show(int done) {
+    const int percent = m_total > 0 ? done * 100 / m_total : 100;
+    if (percent == m_shown) return;
+    m_shown = percent;
+    std::fprintf(stderr, m_terminal ? "\rcorvane-render: %3d%%" : "corvane-render: %d%%\n", percent);
+    if (m_terminal && percent == 100) std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  int m_total;
+  bool m_terminal;
+  int m_shown = -1;
+};
+
+// Whole frames from..to of the cycle range: the first frame at or after `from`, the last at
+// or before `to`. False when the range reaches outside the match.
+bool FindRange(CMatchStore& store, const RenderOptions& options, int& first, int& last,
+               std::string& why) {
+  const int count = store.GetFrameCount();
+  MatchFrame a{}, b{};
+  if (count <= 0 || !store.CopyFrame(0, a) || !store.CopyFrame(count - 1, b)) {
+    why = "no match frames in " + options.logPath;
+    return false;
+  }
+  if (options.fromCycle < a.cycle || options.toCycle > b.cycle) {
+    why = "cycles " + std::to_string(options.fromCycle) + " to " + std::to_string(options.toCycle) +
+          " are outside the match (cycles " + std::to_string(a.cycle) + " to " +
+          std::to_string(b.cycle) + ")";
+    return false;
+  }
+  first = -1;
+  last = -1;
+  MatchFrame frame{};
+  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
+    if (first < 0 && frame.cycle >= options.fromCycle) first = i;
+    if (frame.cycle <= options.toCycle) last = i;
+  }
+  if (first < 0 || last < first) {
+    why = "no frames between cycles " + std::to_string(options.fromCycle) + " and " +
+          std::to_string(options.toCycle);
+    return false;
+  }
+  return true;
+}
+
+// The sentences laid into one track as long as the clip; a sentence running past the end
+// is cut there.
+std::vector<std::int16_t> SoundTrack(const std::vector<SpokenSentence>& sentences, int rate,
+                                     std::int64_t durationMs) {
+  std::vector<std::int16_t> track(static_cast<std::size_t>(durationMs * rate / 1000), 0);
+  for (const SpokenSentence& s : sentences) {
+    const auto start = static_cast<std::size_t>(s.startMs * rate / 1000);
+    for (std::size_t i = 0; i < s.samples.size() && start + i < track.size(); ++i)
+      track[start + i] = s.samples[i];
+  }
+  return track;
+}
+
+}  // namespace
+
+int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
+  CMatchStore store;
+  store.OpenLog(options.logPath.c_str());
+  while (store.IsLoading()) {
+    if (cancel) return Fail("cancelled");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const LoadResult loaded = store.GetLoadResult();
+  if (loaded == LoadNone || loaded == LoadCannotOpen || loaded == LoadNotALog)
+    return Fail(options.logPath + ": " +
+                LoadResultText(loaded == LoadNone ? LoadCannotOpen : loaded));
+  int first = 0, last = 0;
+  std::string why;
+  if (!FindRange(store, options, first, last, why)) return Fail(why);
+
+  CTemporaryFile temporary;
+  if (!temporary.Create(options.outputPath)) return Fail("cannot write " + options.outputPath);
+
+  // Qt ends the process when it cannot reach a display: say why first.
+  if (!HasDisplay()) return Fail("OpenGL needs a display; run it under xvfb-run");
+  // Only Qt's failures reach stderr, which keeps to progress and one-line reasons.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+      std::fprintf(stderr, "corvane-render: %s\n", text.toLocal8Bit().constData());
+  });
+  SetUpViewOpenGl();
+  int argc = 1;
+  char name[] = "corvane-render";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+
+  CViewLibrary view;
+  if (!view.Load(std::getenv(kViewLibraryVariable)))
+    return Fail("cannot load the view library: " + view.Error());
+  if (view.gcInit == nullptr || view.gcRenderScene == nullptr ||
+      view.gcCaptureFrame == nullptr || view.gcSetTime == nullptr)
+    return Fail("the view library cannot draw clips");
+  // Never shown; deleted before the library goes.
+  const std::unique_ptr<QWidget> window(static_cast<QWidget*>(view.gcInit()));
+  if (!window) return Fail("the view library made no window");
+  if (view.gcSetCamera) view.gcSetCamera(options.camera);
+  view.gcSetTime(0.0);
+  // A clip that starts inside the match still names its teams from the first picture.
+  TeamSnapshot teams{};
+  store.GetTeams(teams);
+  if (view.gcSetGame) view.gcSetGame(teams.leftTeam, teams.rightTeam, teams.leftLogo, teams.rightLogo);
+
+  CTimedSpeech speech;
+  if (options.speech && !speech.Open())
+    std::fprintf(stderr, "corvane-render: no commentary (no speech library or voice)\n");
+
+  const char* confPath = !options.serverConfPath.empty() ? options.serverConfPath.c_str()
+                                                         : std::getenv("CORVANE_SERVER_CONF");
+  const CConfigFile serverConf(confPath != nullptr && *confPath != '\0' ? confPath
+                                                                         : kDefaultServerConfPath,
+                               "bad_option");
+  CActionAnalyzer analyzer(&store, &serverConf);
+  CSilentOutput debug;
+  CFramePresenter presenter(store, analyzer, speech, view, debug);
+  // The commentary knows the match before the clip, as when the viewer played it through;
+  // the frame just before the clip is presented as the clip starts, as the viewer does when
+  // that frame's successor comes on screen.
+  ActionReport report{};
+  analyzer.Reset();
+  for (int i = 0; i + 1 < first; ++i) analyzer.Analyze(i, report);
+  CClipSequencer clip(store, presenter, first, last, options.fps,
+                      [&](std::int64_t ms) {
+                        speech.SetTime(ms);
+                        view.gcSetTime(static_cast<double>(ms) / 1000.0);
+                      });
+
+  ClipFormat format;
+  format.width = options.width;
+  format.height = options.height;
+  format.fps = options.fps;
+  format.sampleRate = speech.IsOpen() ? speech.SampleRate() : 0;
+  CClipEncoder encoder;
+  if (!encoder.Open(temporary.Path(), format, why)) return Fail(options.outputPath + ": " + why);
+
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(options.width) * options.height * 4);
+  SceneRecord scene{};
+  MatchFrame picture{};
+  CProgress progress(clip.PictureCount());
+  for (int n = 0; n < clip.PictureCount(); ++n) {
+    if (cancel) return Fail("cancelled");
+    if (!clip.Step(n, picture)) return Fail("a frame of the range is missing");
+    view.gcSetTime(static_cast<double>(clip.PictureTimeMs(n)) / 1000.0);
+    FillSceneRecord(picture, scene);
+    view.gcRenderScene(&scene);
+    if (view.gcCaptureFrame(options.width, options.height, pixels.data()) == 0)
+      return Fail("the view library could not draw a picture");
+    if (!encoder.AddPicture(pixels.data(), why)) return Fail(options.outputPath + ": " + why);
+    progress.Show(n + 1);
+  }
+  const std::vector<std::int16_t> track =
+      format.sampleRate > 0 ? SoundTrack(speech.Finish(clip.DurationMs()), format.sampleRate,
+                                         clip.DurationMs())
+                            : std::vector<std::int16_t>{};
+  if (cancel) return Fail("cancelled");
+  if (!encoder.Finish(track, why)) return Fail(options.outputPath + ": " + why);
+  if (!temporary.MoveTo(options.outputPath)) return Fail("cannot write " + options.outputPath);
+  return 0;
+}
