@@ -1,5 +1,6 @@
 #include "match/text_records.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -67,51 +68,67 @@ constexpr std::string_view kPlayModeNames[kPlayModeCount] = {
 constexpr double kLargestValue = 1.0e6;
 constexpr double kPi = 3.14159265358979323846;
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kShortDecimalDigits = 15;
+
+// What a byte is to the reader, looked up once per byte.
+enum ByteClass : std::uint8_t { Plain = 0, Space = 1, Delimiter = 2 };
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (const char c : {' ', '\t', '\r', '\n'}) table[static_cast<unsigned char>(c)] = Space;
+  for (const char c : {'(', ')', '"'}) table[static_cast<unsigned char>(c)] = Delimiter;
+  return table;
+}();
+
+inline std::uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
 // Reads a record left to right. Every read checks the bytes left; after a failed read the
 // record is abandoned, so no read needs to undo.
 class Cursor {
  public:
-  explicit Cursor(std::string_view text) : m_text(text) {}
+  explicit Cursor(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
 
   bool Open() { return Take('('); }
   bool Close() { return Take(')'); }
   bool AtClose() {
     SkipSpace();
-    return m_at < m_text.size() && m_text[m_at] == ')';
+    return m_at < m_end && *m_at == ')';
   }
   bool AtOpen() {
     SkipSpace();
-    return m_at < m_text.size() && m_text[m_at] == '(';
+    return m_at < m_end && *m_at == '(';
   }
   bool AtEnd() {
     SkipSpace();
-    return m_at >= m_text.size();
+    return m_at >= m_end;
   }
   // Whether the next two non-space bytes are "((" (an object group).
   bool AtNestedOpen() {
     if (!AtOpen()) return false;
-    std::size_t next = m_at + 1;
-    while (next < m_text.size() && IsSpace(m_text[next])) ++next;
-    return next < m_text.size() && m_text[next] == '(';
+    const char* next = m_at + 1;
+    while (next < m_end && ClassOf(*next) == Space) ++next;
+    return next < m_end && *next == '(';
   }
 
-  // A run of bytes up to a space or a parenthesis; empty when there is none.
+  // A run of bytes up to a space, a parenthesis or a quote; empty when there is none.
   std::string_view Atom() {
     SkipSpace();
-    const std::size_t begin = m_at;
-    while (m_at < m_text.size() && !IsSpace(m_text[m_at]) && m_text[m_at] != '(' &&
-           m_text[m_at] != ')' && m_text[m_at] != '"') {
-      ++m_at;
-    }
-    return m_text.substr(begin, m_at - begin);
+    const char* begin = m_at;
+    while (m_at < m_end && ClassOf(*m_at) == Plain) ++m_at;
+    return std::string_view(begin, static_cast<std::size_t>(m_at - begin));
   }
 
   bool Real(double& out) {
-    const std::string_view atom = Atom();
-    if (atom.empty()) return false;
+    SkipSpace();
     double value = 0;
-    const auto [end, error] = std::from_chars(atom.data(), atom.data() + atom.size(), value);
-    if (error != std::errc() || end != atom.data() + atom.size()) return false;
+    if (!ShortDecimal(value)) {
+      const std::string_view atom = Atom();
+      if (atom.empty()) return false;
+      const auto [end, error] = std::from_chars(atom.data(), atom.data() + atom.size(), value);
+      if (error != std::errc() || end != atom.data() + atom.size()) return false;
+    }
     if (!std::isfinite(value) || std::fabs(value) > kLargestValue) return false;
     out = value;
     return true;
@@ -146,10 +163,10 @@ class Cursor {
   // A double-quoted text; a backslash keeps the byte after it.
   bool Quoted() {
     if (!Take('"')) return false;
-    while (m_at < m_text.size()) {
-      const char c = m_text[m_at++];
+    while (m_at < m_end) {
+      const char c = *m_at++;
       if (c == '"') return true;
-      if (c == '\\') ++m_at;
+      if (c == '\\' && m_at < m_end) ++m_at;
     }
     return false;
   }
@@ -158,8 +175,12 @@ class Cursor {
   // quoted texts.
   bool SkipRest() {
     std::size_t depth = 1;
-    while (m_at < m_text.size()) {
-      const char c = m_text[m_at];
+    while (m_at < m_end) {
+      const char c = *m_at;
+      if (ClassOf(c) != Delimiter) {
+        ++m_at;
+        continue;
+      }
       if (c == '"') {
         if (!Quoted()) return false;
         continue;
@@ -167,7 +188,7 @@ class Cursor {
       ++m_at;
       if (c == '(') {
         ++depth;
-      } else if (c == ')' && --depth == 0) {
+      } else if (--depth == 0) {
         return true;
       }
     }
@@ -175,19 +196,47 @@ class Cursor {
   }
 
  private:
-  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   void SkipSpace() {
-    while (m_at < m_text.size() && IsSpace(m_text[m_at])) ++m_at;
+    while (m_at < m_end && ClassOf(*m_at) == Space) ++m_at;
   }
   bool Take(char c) {
     SkipSpace();
-    if (m_at >= m_text.size() || m_text[m_at] != c) return false;
+    if (m_at >= m_end || *m_at != c) return false;
     ++m_at;
     return true;
   }
 
-  std::string_view m_text;
-  std::size_t m_at = 0;
+  // The server writes numbers like "-49.1588": up to 15 digits, no exponent. Both the digits
+  // and the power of ten are exact doubles, so one division rounds as a full conversion
+  // would. Leaves the cursor alone for any other form, which the full conversion reads.
+  bool ShortDecimal(double& out) {
+    const char* p = m_at;
+    const bool negative = p < m_end && *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    std::uint64_t digits = 0;
+    while (p < m_end && static_cast<unsigned>(*p - '0') <= 9) {
+      digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    }
+    const char* const point = p;
+    if (p < m_end && *p == '.') {
+      ++p;
+      while (p < m_end && static_cast<unsigned>(*p - '0') <= 9) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+      }
+    }
+    const long fraction = p > point ? p - point - 1 : 0;
+    const long count = (point - first) + fraction;
+    if (count == 0 || count > kShortDecimalDigits) return false;
+    if (p < m_end && ClassOf(*p) == Plain) return false;
+    const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
+    out = negative ? -value : value;
+    m_at = p;
+    return true;
+  }
+
+  const char* m_at;
+  const char* const m_end;
 };
 
 constexpr std::int64_t kLargestCycle = std::numeric_limits<std::int32_t>::max();

@@ -25,7 +25,7 @@ void Mutate(Bytes& b, std::mt19937& rng) {
   auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
   const int steps = 1 + static_cast<int>(pick(4));
   for (int s = 0; s < steps; ++s) {
-    switch (pick(7)) {
+    switch (pick(8)) {
       case 0:
         if (!b.empty()) b[pick(b.size())] ^= static_cast<std::uint8_t>(1u << pick(8));
         break;
@@ -61,6 +61,17 @@ void Mutate(Bytes& b, std::mt19937& rng) {
           b[3] = static_cast<std::uint8_t>(rng());
         }
         break;
+      case 6: {
+        // What text records get wrong: parentheses, numbers out of range, odd sides and tags.
+        static const char* const kTokens[] = {"(", ")", "((", "))", " nan", " inf", " 1e400",
+                                              " -0", "\"", "\n", " 0x", "((l 12) ", "((x 1) ",
+                                              "(zz 1) ", " (pm 99)", " (tm a b 1 2)",
+                                              " 99999999999999999999", "(show 1 ((b) 0 0 0 0))\n"};
+        const char* token = kTokens[pick(std::size(kTokens))];
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(pick(b.size() + 1)), token,
+                 token + std::strlen(token));
+        break;
+      }
       default:
         if (b.size() > 8) b.erase(b.begin() + static_cast<std::ptrdiff_t>(pick(b.size() - 4)), b.begin() + static_cast<std::ptrdiff_t>(b.size() - pick(4)));
         break;

@@ -1,6 +1,8 @@
 // One fuzz input goes through every path that takes outside bytes: the log reader alone and
-// the log loader (as a file, plain or gzip) with both decoders behind it, and the store's
-// datagram entry in both monitor protocols. Broken invariants abort, so a fuzzer notices them.
+// the log loader (as a file, plain or gzip) with both decoders behind it, the store's
+// datagram entry in both binary monitor protocols and in the text protocol (the whole input,
+// and each of its lines, as datagrams), and the text decoder on each line. Broken invariants
+// abort, so a fuzzer notices them.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,13 +10,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "sources/match_store.h"
 #include "sources/log_loader.h"
 #include "sources/log_reader.h"
 #include "sources/monitor_link.h"
+#include "match/text_records.h"
 
 namespace {
 
@@ -31,7 +36,8 @@ void Check(bool ok, const char* what) {
   }
 }
 
-void CheckFrames(CMatchStore& store) {
+// Binary records carry names of up to 16 bytes, text records up to the field's size.
+void CheckFrames(CMatchStore& store, std::size_t longestName) {
   MatchFrame f;
   for (int i = 0; store.CopyFrame(i, f); ++i) {
     Check(std::memchr(f.eventText, '\0', sizeof f.eventText) != nullptr, "event text ends");
@@ -40,7 +46,58 @@ void CheckFrames(CMatchStore& store) {
   }
   TeamSnapshot teams;
   store.GetTeams(teams);
-  Check(std::strlen(teams.leftTeam) <= 16 && std::strlen(teams.rightTeam) <= 16, "short names");
+  Check(strnlen(teams.leftTeam, sizeof teams.leftTeam) <= longestName &&
+            strnlen(teams.rightTeam, sizeof teams.rightTeam) <= longestName,
+        "short names");
+}
+
+// A text frame holds finite values as written, a mode of the table, 1 to 11 players a side.
+void CheckTextFrame(const MatchFrame& f) {
+  Check(f.cycle >= 0 && f.matchMode >= 0 && f.matchMode < kPlayModeCount, "header of a text show");
+  for (const ObjectState& o : f.objects) {
+    for (const double v : {o.x, o.y, o.vx, o.vy, o.bodyAngle, o.headAngle, o.speed}) {
+      Check(std::isfinite(v) && std::fabs(v) <= 1e6, "finite values");
+    }
+  }
+}
+
+void CheckTextState(const TextMatchState& state) {
+  Check(std::memchr(state.leftTeam, '\0', sizeof state.leftTeam) != nullptr &&
+            std::memchr(state.rightTeam, '\0', sizeof state.rightTeam) != nullptr,
+        "names end");
+  Check(state.playMode >= 0 && state.playMode < kPlayModeCount, "a mode of the table");
+}
+
+bool SameState(const TextMatchState& a, const TextMatchState& b) {
+  const TextServerValues& p = a.serverValues;
+  const TextServerValues& q = b.serverValues;
+  return a.playMode == b.playMode && std::strcmp(a.leftTeam, b.leftTeam) == 0 &&
+         std::strcmp(a.rightTeam, b.rightTeam) == 0 && a.scoreLeft == b.scoreLeft &&
+         a.scoreRight == b.scoreRight && p.hasBallSpeedMax == q.hasBallSpeedMax &&
+         p.ballSpeedMax == q.ballSpeedMax && p.hasKickableMargin == q.hasKickableMargin &&
+         p.kickableMargin == q.kickableMargin;
+}
+
+// Each line of the input through the text decoder: a damaged line changes nothing.
+void DecodeLines(std::string_view text) {
+  TextMatchState state;
+  MatchFrame frame{};
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    const std::string_view line = text.substr(0, feed);
+    text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
+    const TextMatchState before = state;
+    const int cycleBefore = frame.cycle;
+    switch (DecodeTextRecord(line, state, frame)) {
+      case TextRecordKind::Show: CheckTextFrame(frame); break;
+      case TextRecordKind::Damaged:
+        Check(SameState(before, state) && frame.cycle == cycleBefore,
+              "nothing from a damaged record");
+        break;
+      default: break;
+    }
+    CheckTextState(state);
+  }
 }
 
 // The loader reads files by name; an in-memory file keeps the disk out of every run.
@@ -77,8 +134,13 @@ std::size_t ReadRecords(const std::string& path, LoadResult& result) {
   if (reader.Open(path)) {
     const std::size_t size = reader.Version() == 3 ? kDisplayRecordV2Size : kDisplayRecordV1Size;
     while (reader.Next()) {
-      Check(reader.RecordSize() == size, "record size of the version");
-      Check(reader.Record()[0] == 0 && reader.Record()[1] == 1, "a show record");
+      if (reader.IsText()) {
+        CheckTextFrame(reader.Frame());
+        CheckTextState(reader.TextState());
+      } else {
+        Check(reader.RecordSize() == size, "record size of the version");
+        Check(reader.Record()[0] == 0 && reader.Record()[1] == 1, "a show record");
+      }
       ++records;
     }
   }
@@ -99,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LoadResult result = loader.Result();
     Check(result >= LoadComplete && result <= LoadFrameLimit && result != LoadStopped, "a result");
     Check(result != LoadNotALog || store.GetFrameCount() == 0, "no frames from no log");
-    CheckFrames(store);
+    CheckFrames(store, kTextTeamNameSize - 1);
     LoadResult read = LoadNone;
     const std::size_t records = ReadRecords(path, read);
     const auto frames = static_cast<std::size_t>(store.GetFrameCount());
@@ -117,7 +179,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t record = protocol == 0 ? kDisplayRecordV1Size : kDisplayRecordV2Size;
     for (std::size_t at = 0; at + record <= size; at += record) store.OnDatagram(data + at, record);
     Check(static_cast<std::size_t>(store.GetFrameCount()) <= size / record + 1, "frames per datagram");
-    CheckFrames(store);
+    CheckFrames(store, 16);
   }
+  {
+    CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
+    store.Connect("127.0.0.1", 9, 2);
+    store.OnDatagram(data, size);
+    std::size_t lines = 1;
+    for (std::size_t at = 0; at < size;) {
+      const auto* feed = static_cast<const std::uint8_t*>(std::memchr(data + at, '\n', size - at));
+      const std::size_t end = feed != nullptr ? static_cast<std::size_t>(feed - data) : size;
+      store.OnDatagram(data + at, end - at);
+      ++lines;
+      at = end + 1;
+    }
+    Check(static_cast<std::size_t>(store.GetFrameCount()) <= lines, "a frame per text datagram");
+    CheckFrames(store, kTextTeamNameSize - 1);
+  }
+  DecodeLines(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
