@@ -19,7 +19,8 @@
 #include "clip_encoder.h"
 #include "commentary/action_analyzer.h"
 #include "commentary/timed_speech.h"
-#include "config/config_file.h"
+#include "config/server_params.h"
+#include "platform/shared_library.h"
 #include "present/clip_sequencer.h"
 #include "present/debug_output.h"
 #include "present/frame_presenter.h"
@@ -197,12 +198,12 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   if (options.speech && !speech.Open())
     std::fprintf(stderr, "corvane-render: no commentary (no speech library or voice)\n");
 
-  const char* confPath = !options.serverConfPath.empty() ? options.serverConfPath.c_str()
-                                                         : std::getenv("CORVANE_SERVER_CONF");
-  const CConfigFile serverConf(confPath != nullptr && *confPath != '\0' ? confPath
-                                                                         : kDefaultServerConfPath,
-                               "bad_option");
-  CActionAnalyzer analyzer(&store, &serverConf);
+  // The parameters the viewer would use for this log (option, environment, the log's own,
+  // the configuration folders, the server's defaults).
+  const ServerParamsChoice serverParams = WithSourceParams(
+      ChooseServerParams(FindServerParamsPlaces(options.serverConfPath, ExecutableDirectory())),
+      store.GetSourceParams());
+  CActionAnalyzer analyzer(&store, serverParams);
   CSilentOutput debug;
   CFramePresenter presenter(store, analyzer, speech, view, debug);
   // The commentary knows the match before the clip, as when the viewer played it through;

@@ -8,7 +8,7 @@
 struct RenderOptions {
   std::string logPath;
   std::string outputPath;
-  std::string serverConfPath;  // empty: CORVANE_SERVER_CONF, then the built-in path
+  std::string serverConfPath;  // empty: looked up as the viewer does
   int fromCycle = 0;
   int toCycle = 0;
   int camera = 2;
