@@ -13,6 +13,8 @@
 #include <cstdlib>
 
 #include "ui/main_frame.h"
+#include "ui/moment_commands.h"
+#include "ui/statistics_wnd.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ void TakeScreenshot(CMainFrame& frame, const QString& dir) {
   QDir().mkpath(dir);
   Save(frame.grab(), dir + QStringLiteral("/main.png"));
   if (QWidget* view = frame.ViewWnd().Window()) Save(view->grab(), dir + QStringLiteral("/view.png"));
+  if (QWidget* statistics = frame.Moments().StatisticsWnd(); statistics->isVisible())
+    Save(statistics->grab(), dir + QStringLiteral("/statistics.png"));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     Save(screen->grabWindow(0), dir + QStringLiteral("/screen.png"));
     // Both windows as they stand on the screen, the main window above the 3D view.

@@ -73,6 +73,18 @@ QIcon PlugIcon(bool joined) {
   return QIcon(pixmap);
 }
 
+// Two bars side by side, red and yellow, as the two teams' numbers.
+QIcon StatisticsIcon() {
+  QPixmap pixmap = Canvas(16);
+  QPainter p(&pixmap);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(210, 30, 30));
+  p.drawRect(QRect(2, 5, 5, 10));
+  p.setBrush(QColor(235, 200, 0));
+  p.drawRect(QRect(9, 2, 5, 13));
+  return QIcon(pixmap);
+}
+
 QPixmap PitchPixmap(int size) {
   QPixmap pixmap = Canvas(size);
   QPainter p(&pixmap);
@@ -113,6 +125,7 @@ QIcon CommandIcon(CommandId id) {
     case CmdStepForward: return StepIcon(true);
     case CmdSeekEnd: return Standard(QStyle::SP_MediaSkipForward);
     case CmdToggleDebug: return DebugIcon();
+    case CmdToggleStatistics: return StatisticsIcon();
     case CmdAbout: return Standard(QStyle::SP_MessageBoxInformation);
     case CmdConnect: return PlugIcon(true);
     case CmdDisconnect: return PlugIcon(false);

@@ -26,4 +26,20 @@ enum CommandId : int {
   CmdControlWindow = 137,
   CmdConnectServer = 32781,  // Ctrl+R and Enter in the network toolbar: connects as Connect
   CmdSavePicture = 32850,
+  // Moments, keys and numbers.
+  CmdNextGoal = 32870,
+  CmdPreviousGoal = 32871,
+  CmdNextEvent = 32872,
+  CmdPreviousEvent = 32873,
+  CmdGoToCycle = 32874,
+  CmdPlayStop = 32875,
+  CmdSpeedQuarter = 32876,  // the five speeds in order, slowest first
+  CmdSpeedHalf = 32877,
+  CmdSpeedNormal = 32878,
+  CmdSpeedDouble = 32879,
+  CmdSpeedQuadruple = 32880,
+  CmdSlower = 32881,
+  CmdFaster = 32882,
+  CmdToggleStatistics = 32883,
+  CmdKeysHelp = 32884,
 };

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<CommandInfo, 23> kCommands{{
+constexpr std::array<CommandInfo, 38> kCommands{{
     {CmdOpenFile, "&Open File ...\tCtrl + O", "&Open File...\tCtrl + O", "Ctrl+O", "Open\nOpen "},
     {CmdConnectDialog, "&Connect to ...\tCtrl + C", "&Connect to...\tCtrl + C", "Ctrl+C", nullptr},
     {CmdDisconnect, "&Disconnect\tCtrl + D", "&Disconnect\tCtrl + D", "Ctrl+D", "Disconnect"},
@@ -24,10 +24,10 @@ constexpr std::array<CommandInfo, 23> kCommands{{
      "Fast forward\nFast forward"},
     {CmdFastBackward, "Fast Backward\tAlt+B", "Fast Backward\tAlt + B", "Alt+B",
      "Fast backward\nFast backward"},
-    {CmdStepBackward, nullptr, nullptr, nullptr, "Step backward\nStep backward"},
-    {CmdStepForward, nullptr, nullptr, nullptr, "Step forward\nStep forward"},
-    {CmdSeekBegin, nullptr, nullptr, nullptr, "Seek to begin\nSeek to begin"},
-    {CmdSeekEnd, nullptr, nullptr, nullptr, "Seek to end\nSeek to end"},
+    {CmdStepBackward, nullptr, nullptr, "Left", "Step backward\nStep backward"},
+    {CmdStepForward, nullptr, nullptr, "Right", "Step forward\nStep forward"},
+    {CmdSeekBegin, nullptr, nullptr, "Home", "Seek to begin\nSeek to begin"},
+    {CmdSeekEnd, nullptr, nullptr, "End", "Seek to end\nSeek to end"},
     {CmdToggleDebug, nullptr, nullptr, nullptr,
      "Show/Hide debug output\nShow/Hide debug output"},
     {CmdAbout, "&About Corvane...", nullptr, nullptr,
@@ -37,6 +37,26 @@ constexpr std::array<CommandInfo, 23> kCommands{{
     {CmdConnectServer, nullptr, nullptr, "Ctrl+R", "Connect to server\nConnect to server"},
     {CmdSavePicture, "Save &Picture...\tCtrl+Shift+S", nullptr, "Ctrl+Shift+S",
      "Save what the 3D view shows as a PNG picture\nSave picture"},
+    {CmdNextGoal, "Next &Goal\tCtrl+PgDown", nullptr, "Ctrl+PgDown",
+     "Go to shortly before the next goal\nNext goal"},
+    {CmdPreviousGoal, "Pre&vious Goal\tCtrl+PgUp", nullptr, "Ctrl+PgUp",
+     "Go to shortly before the previous goal\nPrevious goal"},
+    {CmdNextEvent, "Next &Event\tPgDown", nullptr, "PgDown",
+     "Go to shortly before the next marked moment\nNext event"},
+    {CmdPreviousEvent, "Previous Eve&nt\tPgUp", nullptr, "PgUp",
+     "Go to shortly before the previous marked moment\nPrevious event"},
+    {CmdGoToCycle, "Go to &Cycle...\tCtrl+G", nullptr, "Ctrl+G", "Go to a cycle of the match\nGo to cycle"},
+    {CmdPlayStop, "Play / St&op\tSpace", nullptr, "Space", "Play forward or stop\nPlay or stop"},
+    {CmdSpeedQuarter, "1/4x", nullptr, nullptr, "A quarter of match speed"},
+    {CmdSpeedHalf, "1/2x", nullptr, nullptr, "Half match speed"},
+    {CmdSpeedNormal, "1x", nullptr, nullptr, "Match speed"},
+    {CmdSpeedDouble, "2x", nullptr, nullptr, "Twice match speed"},
+    {CmdSpeedQuadruple, "4x", nullptr, nullptr, "Four times match speed"},
+    {CmdSlower, "&Slower\t[", nullptr, "[", "Play at the next slower speed\nSlower"},
+    {CmdFaster, "&Faster\t]", nullptr, "]", "Play at the next faster speed\nFaster"},
+    {CmdToggleStatistics, "S&tatistics\tCtrl+T", nullptr, "Ctrl+T",
+     "Show/Hide the match statistics\nShow/Hide statistics"},
+    {CmdKeysHelp, "&Keyboard Help\tF1", nullptr, "F1", "List every key of the program\nKeyboard help"},
 }};
 
 }  // namespace

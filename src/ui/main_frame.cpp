@@ -37,6 +37,8 @@
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/dropped_paths.h"
+#include "ui/moment_commands.h"
+#include "ui/statistics_wnd.h"
 #include "ui/net_toolbar.h"
 #include "ui/position_bar.h"
 #include "ui/view_picture.h"
@@ -50,6 +52,7 @@ constexpr int kFrameTop = 50;
 constexpr int kStatusBarHeight = 24;
 constexpr int kSidePaneWidth = 80;
 constexpr int kPositionBarHeight = 10;
+constexpr int kMomentPaneWidth = 120;
 
 // The 3D view's context menu; 0 marks a separator.
 constexpr std::array<int, 19> kContextMenu{
@@ -71,6 +74,7 @@ bool IsPlaybackCommand(CommandId id) {
 
 bool EnabledIn(CommandId id, LinkState state) {
   if (IsPlaybackCommand(id)) return CPlayback::IsEnabled(static_cast<PlaybackCommand>(id), state);
+  if (CMomentCommands::Handles(id)) return CMomentCommands::IsEnabled(id, state);
   switch (id) {
     case CmdOpenFile:
       return state != LinkConnecting && state != LinkNoResponse;
@@ -88,6 +92,16 @@ bool EnabledIn(CommandId id, LinkState state) {
     default:
       return true;
   }
+}
+
+// A key without Ctrl, Alt or Meta that is no function key: a text box takes it for editing.
+bool IsTypingKey(const QKeySequence& key) {
+  if (key.isEmpty()) return false;
+  const QKeyCombination combination = key[0];
+  if (combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const int code = combination.key();
+  return !(code >= Qt::Key_F1 && code <= Qt::Key_F35);
 }
 
 // Monitor units are metres * 16, cut toward zero and kept inside the 32-bit range.
@@ -111,7 +125,9 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_context(context),
       m_debugWnd(std::make_unique<CDebugWnd>()),
       m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
-                                             m_viewWnd.Library(), *m_debugWnd)) {
+                                             m_viewWnd.Library(), *m_debugWnd)),
+      m_moments(std::make_unique<CMomentCommands>(*context.store, context.serverConf, *m_playback,
+                                                  this)) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
@@ -124,6 +140,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
   connect(&m_nextLogTimer, &QTimer::timeout, this, &CMainFrame::OnNextLogTimer);
   connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
   connect(&m_updateTimer, &QTimer::timeout, this, [this] {
+    m_moments->Update();
     UpdateCommands();
     CheckLoadedLog();
   });
@@ -154,7 +171,8 @@ bool CMainFrame::Create(std::string& why) {
   }
   QList<QKeySequence> keys;
   for (QAction* action : m_actions) {
-    if (!action->shortcut().isEmpty()) keys << action->shortcut();
+    // Keys that edit text (Space, the arrows, Home, End, brackets) stay the boxes' own.
+    if (!action->shortcut().isEmpty() && !IsTypingKey(action->shortcut())) keys << action->shortcut();
   }
   m_netToolBar->SetCommandKeys(keys);
   connect(m_netToolBar, &CNetToolBar::ConnectRequested, this,
@@ -200,7 +218,7 @@ void CMainFrame::MakeActions() {
       addAction(action);
     }
     const CommandId id = info.id;
-    action->setCheckable(id == CmdToggleDebug ||
+    action->setCheckable(id == CmdToggleDebug || CMomentCommands::IsCheckable(id) ||
                          (IsPlaybackCommand(id) &&
                           CPlayback::IsCheckable(static_cast<PlaybackCommand>(id))));
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -225,9 +243,21 @@ void CMainFrame::MakeMenus() {
   for (CommandId id : {CmdPlayForward, CmdPlayBackward, CmdStop, CmdFastForward, CmdFastBackward}) {
     play->addAction(Action(id));
   }
+  play->addAction(Action(CmdPlayStop));
+  play->addSeparator();
+  for (CommandId id : {CmdNextGoal, CmdPreviousGoal, CmdNextEvent, CmdPreviousEvent, CmdGoToCycle})
+    play->addAction(Action(id));
+  play->addSeparator();
+  QMenu* speed = play->addMenu(QStringLiteral("Spee&d"));
+  for (CommandId id : {CmdSpeedQuarter, CmdSpeedHalf, CmdSpeedNormal, CmdSpeedDouble,
+                       CmdSpeedQuadruple, CmdSlower, CmdFaster})
+    speed->addAction(Action(id));
+  connect(speed, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+  play->addAction(Action(CmdToggleStatistics));
   // Help sits at the right end of the menu bar.
   auto* helpBar = new QMenuBar(menuBar());
   QMenu* help = helpBar->addMenu(QStringLiteral("&Help"));
+  help->addAction(Action(CmdKeysHelp));
   help->addAction(Action(CmdAbout));
   menuBar()->setCornerWidget(helpBar, Qt::TopRightCorner);
   for (QMenu* menu : {file, command, play, help}) {
@@ -248,6 +278,7 @@ void CMainFrame::MakeMainToolBar() {
   }
   m_toolBar->addSeparator();
   m_toolBar->addAction(Action(CmdToggleDebug));
+  m_toolBar->addAction(Action(CmdToggleStatistics));
   m_toolBar->addSeparator();
   m_toolBar->addAction(Action(CmdAbout));
 }
@@ -268,9 +299,13 @@ void CMainFrame::MakeStatusBar() {
   m_positionPane->installEventFilter(this);
   m_panes[2] = new QLabel(QStringLiteral(" "), bar);
   m_panes[2]->setFixedWidth(kSidePaneWidth);
+  m_momentPane = new QLabel(QStringLiteral(" "), bar);
+  m_momentPane->setFixedWidth(kMomentPaneWidth);
   bar->addWidget(m_panes[0]);
   bar->addWidget(m_positionPane, 1);
+  bar->addWidget(m_momentPane);
   bar->addWidget(m_panes[2]);
+  m_moments->Attach(m_positionBar, m_momentPane);
   connect(m_positionBar, &CPositionBar::Scrolled, this,
           [this](int code) { m_playback->OnPositionBarScroll(code, m_positionBar->GetPos()); });
 }
@@ -317,6 +352,11 @@ void CMainFrame::UpdateStatus() {
   m_positionBar->SetPos(status.barPos);
   if (status.barShown) m_positionBar->Enable(status.barEnabled);
   m_positionBar->setVisible(status.barShown);
+  m_moments->UpdatePane();
+}
+
+QString CMainFrame::MomentPaneText() const {
+  return m_momentPane != nullptr ? m_momentPane->text() : QString();
 }
 
 QString CMainFrame::PaneText(int pane) const {
@@ -331,6 +371,7 @@ bool CMainFrame::IsCommandEnabled(CommandId id) {
 bool CMainFrame::IsCommandChecked(CommandId id) const {
   if (id == CmdToggleDebug) return m_debugWnd->isVisible();
   if (IsPlaybackCommand(id)) return m_playback->IsChecked(static_cast<PlaybackCommand>(id));
+  if (CMomentCommands::Handles(id)) return m_moments->IsChecked(id);
   return false;
 }
 
@@ -341,6 +382,8 @@ void CMainFrame::RunCommand(CommandId id) {
   }
   if (IsPlaybackCommand(id)) {
     m_playback->Run(static_cast<PlaybackCommand>(id));
+  } else if (CMomentCommands::Handles(id)) {
+    m_moments->Run(id);
   } else {
     switch (id) {
       case CmdOpenFile: OnOpenFile(); break;
@@ -365,6 +408,7 @@ void CMainFrame::RunCommand(CommandId id) {
 
 bool CMainFrame::ConnectServer(const QString& address, std::uint16_t port, int protocol) {
   m_playback->Connect(address.toLocal8Bit().constData(), port, protocol);
+  m_moments->Restart(true);
   setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), address).arg(port));
   UpdateCommands();
   return true;
@@ -457,6 +501,7 @@ void CMainFrame::StartPlayList(const QStringList& paths) {
 
 bool CMainFrame::OpenLogFile(const QString& path) {
   m_playback->OpenLog(QFile::encodeName(path).constData());
+  m_moments->Restart(false);
   setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), path));
   m_checkedLog = path;
   return true;
@@ -537,6 +582,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
   if (m_viewWnd.Window() != nullptr) m_viewWnd.Window()->hide();
   m_debugWnd->hide();
+  m_moments->StatisticsWnd()->hide();
   emit Closed();
 }
 

@@ -19,6 +19,7 @@
 #include "ui/view3d_wnd.h"
 
 class CDebugWnd;
+class CMomentCommands;
 class CNetToolBar;
 class CPlayback;
 class CPositionBar;
@@ -66,6 +67,9 @@ class CMainFrame : public QMainWindow {
   CDebugWnd* DebugWnd() const { return m_debugWnd.get(); }
   CView3DWnd& ViewWnd() { return m_viewWnd; }
   CPlayback& Playback() { return *m_playback; }
+  CMomentCommands& Moments() { return *m_moments; }
+  // The pane beside the position: the cycle on screen, the speed, what a jump found.
+  QString MomentPaneText() const;
   QTimer& NextLogTimer() { return m_nextLogTimer; }
   QTimer& ReconnectTimer() { return m_reconnectTimer; }
   const QStringList& FileList() const { return m_fileList; }
@@ -124,6 +128,8 @@ class CMainFrame : public QMainWindow {
   int m_nextFile = -1;  // index into m_fileList, -1: none (the next advance wraps)
   std::unique_ptr<CDebugWnd> m_debugWnd;
   std::unique_ptr<CPlayback> m_playback;
+  std::unique_ptr<CMomentCommands> m_moments;
+  QLabel* m_momentPane = nullptr;
   QHash<int, QAction*> m_actions;
   QTimer m_playbackTimer;
   QTimer m_nextLogTimer;

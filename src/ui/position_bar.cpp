@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstdint>
@@ -116,6 +117,7 @@ void CPositionBar::PaintEnabled(QPainter& painter, const QRect& client) {
     const std::int64_t offset =
         static_cast<std::int64_t>(m_position - m_minimum) * m_travelWidth / m_range;
     const int c = m_travelLeft + static_cast<int>(offset);
+    PaintMarks(painter, client);
     m_thumbRect = Edges(c - h, m_trackRect.top() + 1, c + h, bottom - 1);
     DrawButton(this, painter, m_thumbRect, false);
   }
@@ -128,11 +130,64 @@ void CPositionBar::PaintDisabled(QPainter& painter, const QRect& client) {
     const std::int64_t filled = static_cast<std::int64_t>(track.width()) * m_position / m_range;
     track.setWidth(static_cast<int>(filled));
   }
-  if (track.width() <= 0) return;
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(palette().color(QPalette::Active, QPalette::Highlight));
-  // The outline lies inside the rectangle, as the platform's rectangle primitive draws it.
-  painter.drawRect(track.adjusted(0, 0, -1, -1));
+  if (track.width() > 0) {
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(palette().color(QPalette::Active, QPalette::Highlight));
+    // The outline lies inside the rectangle, as the platform's rectangle primitive draws it.
+    painter.drawRect(track.adjusted(0, 0, -1, -1));
+  }
+  PaintMarks(painter, client);
+}
+
+void CPositionBar::SetMarks(QList<PositionMark> marks) {
+  m_marks = std::move(marks);
+  update();
+}
+
+int CPositionBar::MarkX(int position) const {
+  if (m_range <= 0) return -1;
+  const std::int64_t offset = static_cast<std::int64_t>(position - m_minimum);
+  if (!isEnabled()) return static_cast<int>(offset * width() / m_range);
+  // The thumb's travel, as the enabled painting lays it out.
+  const int h = height();
+  const int travelLeft = 3 * h;
+  const int travelWidth = width() - 6 * h;
+  return travelWidth > 0 ? travelLeft + static_cast<int>(offset * travelWidth / m_range) : -1;
+}
+
+void CPositionBar::PaintMarks(QPainter& painter, const QRect& client) {
+  painter.setPen(Qt::NoPen);
+  for (const PositionMark& mark : m_marks) {
+    const int x = MarkX(mark.position);
+    if (x < 0) continue;
+    painter.setBrush(mark.colour);
+    painter.drawRect(QRect(x - mark.width / 2, client.top() + 1, mark.width, client.height() - 2));
+  }
+}
+
+QString CPositionBar::MarkTextAt(int x) const {
+  QStringList texts;
+  for (const PositionMark& mark : m_marks) {
+    const int at = MarkX(mark.position);
+    if (at >= 0 && x >= at - mark.width / 2 - 2 && x <= at + mark.width / 2 + 2)
+      texts << mark.text;
+  }
+  return texts.join(QLatin1Char('\n'));
+}
+
+bool CPositionBar::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = MarkTextAt(help->pos().x());
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 bool CPositionBar::PositionAt(int x, int& position) const {

@@ -4,8 +4,11 @@
 // jumps where it is clicked and a thumb that can be dragged. Disabled it shows progress: the
 // track filled from the left in proportion to the position.
 
+#include <QColor>
+#include <QList>
 #include <QPixmap>
 #include <QRect>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,6 +29,14 @@ enum PositionBarCode : int {
   CodeThumbTrack = 5,
 };
 
+// A moment drawn on the track at a position, in its colour and width, named on hover.
+struct PositionMark {
+  int position;
+  QColor colour;
+  int width;  // pixels
+  QString text;
+};
+
 class CPositionBar : public QWidget {
   Q_OBJECT
 
@@ -41,6 +52,12 @@ class CPositionBar : public QWidget {
   int GetPos() const { return m_position; }
   void Enable(bool on);
 
+  // The moments to draw over the track (enabled) or the progress (disabled), and repaints.
+  void SetMarks(QList<PositionMark> marks);
+  const QList<PositionMark>& Marks() const { return m_marks; }
+  // The texts of the marks drawn at client x (two pixels either side), one per line.
+  QString MarkTextAt(int x) const;
+
   // The part under a point in client pixels, from the rectangles of the last enabled painting.
   virtual PositionBarPart HitTest(const QPoint& point) const;
 
@@ -52,6 +69,7 @@ class CPositionBar : public QWidget {
   void Scrolled(int code);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -62,6 +80,9 @@ class CPositionBar : public QWidget {
  private:
   void PaintEnabled(QPainter& painter, const QRect& client);
   void PaintDisabled(QPainter& painter, const QRect& client);
+  void PaintMarks(QPainter& painter, const QRect& client);
+  // Where a position lies on the track, as the thumb's centre would be there.
+  int MarkX(int position) const;
   // The position under client x, x clamped to the thumb's travel; false on a bar too narrow
   // for the thumb to travel.
   bool PositionAt(int x, int& position) const;
@@ -84,5 +105,6 @@ class CPositionBar : public QWidget {
   QRect m_trackRect;
   QRect m_thumbRect;
   QPixmap m_buffer;
+  QList<PositionMark> m_marks;
   QTimer m_repeatTimer;
 };

@@ -1,0 +1,75 @@
+#pragma once
+// The main window's commands for moments and numbers: the jumps, Go to Cycle, Play / Stop,
+// the play speeds, the statistics window and the keyboard help. It owns the timeline of the
+// current source, draws its marks on the position bar and writes the moment pane (the cycle
+// on screen, the speed, and what a jump that found nothing says).
+
+#include <QLabel>
+#include <QString>
+
+#include <memory>
+
+#include "present/match_timeline.h"
+#include "present/moment_jumps.h"
+#include "sources/match_store.h"
+#include "ui/command_ids.h"
+
+class CConfigFile;
+class CPlayback;
+class CPositionBar;
+class CStatisticsWnd;
+class QWidget;
+
+class CMomentCommands {
+ public:
+  // All must outlive this object; window is the parent of its dialogs.
+  CMomentCommands(CMatchStore& store, const CConfigFile* serverConf, CPlayback& playback,
+                  QWidget* window);
+  ~CMomentCommands();
+  CMomentCommands(const CMomentCommands&) = delete;
+  CMomentCommands& operator=(const CMomentCommands&) = delete;
+
+  // The status bar's parts that this object writes.
+  void Attach(CPositionBar* bar, QLabel* pane);
+
+  static bool Handles(CommandId id);
+  static bool IsEnabled(CommandId id, LinkState state);
+  static bool IsCheckable(CommandId id);
+  bool IsChecked(CommandId id) const;
+  void Run(CommandId id);
+
+  // A new source was opened (live: a server connection).
+  void Restart(bool live);
+  // Regular update: new results of the timeline, the marks, the pane and the statistics.
+  void Update();
+  void UpdatePane();
+
+  CMatchTimeline& Timeline() { return m_timeline; }
+  CStatisticsWnd* StatisticsWnd() const { return m_statisticsWnd.get(); }
+  // What Go to Cycle's dialog does with the text accepted: the jump to the cycle's first
+  // frame, or false with the reason in the moment pane.
+  bool GoToCycle(const QString& text);
+
+ private:
+  void Jump(MomentJump jump);
+  // Goes to frame with the commentary restarted there.
+  void Land(int frame);
+  void OpenGoToCycle();
+  void ToggleStatistics();
+  void ShowKeysHelp();
+  void SetMarks();
+  void UpdateStatistics();
+  void Notice(const QString& text);
+
+  CMatchStore& m_store;
+  CPlayback& m_playback;
+  QWidget* m_window;
+  CMatchTimeline m_timeline;
+  CMomentJumps m_jumps;
+  std::unique_ptr<CStatisticsWnd> m_statisticsWnd;
+  CPositionBar* m_bar = nullptr;
+  QLabel* m_pane = nullptr;
+  QString m_notice;
+  int m_noticeIndex = -1;  // the play index the notice belongs to
+  bool m_statisticsPlaced = false;
+};

@@ -1,0 +1,237 @@
+// Moments and numbers in the main window on the offscreen platform: the marks on the
+// position bar, the jumps and Go to Cycle, the keys in both windows and not in the boxes,
+// the keyboard help, the speeds and the statistics window.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+
+#include "present/playback.h"
+#include "shell_fixture.h"
+#include "ui/command_table.h"
+#include "ui/goto_cycle_dlg.h"
+#include "ui/keys_help_dlg.h"
+#include "ui/moment_commands.h"
+#include "ui/net_toolbar.h"
+#include "ui/position_bar.h"
+#include "ui/statistics_wnd.h"
+
+namespace {
+
+class MomentsUiTest : public ShellTest {
+ protected:
+  // The sample match, loaded and its moments found.
+  void OpenSample() {
+    StartApp();
+    Frame().StartPlayList({QStringLiteral(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz")});
+    ASSERT_TRUE(WaitForLoadedLog());
+    ASSERT_TRUE(WaitFor([this] { return Frame().Moments().Timeline().IsComplete(); }));
+    Frame().Moments().Update();
+    Frame().RunCommand(CmdStop);
+  }
+  int Index() { return Frame().Playback().PlayIndex(); }
+  std::vector<MomentMark> Goals() {
+    std::vector<MomentMark> goals;
+    for (const MomentMark& mark : Frame().Moments().Timeline().Marks())
+      if (mark.kind == MomentKind::Goal) goals.push_back(mark);
+    return goals;
+  }
+};
+
+TEST_F(MomentsUiTest, ThePositionBarMarksEveryMomentWithItsHoverText) {
+  OpenSample();
+  const std::vector<MomentMark>& marks = Frame().Moments().Timeline().Marks();
+  CPositionBar* bar = Frame().PositionBar();
+  ASSERT_EQ(bar->Marks().size(), static_cast<qsizetype>(marks.size()));
+  bar->resize(400, 10);
+  QStringList goalTexts;
+  for (qsizetype n = 0; n < bar->Marks().size(); ++n) {
+    EXPECT_EQ(bar->Marks()[n].position, marks[static_cast<std::size_t>(n)].frame);
+    if (marks[static_cast<std::size_t>(n)].kind != MomentKind::Goal) continue;
+    EXPECT_EQ(bar->Marks()[n].colour, marks[static_cast<std::size_t>(n)].side < 0 ? QColor(210, 30, 30)
+                                                                                : QColor(235, 200, 0));
+  }
+  // Hovering over the bar where a goal lies names it.
+  bar->SetRange(0, Store().GetFrameCount());
+  const int h = bar->height();
+  for (const MomentMark& goal : Goals()) {
+    const int x = 3 * h + static_cast<int>(static_cast<std::int64_t>(goal.frame) * (bar->width() - 6 * h) /
+                                           Store().GetFrameCount());
+    EXPECT_TRUE(bar->MarkTextAt(x).contains(goal.side < 0 ? QStringLiteral("Red Team GOAL")
+                                                          : QStringLiteral("Yellow Team GOAL")))
+        << bar->MarkTextAt(x).toStdString();
+  }
+  EXPECT_EQ(bar->MarkTextAt(-50), QString());
+}
+
+TEST_F(MomentsUiTest, GoalJumpsStopAtTheEndsAndSaySo) {
+  OpenSample();
+  const std::vector<MomentMark> goals = Goals();
+  ASSERT_EQ(goals.size(), 6u);
+  for (const MomentMark& goal : goals) {
+    Frame().RunCommand(CmdNextGoal);
+    EXPECT_EQ(Index(), goal.frame - kJumpLeadFrames);
+  }
+  const int last = Index();
+  Frame().RunCommand(CmdNextGoal);
+  EXPECT_EQ(Index(), last);
+  EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("No next goal"));
+  Frame().RunCommand(CmdPreviousGoal);
+  EXPECT_EQ(Index(), goals[4].frame - kJumpLeadFrames);
+  EXPECT_TRUE(Frame().MomentPaneText().startsWith(QStringLiteral("cycle ")));
+  Frame().RunCommand(CmdSeekBegin);
+  Frame().RunCommand(CmdPreviousEvent);
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("No previous event"));
+  Frame().RunCommand(CmdNextEvent);
+  const MomentMark& first = Frame().Moments().Timeline().Marks().front();
+  EXPECT_EQ(Index(), std::max(0, first.frame - kJumpLeadFrames));
+}
+
+TEST_F(MomentsUiTest, GoToCycleLandsOnTheFirstFrameOfTheCycleOrSaysWhy) {
+  OpenSample();
+  MatchFrame frame;
+  int first2478 = -1;
+  for (int i = 0; first2478 < 0 && Store().CopyFrame(i, frame); ++i)
+    if (frame.cycle == 2478) first2478 = i;
+  ASSERT_GE(first2478, 0);
+  EXPECT_TRUE(Frame().Moments().GoToCycle(QStringLiteral("2478")));
+  EXPECT_EQ(Index(), first2478);
+  EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("cycle 2478"));
+  EXPECT_FALSE(Frame().Moments().GoToCycle(QStringLiteral("7000")));
+  EXPECT_EQ(Index(), first2478);
+  EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("No cycle 7000: the last is 6000"));
+
+  // The dialog stays open on a cycle it cannot find and closes on one it can.
+  CGotoCycleDlg dialog([this](const QString& text) { return FindCycleFrame(Store(), text.toStdString()); });
+  dialog.Edit()->setText(QStringLiteral("twelve"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(dialog.ErrorText(), QStringLiteral("\"twelve\" is no cycle number"));
+  dialog.Edit()->setText(QStringLiteral("2478"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Frame(), first2478);
+}
+
+TEST_F(MomentsUiTest, PlayingKeysWorkInBothWindowsButNeverInTheBoxes) {
+  StartApp();
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().RunCommand(CmdStop);
+  Frame().UpdateCommands();
+  const int count = Store().GetFrameCount();
+  struct Window {
+    const char* name;
+    QWidget* widget;
+  };
+  for (const Window& window : {Window{"main window", &Frame()}, Window{"3D view", Frame().ViewWnd().Window()}}) {
+    window.widget->activateWindow();
+    QApplication::setActiveWindow(window.widget);
+    QTest::keyClick(window.widget, Qt::Key_Home);
+    EXPECT_EQ(Index(), 0) << window.name;
+    QTest::keyClick(window.widget, Qt::Key_Right);
+    QTest::keyClick(window.widget, Qt::Key_Right);
+    EXPECT_EQ(Index(), 2) << window.name;
+    QTest::keyClick(window.widget, Qt::Key_Left);
+    EXPECT_EQ(Index(), 1) << window.name;
+    QTest::keyClick(window.widget, Qt::Key_End);
+    EXPECT_EQ(Index(), count - 1) << window.name;
+    QTest::keyClick(window.widget, Qt::Key_Space);
+    EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward) << window.name;
+    QTest::keyClick(window.widget, Qt::Key_Space);
+    EXPECT_EQ(Frame().Playback().Mode(), PlayStopped) << window.name;
+    QTest::keyClick(window.widget, Qt::Key_BracketLeft);
+    EXPECT_EQ(Frame().Playback().Speed(), PlaySpeed::Half) << window.name;
+    QTest::keyClick(window.widget, Qt::Key_BracketRight);
+    EXPECT_EQ(Frame().Playback().Speed(), PlaySpeed::Normal) << window.name;
+  }
+
+  Frame().activateWindow();
+  QApplication::setActiveWindow(&Frame());
+  QTest::keyClick(&Frame(), Qt::Key_Home);
+  QComboBox* address = Frame().NetToolBar()->AddressBox();
+  address->setFocus();
+  address->setEditText(QStringLiteral("ab"));
+  QTest::keyClick(address, Qt::Key_Home);
+  QTest::keyClick(address, Qt::Key_Right);
+  QTest::keyClick(address, Qt::Key_Space);
+  QTest::keyClick(address, Qt::Key_End);
+  QTest::keyClick(address, Qt::Key_Left);
+  QTest::keyClick(address, Qt::Key_BracketRight);
+  EXPECT_EQ(address->currentText(), QStringLiteral("a ]b"));
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(Frame().Playback().Mode(), PlayStopped);
+  EXPECT_EQ(Frame().Playback().Speed(), PlaySpeed::Normal);
+}
+
+TEST_F(MomentsUiTest, TheHelpListsEveryCommandWithAKeyAndNoKeyTwice) {
+  StartApp();
+  CKeysHelpDlg help(&Frame());
+  QSet<QString> keys;
+  int withKey = 0;
+  for (const CommandInfo& info : CommandTable()) {
+    if (info.shortcut == nullptr) continue;
+    const QString key = QKeySequence(QString::fromLatin1(info.shortcut)).toString(QKeySequence::NativeText);
+    EXPECT_FALSE(keys.contains(key)) << key.toStdString() << " is taken twice";
+    keys.insert(key);
+    ASSERT_LT(withKey, help.RowCount());
+    EXPECT_EQ(help.KeyText(withKey), key);
+    EXPECT_FALSE(help.CommandText(withKey).isEmpty()) << key.toStdString();
+    EXPECT_FALSE(help.CommandText(withKey).contains(QLatin1Char('&'))) << key.toStdString();
+    ++withKey;
+  }
+  EXPECT_EQ(help.RowCount(), withKey);
+  EXPECT_TRUE(keys.contains(QStringLiteral("F1")));
+  EXPECT_TRUE(keys.contains(QStringLiteral("Space")));
+}
+
+TEST_F(MomentsUiTest, SpeedCommandsShowInThePaneAndCarryCheckMarks) {
+  OpenSample();
+  Frame().RunCommand(CmdSpeedQuarter);
+  Frame().UpdateCommands();
+  EXPECT_EQ(Frame().Playback().Speed(), PlaySpeed::Quarter);
+  EXPECT_TRUE(Frame().Action(CmdSpeedQuarter)->isChecked());
+  EXPECT_FALSE(Frame().Action(CmdSpeedNormal)->isChecked());
+  EXPECT_TRUE(Frame().MomentPaneText().endsWith(QStringLiteral("1/4x")));
+  Frame().RunCommand(CmdSlower);
+  EXPECT_EQ(Frame().Playback().Speed(), PlaySpeed::Quarter);
+  Frame().RunCommand(CmdSpeedQuadruple);
+  Frame().RunCommand(CmdFaster);
+  EXPECT_EQ(Frame().Playback().Speed(), PlaySpeed::Quadruple);
+  Frame().RunCommand(CmdSpeedNormal);
+  EXPECT_FALSE(Frame().MomentPaneText().contains(QLatin1Char('x')));
+}
+
+TEST_F(MomentsUiTest, TheStatisticsWindowShowsTheCountsUpToTheFrameOnScreen) {
+  OpenSample();
+  Frame().RunCommand(CmdToggleStatistics);
+  Frame().UpdateCommands();
+  CStatisticsWnd* window = Frame().Moments().StatisticsWnd();
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_TRUE(Frame().Action(CmdToggleStatistics)->isChecked());
+  Frame().RunCommand(CmdNextGoal);
+  Frame().RunCommand(CmdNextGoal);
+  Frame().Moments().Update();
+  MatchStatistics expected;
+  ASSERT_TRUE(Frame().Moments().Timeline().StatisticsAt(Index(), expected));
+  EXPECT_EQ(window->Cell(1, 0), QString::number(expected.left.passes));
+  EXPECT_EQ(window->Cell(2, 1), QString::number(expected.right.passesCompleted));
+  EXPECT_EQ(window->Cell(3, 0), QString::number(expected.left.shots));
+  EXPECT_EQ(window->Cell(6, 0) + "-" + window->Cell(6, 1),
+            QStringLiteral("%1-%2").arg(expected.left.goals).arg(expected.right.goals));
+  EXPECT_TRUE(window->Cell(0, 0).endsWith(QLatin1Char('%')));
+  Frame().RunCommand(CmdSeekEnd);
+  Frame().Moments().Update();
+  EXPECT_EQ(window->Cell(6, 0), QStringLiteral("3"));
+  EXPECT_EQ(window->Cell(6, 1), QStringLiteral("3"));
+  Frame().RunCommand(CmdToggleStatistics);
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
