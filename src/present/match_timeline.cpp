@@ -34,6 +34,12 @@ CMatchTimeline::CMatchTimeline(CMatchStore& store, const ServerParamsChoice& ser
 
 CMatchTimeline::~CMatchTimeline() { Restart(false); }
 
+// The values the presentation's analyzer takes for this source: those it carries where they
+// rank above the choice made at start.
+ServerParamsChoice CMatchTimeline::ParamsInUse() {
+  return WithSourceParams(m_serverParams, m_store.GetSourceParams());
+}
+
 void CMatchTimeline::Restart(bool live) {
   if (m_analysis) m_analysis->Stop();
   m_analysis.reset();
@@ -45,7 +51,7 @@ bool CMatchTimeline::Update() {
   // A source replaced behind our back shows as fewer frames than were analysed.
   if (m_finder && m_store.GetFrameCount() < m_finder->FramesFed()) Restart(m_live);
   if (m_live) {
-    if (!m_finder) m_finder = std::make_unique<CMomentFinder>(&m_store, m_serverParams);
+    if (!m_finder) m_finder = std::make_unique<CMomentFinder>(&m_store, ParamsInUse());
     int fed = 0;
     while (fed < kLiveFramesPerUpdate && m_finder->FeedNext()) ++fed;
     return fed > 0;
@@ -53,7 +59,7 @@ bool CMatchTimeline::Update() {
   if (m_finder) return false;
   if (!m_analysis) {
     if (m_store.IsLoading() || m_store.GetSourceMode() != SourceLogFile) return false;
-    m_analysis = std::make_shared<CMomentAnalysis>(m_store, m_serverParams);
+    m_analysis = std::make_shared<CMomentAnalysis>(m_store, ParamsInUse());
     if (!m_analysis->Start({})) {
       m_analysis.reset();
       return false;

@@ -35,6 +35,8 @@ class CMatchTimeline {
   bool IsComplete() const { return !m_live && m_finder != nullptr; }
 
  private:
+  ServerParamsChoice ParamsInUse();
+
   CMatchStore& m_store;
   const ServerParamsChoice m_serverParams;
   bool m_live = false;

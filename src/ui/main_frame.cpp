@@ -126,7 +126,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_debugWnd(std::make_unique<CDebugWnd>()),
       m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
                                              m_viewWnd.Library(), *m_debugWnd)),
-      m_moments(std::make_unique<CMomentCommands>(*context.store, context.serverConf, *m_playback,
+      m_moments(std::make_unique<CMomentCommands>(*context.store, *context.serverParams, *m_playback,
                                                   this)) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));

@@ -43,9 +43,9 @@ PositionMark BarMark(const MomentMark& mark) {
 
 }  // namespace
 
-CMomentCommands::CMomentCommands(CMatchStore& store, const CConfigFile* serverConf,
+CMomentCommands::CMomentCommands(CMatchStore& store, const ServerParamsChoice& serverParams,
                                  CPlayback& playback, QWidget* window)
-    : m_store(store), m_playback(playback), m_window(window), m_timeline(store, serverConf),
+    : m_store(store), m_playback(playback), m_window(window), m_timeline(store, serverParams),
       m_statisticsWnd(std::make_unique<CStatisticsWnd>()) {}
 
 CMomentCommands::~CMomentCommands() = default;

@@ -14,7 +14,6 @@
 #include "sources/match_store.h"
 #include "ui/command_ids.h"
 
-class CConfigFile;
 class CPlayback;
 class CPositionBar;
 class CStatisticsWnd;
@@ -23,7 +22,7 @@ class QWidget;
 class CMomentCommands {
  public:
   // All must outlive this object; window is the parent of its dialogs.
-  CMomentCommands(CMatchStore& store, const CConfigFile* serverConf, CPlayback& playback,
+  CMomentCommands(CMatchStore& store, const ServerParamsChoice& serverParams, CPlayback& playback,
                   QWidget* window);
   ~CMomentCommands();
   CMomentCommands(const CMomentCommands&) = delete;
