@@ -278,14 +278,17 @@ float CPitchLayer::SkyBottom(const CCameraRig& camera) {
 void CPitchLayer::Draw(DrawContext& context) {
   CSceneShader& shader = context.shader;
   shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+  // Every face of the ground faces where it is seen from: the others cost nothing.
+  gl->glEnable(GL_CULL_FACE);
   m_ground.Draw();
+  gl->glDisable(GL_CULL_FACE);
   shader.SetLit(false);
   m_thinLines.Draw();
   shader.SetLit(true);
   m_goals.Draw();
   shader.SetLit(false);
   shader.SetTint(QVector4D(1, 1, 1, 0.75f));
-  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   gl->glEnable(GL_BLEND);
   m_nets.Draw();
   gl->glDisable(GL_BLEND);

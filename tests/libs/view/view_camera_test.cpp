@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <cmath>
+#include <string>
+
+#include "ball_layer.h"
 #include "banner_layer.h"
 #include "frame_fixture.h"
 #include "gl_test_app.h"
@@ -51,6 +55,83 @@ TEST(ViewCameraTest, TheFollowingCameraSettlesAfterTheBallStops) {
   camera.SetMode(1);
   camera.Follow(QVector2D(-30, 0), 0.05);
   EXPECT_TRUE(camera.Settled()) << "the overhead camera does not follow the ball";
+}
+
+struct BallCase {
+  const char* name;
+  int camera;
+  float x, y;
+};
+
+class BallSize : public testing::TestWithParam<BallCase> {};
+
+// The drawn ball projected through the camera: its rim lies at least the minimum away from
+// its centre on screen, however far it is.
+TEST_P(BallSize, NeverBelowTheMinimumOnScreen) {
+  const BallCase& c = GetParam();
+  CCameraRig camera;
+  camera.SetMode(c.camera);
+  camera.SetViewport(1280, 720);
+  camera.Follow(QVector2D(0, 0), 0);  // a camera that has not caught up with the ball yet
+  SceneObject ball{};
+  ball.x = c.x;
+  ball.y = c.y;
+  ball.present = 1;
+  const float r = CBallLayer::DrawnRadius(camera, ball);
+  EXPECT_GE(r, pitch::kBallRadius);
+  const QVector3D centre(c.x, c.y, r);
+  const QVector3D sight = (centre - camera.Eye()).normalized();
+  QVector3D across = QVector3D::crossProduct(sight, QVector3D(0, 0, 1));
+  if (across.lengthSquared() < 1e-6f) across = QVector3D(1, 0, 0);
+  QPointF middle, rim;
+  ASSERT_TRUE(camera.Project(centre, middle));
+  ASSERT_TRUE(camera.Project(centre + across.normalized() * r, rim));
+  EXPECT_GE(std::hypot(rim.x() - middle.x(), rim.y() - middle.y()), CBallLayer::kMinRadiusPixels - 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BallSize,
+    testing::Values(BallCase{"OverheadCentre", 1, 0, 0}, BallCase{"OverheadCorner", 1, 52, -33},
+                    BallCase{"BroadcastNear", 2, 0, -30}, BallCase{"BroadcastFarCorner", 2, 52, 34},
+                    BallCase{"BroadcastFarSide", 2, -40, 33}, BallCase{"BehindGoalFarEnd", 3, 50, 0}),
+    [](const testing::TestParamInfo<BallCase>& info) { return std::string(info.param.name); });
+
+struct ModeTextCase {
+  const char* name;
+  int mode;
+  const char* text;
+};
+
+class PlayModeWords : public testing::TestWithParam<ModeTextCase> {};
+
+TEST_P(PlayModeWords, NameTheModeAndTheTeam) {
+  EXPECT_EQ(CScoreBoardLayer::PlayModeText(GetParam().mode), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayModeWords,
+    testing::Values(ModeTextCase{"PlayOn", 3, ""}, ModeTextCase{"Unknown", 0, ""},
+                    ModeTextCase{"BeyondTheTable", 52, ""}, ModeTextCase{"Negative", -1, ""},
+                    ModeTextCase{"BeforeKickOff", 1, "Before kick-off"},
+                    ModeTextCase{"KickOffLeft", 4, "Kick-off \u2014 Red"},
+                    ModeTextCase{"CornerKickRight", 11, "Corner kick \u2014 Yellow"},
+                    ModeTextCase{"OffsideLeft", 17, "Offside \u2014 Red"},
+                    ModeTextCase{"HalfTime", 21, "Half time"},
+                    ModeTextCase{"IllegalDefenseRight", 51, "Illegal defense \u2014 Yellow"}),
+    [](const testing::TestParamInfo<ModeTextCase>& info) { return std::string(info.param.name); });
+
+TEST(ViewScoreBoardTest, ClockAndHalfOfACycle) {
+  const struct {
+    int cycle;
+    const char* clock;
+    const char* half;
+  } cases[] = {{0, "00:00", "1st half"},   {9, "00:00", "1st half"},   {1243, "02:04", "1st half"},
+               {3000, "05:00", "1st half"}, {3001, "05:00", "2nd half"}, {5999, "09:59", "2nd half"},
+               {6001, "10:00", "Extra time"}, {-5, "00:00", "1st half"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CScoreBoardLayer::Clock(c.cycle), QString::fromLatin1(c.clock)) << c.cycle;
+    EXPECT_EQ(CScoreBoardLayer::Half(c.cycle), QString::fromLatin1(c.half)) << c.cycle;
+  }
 }
 
 TEST(ViewCameraTest, PickingInvertsProjectionForEveryCamera) {

@@ -14,6 +14,7 @@
 #include "frame_fixture.h"
 #include "gl_test_app.h"
 #include "pitch_geometry.h"
+#include "player_layer.h"
 
 namespace {
 
@@ -134,6 +135,102 @@ TEST_F(ViewRenderTest, DrawsOnlyWhenWhatItShowsChanges) {
   flush();
   EXPECT_EQ(m_window->FramesDrawn() - drawn, 1);
   EXPECT_TRUE(m_window->Animating());
+}
+
+TEST_F(ViewRenderTest, TheBallHoldersRingIsDrawnAroundHisFeet) {
+  m_window->SetCamera(1);
+  const int holder = 6;
+  const float x = static_cast<float>(m_frame.objects[holder].x);
+  const float y = static_cast<float>(-m_frame.objects[holder].y);
+  auto ringPixels = [&](int who) {
+    SceneRecord scene{};
+    FillSceneRecord(m_frame, scene, who);
+    m_window->RenderScene(scene);
+    const QImage image = m_window->grabFramebuffer();
+    int bright = 0;
+    for (int k = 0; k < 16; ++k) {
+      const float a = static_cast<float>(k) * 3.14159265f / 8.0f;
+      QPointF at;
+      if (!m_window->Camera().Project(QVector3D(x + CPlayerLayer::kHolderRingRadius * std::cos(a),
+                                                y + CPlayerLayer::kHolderRingRadius * std::sin(a), 0),
+                                      at))
+        continue;
+      bright += IsWhite(image.pixel(at.toPoint()));
+    }
+    return bright;
+  };
+  const int without = ringPixels(0);
+  const int with = ringPixels(holder);
+  EXPECT_GE(with - without, 8) << "with " << with << ", without " << without;
+}
+
+TEST_F(ViewRenderTest, TheScoreBoardTextureIsMadeOnceForARunOfCycles) {
+  m_window->SetCamera(1);
+  m_window->SetGame("HELIOS_base", "HELIOS_opponent", "", "");
+  auto show = [&](int cycle) {
+    m_frame.cycle = cycle;
+    SceneRecord scene{};
+    FillSceneRecord(m_frame, scene);
+    m_window->RenderScene(scene);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  show(100);
+  const CSpriteBatch& sprites = m_window->Sprites();
+  const CScoreBoardLayer& board = m_window->ScoreBoard();
+  const int made = sprites.TexturesMade();
+  const int drawings = board.BoardDrawings();
+  const int lines = board.LineDrawings();
+  const int updates = sprites.TextureUpdates();
+  for (int cycle = 101; cycle < 160; ++cycle) show(cycle);
+  EXPECT_EQ(sprites.TexturesMade(), made) << "a texture made anew during the run";
+  // The board shows the clock: drawn again once a second; the line below it shows the cycle.
+  EXPECT_EQ(board.BoardDrawings() - drawings, 5);
+  EXPECT_EQ(board.LineDrawings() - lines, 59);
+  EXPECT_EQ(sprites.TextureUpdates() - updates, 64);
+  m_frame.scoreRight = 1;
+  show(160);
+  EXPECT_EQ(sprites.TexturesMade(), made) << "a goal makes no new texture";
+  EXPECT_TRUE(board.BoardText().contains(QStringLiteral("0 - 1"))) << board.BoardText().toStdString();
+}
+
+TEST_F(ViewRenderTest, GoalkeeperAndCardMarksTheClockAndThePlayModeReachThePicture) {
+  ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts installed";
+  m_window->SetCamera(2);
+  const int keeper = 4;  // the left side carries the goalkeeper bit, so the bit decides
+  const int booked = 15;
+  m_frame.matchMode = ModeCornerKickRight;
+  // Both beside the ball, which the camera follows.
+  m_frame.objects[0].x = 10;
+  m_frame.objects[0].y = 5;
+  m_frame.objects[keeper].x = 6;
+  m_frame.objects[keeper].y = 5;
+  m_frame.objects[booked].x = 14;
+  m_frame.objects[booked].y = 5;
+  auto draw = [&](bool marks) {
+    MatchFrame frame = m_frame;
+    if (marks) {
+      frame.objects[keeper].modeFlags |= 0x8;
+      frame.objects[booked].modeFlags |= 0x80000;
+    }
+    return Draw(frame);
+  };
+  const QImage plain = draw(false);
+  const QImage marked = draw(true);
+  auto isKeeperShirt = [](QRgb c) { return qRed(c) > 90 && qBlue(c) > 120 && qGreen(c) < 80; };
+  const ObjectState& k = m_frame.objects[keeper];
+  EXPECT_GT(CountNear(marked, static_cast<float>(k.x), static_cast<float>(-k.y), 1.3f, 6, isKeeperShirt),
+            CountNear(plain, static_cast<float>(k.x), static_cast<float>(-k.y), 1.3f, 6, isKeeperShirt) + 3);
+  // The red card sits on the badge over his head.
+  auto isCard = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+  const ObjectState& b = m_frame.objects[booked];
+  EXPECT_GT(CountNear(marked, static_cast<float>(b.x), static_cast<float>(-b.y), 2.25f, 24, isCard),
+            CountNear(plain, static_cast<float>(b.x), static_cast<float>(-b.y), 2.25f, 24, isCard) + 4);
+  const CScoreBoardLayer& board = m_window->ScoreBoard();
+  EXPECT_TRUE(board.BoardText().contains(QStringLiteral("02:03 1st half"))) << board.BoardText().toStdString();
+  EXPECT_EQ(board.LineText(), QString::fromUtf8("cycle 1234  \u00b7  Corner kick \u2014 Yellow"));
+  m_frame.matchMode = ModePlayOn;
+  draw(false);
+  EXPECT_EQ(board.LineText(), QStringLiteral("cycle 1234"));
 }
 
 TEST_F(ViewRenderTest, ABannerShowsAfterAMessageAndIsGoneWhenItExpires) {
