@@ -11,6 +11,8 @@
 inline constexpr std::size_t kDisplayRecordV1Size = 2052;
 inline constexpr std::size_t kDisplayRecordV2Size = 2056;
 inline constexpr std::int16_t kShowRecordType = 1;
+// A server message (board, length, text) in a record of the same size.
+inline constexpr std::int16_t kMessageRecordType = 2;
 inline constexpr std::size_t kV1ShowInfoOffset = 2;
 inline constexpr std::size_t kV2ShowInfoOffset = 4;
 

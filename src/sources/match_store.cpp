@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "match/big_endian.h"
 #include "sources/log_loader.h"
 #include "sources/udp_link.h"
 
@@ -104,7 +105,12 @@ bool CMatchStore::Disconnect() {
   }
   m_frames.ForgetStart();
   if (mode == SourceMonitorV1 || mode == SourceMonitorV2 || mode == SourceMonitorText) {
-    if (m_link) m_link->Stop();
+    // The server stops sending to a monitor that says goodbye; the socket goes with it.
+    if (m_link) {
+      m_link->Send("(dispbye)");
+      m_link->Stop();
+      m_link->Close();
+    }
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_frames.ForgetStart();
     // Received frames stay and can be replayed like a log.
@@ -165,7 +171,7 @@ LoadResult CMatchStore::GetLoadResult() { return m_loader ? m_loader->Result() :
 
 int CMatchStore::GetLogVersion() { return m_loader ? m_loader->Version() : 0; }
 
-void CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
+bool CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
   SourceMode mode;
   {
     std::lock_guard<std::mutex> lock(m_stateLock);
@@ -173,25 +179,34 @@ void CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
     m_linkState = LinkReceiving;
     mode = m_sourceMode;
   }
-  if (data == nullptr) return;
+  if (data == nullptr) return false;
   if (mode == SourceMonitorV1 && length == kDisplayRecordV1Size) {
-    m_frames.OnDisplayRecord(DisplayProtocol::V1, data);
-  } else if (mode == SourceMonitorV2 && length == kDisplayRecordV2Size) {
-    m_frames.OnDisplayRecord(DisplayProtocol::V2, data);
-  } else if (mode == SourceMonitorText) {
-    OnTextDatagram(data, length);
+    return OnBinaryDatagram(DisplayProtocol::V1, data);
   }
+  if (mode == SourceMonitorV2 && length == kDisplayRecordV2Size) {
+    return OnBinaryDatagram(DisplayProtocol::V2, data);
+  }
+  if (mode == SourceMonitorText) return OnTextDatagram(data, length);
+  return false;
 }
 
-void CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {
+bool CMatchStore::OnBinaryDatagram(DisplayProtocol protocol, const std::uint8_t* record) {
+  const std::int16_t type = ReadI16BE(record);
+  if (type == kShowRecordType) m_frames.OnDisplayRecord(protocol, record);
+  return type == kShowRecordType || type == kMessageRecordType;
+}
+
+bool CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {
   // One record a datagram, ended by a NUL.
   const auto* text = reinterpret_cast<const char*>(data);
   const std::string_view record(text, strnlen(text, length));
   MatchFrame frame;
   std::lock_guard<std::mutex> lock(m_textLock);
-  if (DecodeTextRecord(record, m_textState, frame) == TextRecordKind::Show) {
+  const TextRecordKind kind = DecodeTextRecord(record, m_textState, frame);
+  if (kind == TextRecordKind::Show) {
     m_frames.OnDecodedFrame(frame, m_textState.leftTeam, m_textState.rightTeam);
   }
+  return kind != TextRecordKind::Damaged;
 }
 
 void CMatchStore::OnV1Record(const std::uint8_t* record) {

@@ -92,7 +92,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // Record entries (loader thread, link receive thread). A datagram is a sign of life of
   // the server; it is stored when it is a whole display record of the connected protocol,
   // or, for the text protocol, a text show (NUL-terminated, one record a datagram).
-  void OnDatagram(const std::uint8_t* data, std::size_t length) override;
+  // True for a record of the connected protocol (a show or a message), the server's answer.
+  bool OnDatagram(const std::uint8_t* data, std::size_t length) override;
   void OnV1Record(const std::uint8_t* record);  // kDisplayRecordV1Size bytes
   void OnV2Record(const std::uint8_t* record);  // kDisplayRecordV2Size bytes
   bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
@@ -112,7 +113,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   std::int64_t Now() const;
   // Stops and destroys the loader; never called with the state lock held.
   void StopLoader();
-  void OnTextDatagram(const std::uint8_t* data, std::size_t length);
+  bool OnBinaryDatagram(DisplayProtocol protocol, const std::uint8_t* record);
+  bool OnTextDatagram(const std::uint8_t* data, std::size_t length);
   // Ends the current source and makes the store an empty log's.
   void BeginLog();
 

@@ -8,7 +8,9 @@
 // Receives every datagram from the server on the link's receive thread, whatever it holds.
 class IDatagramSink {
  public:
-  virtual void OnDatagram(const std::uint8_t* data, std::size_t length) = 0;
+  // True when the datagram is an answer of a server in the connected protocol; the link
+  // takes the first such answer's sender as the server's own port.
+  virtual bool OnDatagram(const std::uint8_t* data, std::size_t length) = 0;
 
  protected:
   ~IDatagramSink() = default;
@@ -27,4 +29,6 @@ class IMonitorLink {
   // Stops the receive thread; never called with a lock held that the sink takes. The
   // socket stays open.
   virtual bool Stop() = 0;
+  // Closes the socket; Send fails until the next Open.
+  virtual void Close() = 0;
 };

@@ -56,8 +56,8 @@ struct CUdpLink::Socket {
 
   const int fd;
   const sockaddr_in server;
-  // Port (network order) the server's datagrams come from; 0 until the first one.
-  std::atomic<std::uint16_t> replyPort{0};
+  // Port (network order) of the server's first answer; 0 until then. Set once.
+  std::atomic<std::uint16_t> serverPort{0};
 };
 
 struct CUdpLink::SocketSlot {
@@ -149,11 +149,17 @@ bool CUdpLink::Send(const char* text) {
   const std::shared_ptr<Socket> socket = m_slot->Current();
   if (!socket || text == nullptr) return false;
   sockaddr_in to = socket->server;
-  if (const std::uint16_t reply = socket->replyPort.load(); reply != 0) to.sin_port = reply;
+  if (const std::uint16_t own = socket->serverPort.load(); own != 0) to.sin_port = own;
   const std::size_t length = std::strlen(text);
   const ssize_t sent = ::sendto(socket->fd, text, length, MSG_NOSIGNAL,
                                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
   return sent >= 0 && static_cast<std::size_t>(sent) == length;
+}
+
+void CUdpLink::Close() {
+  // The receive thread may be waiting on the socket; it lets go of it when woken.
+  m_slot->Replace(nullptr);
+  if (m_run) m_run->Wake();
 }
 
 bool CUdpLink::Start() {
@@ -230,12 +236,15 @@ void CUdpLink::ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run
         from.sin_addr.s_addr != socket->server.sin_addr.s_addr) {
       continue;
     }
-    socket->replyPort.store(from.sin_port);
+    // After its first answer, other ports of the server's machine are other programs.
+    const std::uint16_t serverPort = socket->serverPort.load();
+    if (serverPort != 0 && from.sin_port != serverPort) continue;
 
     std::lock_guard<std::mutex> gate(run->gateMutex);
     // A datagram that reached a socket Open has since replaced belongs to the old server.
     if (run->gateOpen && slot->Current() == socket) {
-      sink->OnDatagram(run->buffer.data(), static_cast<std::size_t>(got));
+      const bool answer = sink->OnDatagram(run->buffer.data(), static_cast<std::size_t>(got));
+      if (answer && serverPort == 0) socket->serverPort.store(from.sin_port);
     }
   }
   run->MarkDone();

@@ -1,6 +1,8 @@
 #pragma once
 // The store's connection to a running soccer server: one IPv4 UDP socket and one receive
-// thread that hands every datagram from the server to the link's sink.
+// thread that hands every datagram from the server to the link's sink. The server answers
+// from a port of its own for the whole connection: once the sink took a datagram as its
+// answer, only datagrams from that address and port are handed on, and commands go there.
 
 #include <chrono>
 #include <cstdint>
@@ -21,10 +23,11 @@ class CUdpLink : public IMonitorLink {
 
   bool Open(const char* host, std::uint16_t port) override;
   // Before the server has answered, to the configured port; afterwards to the port its
-  // datagrams come from (the server accepts only the greeting on the configured one).
+  // first answer came from (the server accepts only the greeting on the configured one).
   bool Send(const char* text) override;
   bool Start() override;
   bool Stop() override;
+  void Close() override;
 
   static constexpr const char* kReceiveThreadName = "corvane-udp";
 

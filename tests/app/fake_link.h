@@ -12,6 +12,7 @@
 struct FakeLinkLog {
   std::vector<std::string> sent;
   int stops = 0;
+  int closes = 0;
   std::function<void()> onStop;
 };
 
@@ -29,6 +30,7 @@ class FakeLink : public IMonitorLink {
     if (m_log.onStop) m_log.onStop();
     return true;
   }
+  void Close() override { ++m_log.closes; }
 
  private:
   FakeLinkLog& m_log;

@@ -33,6 +33,7 @@ class FakeLink : public IMonitorLink {
     m_calls.push_back("stop");
     return true;
   }
+  void Close() override { m_calls.push_back("close"); }
 
  private:
   CMatchStore& m_store;
@@ -174,7 +175,8 @@ TEST_F(MatchStoreTest, DisconnectKeepsReceivedFramesAsALogThenClears) {
   FeedV2(100);
   calls.clear();
   EXPECT_TRUE(store.Disconnect());
-  EXPECT_EQ(calls, std::vector<std::string>{"stop"});
+  // The server hears goodbye and the socket closes: it keeps sending to no one otherwise.
+  EXPECT_EQ(calls, (std::vector<std::string>{"send (dispbye)", "stop", "close"}));
   EXPECT_EQ(store.GetSourceMode(), SourceLogFile);
   EXPECT_EQ(store.GetLinkState(), LinkLogReady);
   EXPECT_EQ(store.GetFrameCount(), 100);

@@ -49,12 +49,12 @@ class CHeldSink : public IDatagramSink {
     m_released = true;
     m_changed.notify_all();
   }
-  void OnDatagram(const std::uint8_t* data, std::size_t length) override {
+  bool OnDatagram(const std::uint8_t* data, std::size_t length) override {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_changed.wait(lock, [this] { return m_released; });
     }
-    if (m_to != nullptr) m_to->OnDatagram(data, length);
+    return m_to != nullptr && m_to->OnDatagram(data, length);
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,91 @@ TEST(UdpLink, CommandsGoToThePortTheServerAnswersFrom) {
   live.store.Connect(kServer, live.init.Port(), 1);
   EXPECT_EQ(ReceiveText(live.init, from), "(dispinit version 2)");
   EXPECT_NE(from, live.linkPort);
+}
+
+// A show of protocol 2 for the given cycle, to tell the server's datagrams apart.
+std::string ShowV2At(int cycle) {
+  std::string datagram = ShowV2();
+  constexpr std::size_t kCycleAt = kV2ShowInfoOffset + 1464;
+  datagram[kCycleAt] = static_cast<char>(cycle >> 8);
+  datagram[kCycleAt + 1] = static_cast<char>(cycle);
+  return datagram;
+}
+
+int LastCycle(CMatchStore& store) {
+  MatchFrame last{};
+  return store.CopyLastFrame(last) ? last.cycle : -1;
+}
+
+// Another program on the server's machine, on a port of its own, sends to the link before
+// or after the server's first answer. None of its datagrams becomes a frame or a sign of
+// life once the server has answered, and commands keep going to the server's own port.
+struct ForeignCase {
+  const char* what;
+  bool beforeAnswer;
+  std::string datagram;
+};
+
+class ForeignDatagramTest : public testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignDatagramTest, NeitherStoredNorTakenAsTheServersPort) {
+  const ForeignCase& c = GetParam();
+  LiveStore live;
+  CLoopbackSocket foreign;
+  ASSERT_TRUE(foreign.Bind(kServer));
+  if (c.beforeAnswer) {
+    ASSERT_TRUE(foreign.SendTo(kServer, live.linkPort, c.datagram));
+  }
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(1)));
+  ASSERT_TRUE(WaitUntil([&] { return LastCycle(live.store) == 1; }));
+  if (!c.beforeAnswer) {
+    ASSERT_TRUE(foreign.SendTo(kServer, live.linkPort, c.datagram));
+  }
+  // The server's next show queues behind the foreign datagram: once it is stored, the
+  // foreign one was read.
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(2)));
+  ASSERT_TRUE(WaitUntil([&] { return LastCycle(live.store) == 2; }));
+  EXPECT_EQ(live.store.GetFrameCount(), 2) << c.what;
+  EXPECT_EQ(live.clock.Delivered(), c.beforeAnswer ? 3 : 2) << c.what;
+
+  for (int i = 0; i < 4; ++i) live.store.SendCommand("(dispfoul_left)");
+  std::uint16_t from = 0;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispfoul_left)") << c.what;
+  }
+  std::string stolen;
+  sockaddr_in sender{};
+  EXPECT_FALSE(foreign.Receive(stolen, sender, 50ms)) << c.what << ": " << stolen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Datagrams, ForeignDatagramTest,
+    testing::Values(ForeignCase{"one byte before the answer", true, "x"},
+                    ForeignCase{"a record of no known type before the answer", true,
+                                std::string(kDisplayRecordV2Size, '\xff')},
+                    ForeignCase{"one byte after the answer", false, "x"},
+                    ForeignCase{"a right-sized show after the answer", false, ShowV2At(65535)},
+                    ForeignCase{"a record of no known type after the answer", false,
+                                std::string(kDisplayRecordV2Size, '\xff')}),
+    [](const testing::TestParamInfo<ForeignCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      }
+      return name;
+    });
+
+TEST(UdpLink, DisconnectSaysGoodbyeAndClosesTheSocket) {
+  LiveStore live;
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(1)));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+  live.store.Disconnect();
+  std::uint16_t from = 0;
+  EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispbye)");
+  EXPECT_EQ(from, live.linkPort);
+  // The link's port is free again: its socket is closed, not left filling its queue.
+  CLoopbackSocket reuse;
+  EXPECT_TRUE(reuse.Bind(kServer, live.linkPort));
 }
 
 TEST(UdpLink, DropsDatagramsFromAnyOtherAddress) {
