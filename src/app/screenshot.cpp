@@ -32,9 +32,11 @@ void TakeScreenshot(CMainFrame& frame, const QString& dir) {
     Save(statistics->grab(), dir + QStringLiteral("/statistics.png"));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     Save(screen->grabWindow(0), dir + QStringLiteral("/screen.png"));
-    // Both windows as they stand on the screen, the main window above the 3D view.
+    // The windows as they stand on the screen, the main window above the 3D view.
     QRect both = frame.frameGeometry();
     if (QWidget* view = frame.ViewWnd().Window()) both |= view->frameGeometry();
+    if (QWidget* statistics = frame.Moments().StatisticsWnd(); statistics->isVisible())
+      both |= statistics->frameGeometry();
     Save(screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()),
          dir + QStringLiteral("/windows.png"));
   }
