@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "commentary/event_extractor.h"
-#include "config/config_file.h"
+#include "config/server_params.h"
 #include "sources/match_store.h"
 #include "sources/command_log_reader.h"
 
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pass_agreement_bench: %s: not read\n", argv[2]);
     return 1;
   }
-  const EventPhysics physics = argc > 3 ? EventPhysicsFrom(CConfigFile(argv[3], "bad_option")) : EventPhysics{};
+  const EventPhysics physics = argc > 3 ? EventPhysicsFrom(ServerParamsFromOption(argv[3]).values) : EventPhysics{};
 
   CycleFrames frames;
   MatchFrame frame;

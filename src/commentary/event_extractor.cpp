@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "config/config_file.h"
 #include "match/frame_source.h"
 
 namespace {
@@ -10,6 +9,9 @@ namespace {
 constexpr std::int32_t kStateGoalie = 0x0008;
 constexpr std::int32_t kStateTackle = 0x1000;
 constexpr std::int32_t kStateFoulCharged = 0x20000;
+constexpr double kPlayerSize = 0.3;
+constexpr double kBallSize = 0.085;
+constexpr double kLargestMarginDelta = 0.1;  // the most a player type adds to the margin
 constexpr std::int32_t kFirstFoulMode = 24;  // fouls, back passes, faults, indirect free kicks
 constexpr std::int32_t kTouchBits = kModeKick | kModeCatch | kStateTackle;
 
@@ -73,21 +75,11 @@ const char* MatchEventTypeName(MatchEventType type) {
   return "";
 }
 
-EventPhysics EventPhysicsFrom(const CConfigFile& serverConf) {
+EventPhysics EventPhysicsFrom(const ServerParams& params) {
   EventPhysics p;
-  const auto take = [&](const char* key, double& value) {
-    const double v = serverConf.GetReal(key);
-    if (v > 0.0 && std::isfinite(v)) value = v;
-  };
-  take("ball_decay", p.ballDecay);
-  take("ball_rand", p.ballRand);
-  double margin = 0.7, playerSize = 0.3, ballSize = 0.085, goalWidth = 14.02;
-  take("kickable_margin", margin);
-  take("player_size", playerSize);
-  take("ball_size", ballSize);
-  take("goal_width", goalWidth);
-  p.kickableArea = playerSize + margin + 0.1 + ballSize;
-  p.goalHalfWidth = goalWidth / 2.0;
+  if (params.kickableMargin > 0.0 && std::isfinite(params.kickableMargin)) {
+    p.kickableArea = kPlayerSize + params.kickableMargin + kLargestMarginDelta + kBallSize;
+  }
   return p;
 }
 

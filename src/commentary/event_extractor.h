@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "commentary/match_event.h"
+#include "config/server_params.h"
 #include "match/match_frame.h"
 #include "match/player_commands.h"
 
-class CConfigFile;
 class IFrameSource;
 
 // The soccer server's values the extractor relies on; the defaults are the server's.
@@ -33,9 +33,8 @@ struct EventPhysics {
   double pitchHalfLength = 52.5;
 };
 
-// Reads ball_decay, ball_rand, kickable_margin, player_size, ball_size and goal_width where
-// the file has them (a value of 0 keeps the default).
-EventPhysics EventPhysicsFrom(const CConfigFile& serverConf);
+// The defaults with the server's kickable margin (a value of 0 keeps the default).
+EventPhysics EventPhysicsFrom(const ServerParams& params);
 
 struct EventSources {
   bool stateBits = true;                 // false: ignore the players' kick/tackle/catch bits

@@ -51,8 +51,11 @@ void SumPasses(const StatsTable& table, MatchStatistics& out) {
 
 }  // namespace
 
-CMomentFinder::CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams)
-    : m_store(store), m_analyzer(store, serverParams) {}
+CMomentFinder::CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams, MomentCounting counting)
+    : m_store(store),
+      m_analyzer(store, serverParams),
+      m_counting(counting),
+      m_extractor(EventPhysicsFrom(serverParams.values), EventSources{true, counting.commands}) {}
 
 bool CMomentFinder::FeedNext() {
   const int index = FramesFed();
@@ -64,16 +67,22 @@ bool CMomentFinder::FeedNext() {
     m_running = MatchStatistics{};
     m_holderSide = 0;
     m_lastActionCycle = -1;
+    m_extractor.Reset();
+    m_eventsCounted = 0;
   }
   if (!m_analyzer.Analyze(index, m_report)) return false;
 
   if (m_report.eventKind == EventPossession) m_holderSide = m_report.eventSide;
   if (frame.matchMode == ModePlayOn && m_holderSide != 0)
     ++(m_holderSide < 0 ? m_running.left : m_running.right).possessionFrames;
-  SumPasses(m_analyzer.Statistics(), m_running);
   m_running.left.goals = frame.scoreLeft;
   m_running.right.goals = frame.scoreRight;
-  CountAction(m_report);
+  if (m_counting.fromEvents) {
+    m_extractor.AddFrame(frame);
+  } else {
+    SumPasses(m_analyzer.Statistics(), m_running);
+    CountAction(m_report);
+  }
 
   if (frame.eventKind == EventGoal) {
     AddMark(index, frame.cycle, MomentKind::Goal, frame.eventSide, EventLine(frame));
@@ -83,9 +92,51 @@ bool CMomentFinder::FeedNext() {
     AddMark(index, frame.cycle, MomentKind::SetPiece, frame.eventSide, EventLine(frame));
   }
 
-  m_statistics.push_back(m_running);
   m_cycles.push_back(frame.cycle);
+  if (m_counting.fromEvents) CountNewEvents();
+  m_statistics.push_back(m_running);
   return true;
+}
+
+void CMomentFinder::Finish() {
+  if (!m_counting.fromEvents || m_statistics.empty()) return;
+  m_extractor.Finish();
+  CountNewEvents();
+  m_statistics.back() = m_running;
+}
+
+void CMomentFinder::CountNewEvents() {
+  const std::vector<MatchEvent>& events = m_extractor.Events();
+  for (; m_eventsCounted < events.size(); ++m_eventsCounted) {
+    const MatchEvent& e = events[m_eventsCounted];
+    TeamStatistics& team = e.side < 0 ? m_running.left : m_running.right;
+    // The event belongs to the frame of its cycle, the latest with that cycle so far.
+    int index = static_cast<int>(m_cycles.size()) - 1;
+    while (index > 0 && m_cycles[static_cast<std::size_t>(index)] > e.cycle) --index;
+    const std::string side = e.side < 0 ? "left" : "right";
+    switch (e.type) {
+      case MatchEventType::Pass:
+        ++team.passes;
+        if (e.completed) ++team.passesCompleted;
+        break;
+      case MatchEventType::Dribble: ++team.dribbles; break;
+      case MatchEventType::Tackle: ++team.tackles; break;
+      case MatchEventType::Shot:
+        ++team.shots;
+        AddMark(index, e.cycle, MomentKind::Shot, e.side,
+                "Shot at cycle " + std::to_string(e.cycle) + ": " + side + " player " + std::to_string(e.player) +
+                    (e.goal ? ", goal" : e.onTarget ? ", on target" : ", off target"));
+        break;
+      case MatchEventType::Catch:
+        ++team.catches;
+        AddMark(index, e.cycle, MomentKind::Catch, e.side,
+                "Catch at cycle " + std::to_string(e.cycle) + ": " + side + " goalkeeper " + std::to_string(e.player));
+        break;
+      case MatchEventType::Clearance:
+      case MatchEventType::OutOfPlay:
+        break;
+    }
+  }
 }
 
 // An action stays in the report on every frame of its cycle: it counts, and is marked, once.
@@ -114,7 +165,10 @@ void CMomentFinder::CountAction(const ActionReport& report) {
 }
 
 void CMomentFinder::AddMark(int index, int cycle, MomentKind kind, int side, std::string text) {
-  m_marks.push_back(MomentMark{index, cycle, kind, side, std::move(text)});
+  // Events are marked once they end, behind later marks of the frames: keep frame order.
+  const auto at = std::upper_bound(m_marks.begin(), m_marks.end(), index,
+                                   [](int frame, const MomentMark& mark) { return frame < mark.frame; });
+  m_marks.insert(at, MomentMark{index, cycle, kind, side, std::move(text)});
 }
 
 MatchStatistics CMomentFinder::StatisticsAt(int index) const {
@@ -122,9 +176,11 @@ MatchStatistics CMomentFinder::StatisticsAt(int index) const {
   return m_statistics[std::min<std::size_t>(static_cast<std::size_t>(index), m_statistics.size() - 1)];
 }
 
-MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams) {
-  CMomentFinder finder(&store, serverParams);
+MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams,
+                                     MomentCounting counting) {
+  CMomentFinder finder(&store, serverParams, counting);
   while (finder.FeedNext()) {
   }
+  finder.Finish();
   return finder.StatisticsAt(finder.FramesFed() - 1);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commentary/action_analyzer.h"
+#include "commentary/event_extractor.h"
 #include "commentary/match_statistics.h"
 
 class IFrameSource;
@@ -30,15 +31,27 @@ struct MomentMark {
   bool operator==(const MomentMark&) const = default;
 };
 
+// Where the counts of passes, completed passes, shots, dribbles, catches and tackles and the
+// shot and catch marks come from: the event extractor (the default; commands may be null,
+// and must outlive the finder), or the action analyzer (no tackles then).
+struct MomentCounting {
+  bool fromEvents = true;
+  const CommandLog* commands = nullptr;
+};
+
 // The marks and the statistics after every frame, for one source. Frames are fed in store
-// order from index 0; the finder owns its own analyzer, reading the store it is given.
+// order from index 0; the finder owns its own analyzer and event extractor, reading the
+// store it is given. Possession and goals come from the analyzer and the frames always.
 class CMomentFinder {
  public:
   // As for CActionAnalyzer; the frames must outlive the finder.
-  CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams);
+  CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams, MomentCounting counting = {});
 
   // Analyses stored frame FramesFed(); false when the store has no such frame.
   bool FeedNext();
+  // The match has ended (a loaded log read to its last frame): events still open, such as a
+  // shot the match ended on, are counted into the last frame's statistics.
+  void Finish();
   int FramesFed() const { return static_cast<int>(m_statistics.size()); }
 
   const std::vector<MomentMark>& Marks() const { return m_marks; }
@@ -50,10 +63,16 @@ class CMomentFinder {
 
  private:
   void CountAction(const ActionReport& report);
+  // Counts the events the extractor resolved since the last call, marking shots and catches
+  // at the frame of their cycle.
+  void CountNewEvents();
   void AddMark(int index, int cycle, MomentKind kind, int side, std::string text);
 
   IFrameSource* m_store;
   CActionAnalyzer m_analyzer;
+  MomentCounting m_counting;
+  CEventExtractor m_extractor;
+  std::size_t m_eventsCounted = 0;
   ActionReport m_report{};
   MatchStatistics m_running;
   int m_holderSide = 0;
@@ -65,4 +84,5 @@ class CMomentFinder {
 };
 
 // The statistics of a whole stored match, as CMomentFinder counts them.
-MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams);
+MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams,
+                                     MomentCounting counting = {});

@@ -11,6 +11,7 @@ struct TeamStatistics {
   std::int32_t shots = 0;
   std::int32_t dribbles = 0;
   std::int32_t catches = 0;
+  std::int32_t tackles = 0;           // counted from the match events only
   std::int32_t goals = 0;
 
   bool operator==(const TeamStatistics&) const = default;

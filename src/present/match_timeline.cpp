@@ -22,7 +22,9 @@ class CMomentAnalysis final : public CWorkerThread {
   bool Run(const std::string&) override {
     while (!StopRequested() && m_finder->FeedNext()) {
     }
-    return !StopRequested();
+    if (StopRequested()) return false;
+    m_finder->Finish();
+    return true;
   }
 
  private:

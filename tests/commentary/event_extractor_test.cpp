@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commentary/event_extractor.h"
+#include "commentary/match_moments.h"
 #include "sources/match_store.h"
 #include "match_replay.h"
 #include "sources/command_log_reader.h"
@@ -236,6 +237,53 @@ TEST(EventExtractor, AMatchStartingAgainStartsItsEventsAgain) {
   e.Reset();
   EXPECT_TRUE(e.Events().empty());
   EXPECT_TRUE(e.Touches().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The moments of a match count the events and mark shots and catches at their cycle.
+TEST(EventExtractor, MomentsCountTheEvents) {
+  for (const char* name : {"v6-kickoff-goal", "v6-shot-catch"}) {
+    SCOPED_TRACE(name);
+    Slice slice(name);
+    ASSERT_TRUE(slice.loaded);
+    const std::vector<MatchEvent> events = Extract(slice, Source::StateBits).Events();
+    MatchStatistics expected;
+    for (const MatchEvent& e : events) {
+      TeamStatistics& t = e.side < 0 ? expected.left : expected.right;
+      t.passes += e.type == MatchEventType::Pass;
+      t.passesCompleted += e.type == MatchEventType::Pass && e.completed;
+      t.shots += e.type == MatchEventType::Shot;
+      t.dribbles += e.type == MatchEventType::Dribble;
+      t.catches += e.type == MatchEventType::Catch;
+      t.tackles += e.type == MatchEventType::Tackle;
+    }
+    CMomentFinder finder(&slice.store, ServerParamsChoice{});
+    while (finder.FeedNext()) {
+    }
+    finder.Finish();
+    const MatchStatistics counted = finder.StatisticsAt(finder.FramesFed() - 1);
+    for (int side : {-1, +1}) {
+      const TeamStatistics& a = counted.Side(side);
+      const TeamStatistics& b = expected.Side(side);
+      EXPECT_EQ(a.passes, b.passes);
+      EXPECT_EQ(a.passesCompleted, b.passesCompleted);
+      EXPECT_EQ(a.shots, b.shots);
+      EXPECT_EQ(a.dribbles, b.dribbles);
+      EXPECT_EQ(a.catches, b.catches);
+      EXPECT_EQ(a.tackles, b.tackles);
+    }
+    for (std::size_t i = 1; i < finder.Marks().size(); ++i) EXPECT_LE(finder.Marks()[i - 1].frame, finder.Marks()[i].frame);
+    for (const MomentMark& mark : finder.Marks()) {
+      if (mark.kind != MomentKind::Shot && mark.kind != MomentKind::Catch) continue;
+      EXPECT_EQ(finder.Cycles()[static_cast<std::size_t>(mark.frame)], mark.cycle) << mark.text;
+      EXPECT_TRUE(EventAt(events, mark.kind == MomentKind::Shot ? MatchEventType::Shot : MatchEventType::Catch,
+                          mark.cycle))
+          << mark.text;
+    }
+  }
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class SampleMoments : public testing::Test {
 
   CMatchStore m_store{"no-such-teams.conf"};
   const ServerParamsChoice m_conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
-  CMomentFinder m_finder{&m_store, m_conf};
+  // The analyzer's counts and marks; those of the match events have tests of their own.
+  CMomentFinder m_finder{&m_store, m_conf, MomentCounting{false}};
 };
 
 TEST_F(SampleMoments, GoalsSetPiecesAndHalfTimeAreMarkedWhereTheFramesAnnounceThem) {
@@ -79,7 +80,7 @@ TEST_F(SampleMoments, ShotsAndCatchesAreMarkedAtTheFirstFrameTheAnalyzerReportsT
 TEST_F(SampleMoments, StatisticsGrowFrameByFrameUpToTheWholeMatch) {
   const int last = m_finder.FramesFed() - 1;
   EXPECT_EQ(m_finder.StatisticsAt(-1), MatchStatistics{});
-  EXPECT_EQ(m_finder.StatisticsAt(last), CountMatchStatistics(m_store, m_conf));
+  EXPECT_EQ(m_finder.StatisticsAt(last), CountMatchStatistics(m_store, m_conf, MomentCounting{false}));
   EXPECT_EQ(m_finder.StatisticsAt(last + 100), m_finder.StatisticsAt(last));
   const MatchStatistics end = m_finder.StatisticsAt(last);
   EXPECT_EQ(end.left.goals, 3);

@@ -94,7 +94,8 @@ class SampleJumps : public PlaybackRig {
   void SetUp() override {
     m_playback.OpenLog(SampleData("sample-match.rcg.gz").c_str());
     while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    CMomentFinder finder(&m_store, m_serverConf);
+    // The analyzer's marks, some of which share a frame.
+    CMomentFinder finder(&m_store, m_serverConf, MomentCounting{false});
     while (finder.FeedNext()) {
     }
     m_marks = finder.Marks();

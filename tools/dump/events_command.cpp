@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "commentary/event_extractor.h"
-#include "config/config_file.h"
 #include "load_for_dump.h"
-#include "platform/shared_library.h"
 #include "sources/match_store.h"
-#include "sources/command_log_reader.h"
+#include "text_log_for_dump.h"
 
 namespace {
 
@@ -61,69 +57,20 @@ std::string EventCsv(const MatchEvent& e) {
   return std::string(line, static_cast<std::size_t>(n));
 }
 
-// The text log to use: the given one, or the one beside the game log unless told not to.
-// False (with a line on stderr) when a given text log cannot be read.
-bool LoadCommands(const char* logPath, const char* rclPath, bool noRcl, CMatchStore& store,
-                  CommandLog& commands, bool& have) {
-  have = false;
-  std::string path = rclPath != nullptr ? rclPath : (noRcl ? "" : FindCommandLogBeside(logPath));
-  if (path.empty()) return true;
-  TeamSnapshot teams{};
-  store.GetTeams(teams);
-  switch (ReadCommandLogFile(path, teams.leftTeam, teams.rightTeam, commands)) {
-    case CommandLogResult::Read:
-      have = true;
-      return true;
-    case CommandLogResult::Damaged:
-      std::fprintf(stderr, "corvane-dump: %s: damaged after %zu commands; using those\n", path.c_str(),
-                   commands.commands.size());
-      have = true;
-      return true;
-    case CommandLogResult::CannotOpen:
-      std::fprintf(stderr, "corvane-dump: %s: cannot be read\n", path.c_str());
-      break;
-    case CommandLogResult::NotACommandLog:
-      std::fprintf(stderr, "corvane-dump: %s: not a server text log\n", path.c_str());
-      break;
-  }
-  return rclPath == nullptr;  // a text log found beside the game log is only a help
-}
-
 }  // namespace
 
 int EventsCommand(int argc, char** argv) {
-  const char* logPath = nullptr;
-  const char* rclPath = nullptr;
-  const char* confPath = nullptr;
-  bool noRcl = false;
-  bool csv = false;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--rcl") == 0 || std::strcmp(argv[i], "--server-conf") == 0) {
-      if (i + 1 >= argc) return Usage();
-      (argv[i][2] == 'r' ? rclPath : confPath) = argv[i + 1];
-      ++i;
-    } else if (std::strcmp(argv[i], "--no-rcl") == 0) {
-      noRcl = true;
-    } else if (std::strcmp(argv[i], "--csv") == 0) {
-      csv = true;
-    } else if (logPath == nullptr && argv[i][0] != '-') {
-      logPath = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (logPath == nullptr || (noRcl && rclPath != nullptr)) return Usage();
+  TextLogArguments textLog;
+  LogArguments args;
+  if (!TakeTextLogArguments(argc, argv, textLog) || !ParseLogArguments(argc, argv, "--csv", args)) return Usage();
+  const bool csv = args.flagGiven;
 
   CMatchStore store;
-  if (!LoadForDump(store, logPath)) return 1;
+  if (!LoadForDump(store, args.logPath)) return 1;
   CommandLog commands;
   bool haveCommands = false;
-  if (!LoadCommands(logPath, rclPath, noRcl, store, commands, haveCommands)) return 1;
-  // The file the analyzer's parameters would come from; none found keeps the defaults.
-  const ServerParamsChoice found = ChooseServerParams(
-      FindServerParamsPlaces(confPath != nullptr ? confPath : "", ExecutableDirectory()));
-  const CConfigFile serverConf(found.path.c_str(), "bad_option");
-  CEventExtractor extractor(EventPhysicsFrom(serverConf),
+  if (!LoadTextLogForDump(args.logPath, textLog, store, commands, haveCommands)) return 1;
+  CEventExtractor extractor(EventPhysicsFrom(ServerParamsForDump(args, store).values),
                             EventSources{true, haveCommands ? &commands : nullptr});
   ExtractStoredEvents(store, extractor);
 

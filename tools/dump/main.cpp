@@ -25,7 +25,8 @@ constexpr Command kCommands[] = {
     {"frames", FramesCommand,
      "corvane-dump frames FILE\n"
      "corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5 [--count N] [--timeout S]\n"},
-    {"stats", StatsCommand, "corvane-dump stats FILE [--server-conf PATH] [--csv]\n"},
+    {"stats", StatsCommand,
+     "corvane-dump stats FILE [--server-conf PATH] [--csv] [--rcl PATH] [--no-rcl] [--analyzer]\n"},
     {"summary", SummaryCommand, "corvane-dump summary FILE\n"},
 };
 

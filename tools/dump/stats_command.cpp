@@ -10,11 +10,13 @@
 #include "dump_json.h"
 #include "load_for_dump.h"
 #include "sources/match_store.h"
+#include "text_log_for_dump.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: corvane-dump stats FILE [--server-conf PATH] [--csv]\n");
+  std::fprintf(stderr,
+               "usage: corvane-dump stats FILE [--server-conf PATH] [--csv] [--rcl PATH] [--no-rcl] [--analyzer]\n");
   return 2;
 }
 
@@ -40,7 +42,7 @@ std::string TeamJson(const MatchStatistics& s, int side) {
          ",\"passes\":" + std::to_string(t.passes) +
          ",\"passesCompleted\":" + std::to_string(t.passesCompleted) +
          ",\"shots\":" + std::to_string(t.shots) + ",\"dribbles\":" + std::to_string(t.dribbles) +
-         ",\"catches\":" + std::to_string(t.catches) + "}";
+         ",\"catches\":" + std::to_string(t.catches) + ",\"tackles\":" + std::to_string(t.tackles) + "}";
 }
 
 std::string Json(const MatchFacts& m) {
@@ -66,14 +68,14 @@ std::string TeamCsv(const MatchStatistics& s, int side) {
   const TeamStatistics& t = s.Side(side);
   return Share(s.PossessionShare(side)) + "," + std::to_string(t.passes) + "," +
          std::to_string(t.passesCompleted) + "," + std::to_string(t.shots) + "," +
-         std::to_string(t.dribbles) + "," + std::to_string(t.catches);
+         std::to_string(t.dribbles) + "," + std::to_string(t.catches) + "," + std::to_string(t.tackles);
 }
 
 constexpr const char* kCsvHeader =
     "file,version,left_team,right_team,left_score,right_score,frames,"
     "left_possession,left_passes,left_passes_completed,left_shots,left_dribbles,left_catches,"
-    "right_possession,right_passes,right_passes_completed,right_shots,right_dribbles,"
-    "right_catches\n";
+    "left_tackles,right_possession,right_passes,right_passes_completed,right_shots,right_dribbles,"
+    "right_catches,right_tackles\n";
 
 std::string CsvRow(const MatchFacts& m) {
   return CsvField(m.file) + "," + std::to_string(m.version) + "," + CsvField(m.teams.leftTeam) +
@@ -82,11 +84,25 @@ std::string CsvRow(const MatchFacts& m) {
          TeamCsv(m.statistics, -1) + "," + TeamCsv(m.statistics, +1) + "\n";
 }
 
+// Takes --analyzer out of argv; true when it was there.
+bool TakeAnalyzerFlag(int& argc, char** argv) {
+  bool given = false;
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--analyzer") == 0) given = true;
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return given;
+}
+
 }  // namespace
 
 int StatsCommand(int argc, char** argv) {
+  const bool analyzer = TakeAnalyzerFlag(argc, argv);
+  TextLogArguments textLog;
   LogArguments args;
-  if (!ParseLogArguments(argc, argv, "--csv", args)) return Usage();
+  if (!TakeTextLogArguments(argc, argv, textLog) || !ParseLogArguments(argc, argv, "--csv", args)) return Usage();
   const char* logPath = args.logPath;
   const bool csv = args.flagGiven;
 
@@ -96,8 +112,12 @@ int StatsCommand(int argc, char** argv) {
     std::fprintf(stderr, "corvane-dump: %s: no match frames\n", logPath);
     return 1;
   }
+  CommandLog commands;
+  bool haveCommands = false;
+  if (!analyzer && !LoadTextLogForDump(logPath, textLog, store, commands, haveCommands)) return 1;
   MatchFacts facts{logPath, store.GetLogVersion(), {}, 0, 0, store.GetFrameCount(),
-                   CountMatchStatistics(store, ServerParamsForDump(args, store))};
+                   CountMatchStatistics(store, ServerParamsForDump(args, store),
+                                        MomentCounting{!analyzer, haveCommands ? &commands : nullptr})};
   store.GetTeams(facts.teams);
   MatchFrame last{};
   if (store.CopyLastFrame(last)) {

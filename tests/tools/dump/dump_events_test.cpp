@@ -25,7 +25,9 @@ int CycleOf(const std::string& line) {
 TEST(DumpEvents, OneJsonEventPerLineInMatchOrder) {
   const test::DumpRun run = Events(kSlice);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // One line on stderr: the server parameters used.
+  EXPECT_EQ(test::Lines(run.err).size(), 1u) << run.err;
+  EXPECT_EQ(run.err.rfind("corvane-dump: Server parameters: ", 0), 0u) << run.err;
   const std::vector<std::string> lines = test::Lines(run.out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(),
@@ -96,6 +98,33 @@ TEST(DumpEvents, BadArgumentsAndFiles) {
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(DumpEvents, StatsCountTheEvents) {
+  const test::DumpRun events = Events(kSlice);
+  const test::DumpRun stats = test::Dump("stats " + kSlice, "events-stats");
+  ASSERT_EQ(stats.exitCode, 0) << stats.err;
+  const std::string left = stats.out.substr(stats.out.find("\"left\":"), stats.out.find("\"right\":") - stats.out.find("\"left\":"));
+  const auto field = [&](const std::string& name) {
+    std::smatch m;
+    return std::regex_search(left, m, std::regex("\"" + name + "\":(\\d+)")) ? std::stoi(m[1].str()) : -1;
+  };
+  EXPECT_EQ(field("passes"), Count(events.out, "\"type\":\"pass\",\"side\":\"left\""));
+  EXPECT_EQ(field("passesCompleted"), Count(events.out, "\"completed\":true"));
+  EXPECT_EQ(field("passesCompleted"), 9);
+  EXPECT_EQ(field("shots"), 1);
+  EXPECT_EQ(field("dribbles"), Count(events.out, "\"type\":\"dribble\",\"side\":\"left\""));
+  EXPECT_EQ(field("tackles"), 0);
 }
 
 }  // namespace

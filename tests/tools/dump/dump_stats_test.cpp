@@ -81,7 +81,7 @@ std::pair<TeamCounts, TeamCounts> CountActions() {
 
 TEST(DumpStats, CountsAreThoseOfTheActionsListing) {
   const auto [left, right] = CountActions();
-  const StatsRun run = Dump("stats " + kSample + kConf);
+  const StatsRun run = Dump("stats --analyzer " + kSample + kConf);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "corvane-dump: Server parameters: ball_speed_max 3, kickable_margin 0.7, from " +
                          std::string(CORVANE_SAMPLE_DATA) + "/server.conf (--server-conf)\n");
