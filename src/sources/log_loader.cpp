@@ -26,11 +26,17 @@ LoadResult CLogLoader::Read(const std::string& path) {
   m_version = reader.Version();
   const DisplayProtocol protocol =
       reader.RecordSize() == kDisplayRecordV2Size ? DisplayProtocol::V2 : DisplayProtocol::V1;
+  std::optional<ServerParams> carried;
   while (reader.Next()) {
     bool room = true;
     const bool delivered = Deliver([&] {
       if (reader.IsText()) {
         const TextMatchState& text = reader.TextState();
+        // The parameter line comes before the first show; handed on once, before it.
+        if (const auto now = CarriedServerParams(text.serverValues); now && now != carried) {
+          carried = now;
+          m_sink.OnServerParams(*now);
+        }
         room = m_sink.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam);
       } else {
         room = m_sink.OnDisplayRecord(protocol, reader.Record());

@@ -46,6 +46,14 @@ const char* LoadResultText(LoadResult result) {
   return "unknown";
 }
 
+std::optional<ServerParams> CarriedServerParams(const TextServerValues& values) {
+  if (!values.hasBallSpeedMax && !values.hasKickableMargin) return std::nullopt;
+  ServerParams params;
+  if (values.hasBallSpeedMax) params.ballSpeedMax = values.ballSpeedMax;
+  if (values.hasKickableMargin) params.kickableMargin = values.kickableMargin;
+  return params;
+}
+
 CLogReader::CLogReader(StopCheck stopRequested) : m_stopRequested(std::move(stopRequested)) {}
 
 bool CLogReader::Open(const std::string& path) {

@@ -10,15 +10,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "match/match_frame.h"
 #include "match/text_records.h"
 #include "match/wire_format.h"
+#include "config/server_params.h"
 #include "sources/gz_stream.h"
 #include "sources/line_reader.h"
 #include "sources/load_result.h"
+
+// The analysis's two values as a text record carried them; a value the record lacked is the
+// server's default. None when the record carried neither.
+std::optional<ServerParams> CarriedServerParams(const TextServerValues& values);
 
 class CLogReader {
  public:

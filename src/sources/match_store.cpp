@@ -7,6 +7,7 @@
 
 #include "match/big_endian.h"
 #include "sources/log_loader.h"
+#include "sources/log_reader.h"
 #include "sources/udp_link.h"
 
 namespace {
@@ -203,8 +204,16 @@ bool CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {
   MatchFrame frame;
   std::lock_guard<std::mutex> lock(m_textLock);
   const TextRecordKind kind = DecodeTextRecord(record, m_textState, frame);
-  if (kind == TextRecordKind::Show) {
-    m_frames.OnDecodedFrame(frame, m_textState.leftTeam, m_textState.rightTeam);
+  switch (kind) {
+    case TextRecordKind::Show:
+      m_frames.OnDecodedFrame(frame, m_textState.leftTeam, m_textState.rightTeam);
+      break;
+    case TextRecordKind::ServerParam:
+      if (const auto carried = CarriedServerParams(m_textState.serverValues)) {
+        m_frames.OnServerParams(*carried);
+      }
+      break;
+    default: break;
   }
   return kind != TextRecordKind::Damaged;
 }

@@ -134,7 +134,10 @@ TEST_F(MatchStoreTest, TextProtocolTakesTextDatagramsOnly) {
     store.OnDatagram(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
   };
   store.Connect("localhost", 6000, 2);
-  send("(server_param (ball_speed_max 3))");
+  EXPECT_FALSE(store.GetSourceParams().has_value());
+  send("(server_param (ball_speed_max 2.5)(kickable_margin 0.9))");
+  ASSERT_TRUE(store.GetSourceParams().has_value());
+  EXPECT_EQ(*store.GetSourceParams(), (ServerParams{2.5, 0.9}));
   send("(show 0 (pm 1) (tm null null 0 0) ((b) 0 0 0 0))");
   TeamSnapshot teams{};
   store.GetTeams(teams);

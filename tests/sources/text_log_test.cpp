@@ -6,22 +6,28 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "match/big_endian.h"
 #include "match/text_records.h"
 #include "sources/log_reader.h"
+#include "sources/match_store.h"
 
 namespace {
 
 std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
+// The test's own folder under CTest; the system's when run by hand.
 std::string TempPath(const char* name) {
   const char* dir = std::getenv("TEST_TMPDIR");
-  return std::string(dir != nullptr ? dir : "") + name;
+  if (dir != nullptr) return std::string(dir) + name;
+  return (std::filesystem::temp_directory_path() / name).string();
 }
 
 std::string WriteFile(const char* name, const std::string& bytes) {
@@ -230,6 +236,29 @@ TEST(TextLog, PlayModesThroughAWholeMatch) {
   EXPECT_EQ(log.frames.back().matchMode, 2);
   EXPECT_EQ(log.frames.back().scoreLeft, 5);
   EXPECT_EQ(log.frames.back().scoreRight, 3);
+}
+
+// A text log's parameter line reaches the store before its first show; a value it lacks is
+// the server's default.
+TEST(TextLog, StoreKeepsTheServerValuesTheLogCarried) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::optional<ServerParams> carried;
+  } rows[] = {
+      {"both", "(server_param (ball_speed_max 2.5)(kickable_margin 0.9))\n", ServerParams{2.5, 0.9}},
+      {"one", "(server_param (kickable_margin 0.5)(coach 0))\n", ServerParams{3.0, 0.5}},
+      {"none", "(server_param (coach 0))\n", std::nullopt},
+      {"damaged", "(server_param (ball_speed_max 2.5)\n", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CMatchStore store(nullptr);
+    store.OpenLog(WriteFile("text-params.rcg", "ULG6\n" + row.line + "(show 1 ((b) 0 0 0 0))\n").c_str());
+    while (store.IsLoading()) std::this_thread::yield();
+    EXPECT_EQ(store.GetFrameCount(), 1);
+    EXPECT_EQ(store.GetSourceParams(), row.carried);
+  }
 }
 
 const std::string kShow1 = "(show 1 ((b) 1 2 0 0))\n";

@@ -78,6 +78,9 @@ TEST(DumpSummary, NamesTextLogsAsSuch) {
   const DumpRun actions = Dump("actions " + std::string(CORVANE_TEST_DATA) + "/text-v6-head.rcg.gz");
   ASSERT_EQ(actions.exitCode, 0) << actions.err;
   EXPECT_FALSE(actions.out.empty());
+  EXPECT_NE(actions.err.find("ball_speed_max 3, kickable_margin 0.7, as the match carried them"),
+            std::string::npos)
+      << actions.err;
 }
 
 TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
