@@ -84,8 +84,9 @@ bool CMonitorApp::InitInstance(std::string& why) {
 void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
   if (m_mainFrame == nullptr) return;
   if (!line.files.empty()) {
-    QStringList paths;
-    for (const std::string& file : line.files) paths << QString::fromLocal8Bit(file.c_str());
+    // The names as given, byte for byte: they need not be valid UTF-8.
+    QList<QByteArray> paths;
+    for (const std::string& file : line.files) paths << QByteArray(file.data(), static_cast<qsizetype>(file.size()));
     m_mainFrame->StartPlayList(paths);
     m_mainFrame->RunCommand(CmdPlayForward);
   } else if (line.connect) {

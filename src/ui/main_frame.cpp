@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
@@ -30,6 +31,7 @@
 #include "commentary/speech_bridge.h"
 #include "sources/match_store.h"
 #include "present/playback.h"
+#include "sources/log_probe.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
@@ -39,6 +41,7 @@
 #include "ui/dropped_paths.h"
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
+#include "ui/native_path.h"
 #include "ui/net_toolbar.h"
 #include "ui/position_bar.h"
 #include "ui/view_picture.h"
@@ -47,6 +50,7 @@ namespace {
 
 static_assert(kPlaybackPeriodMs == kPlaybackTickMs);
 constexpr int kUpdatePeriodMs = 100;
+constexpr int kOpenFailureMessageMs = 10000;
 constexpr int kFrameWidth = 640;
 constexpr int kFrameTop = 50;
 constexpr int kStatusBarHeight = 24;
@@ -188,7 +192,7 @@ bool CMainFrame::Create(std::string& why) {
     menu->exec(at);
   });
   connect(&m_viewWnd, &CView3DWnd::LocationPicked, this, &CMainFrame::OnLocationPicked);
-  connect(&m_viewWnd, &CView3DWnd::FilesDropped, this, &CMainFrame::StartPlayList);
+  connect(&m_viewWnd, &CView3DWnd::FilesDropped, this, qOverload<const QStringList&>(&CMainFrame::StartPlayList));
   connect(&m_viewWnd, &CView3DWnd::CloseRequested, this, &CMainFrame::close);
   qApp->installEventFilter(this);
 
@@ -490,32 +494,90 @@ void CMainFrame::OnOpenFile() {
 }
 
 void CMainFrame::StartPlayList(const QStringList& paths) {
+  QList<QByteArray> native;
+  for (const QString& path : paths) native << NativePath(path);
+  StartPlayList(native);
+}
+
+void CMainFrame::StartPlayList(const QList<QByteArray>& paths) {
   if (paths.isEmpty()) return;
+  // Given again by the user: each is tried again.
+  for (const QByteArray& path : paths) m_failedFiles.remove(path);
+  const QList<QByteArray> previous = m_fileList;
+  const int previousNext = m_nextFile;
   m_fileList = paths;
-  m_nextFile = m_fileList.size() > 1 ? 1 : -1;
-  OpenLogFile(m_fileList.front());
+  if (!OpenFromPlayList(0)) {
+    m_fileList = previous;
+    m_nextFile = previousNext;
+    UpdateCommands();
+    return;
+  }
   m_reconnectTimer.stop();
   m_nextLogTimer.start(kNextLogPeriodMs);
   UpdateCommands();
 }
 
-bool CMainFrame::OpenLogFile(const QString& path) {
-  m_playback->OpenLog(QFile::encodeName(path).constData());
+QStringList CMainFrame::FileList() const {
+  QStringList names;
+  for (const QByteArray& path : m_fileList) names << QFile::decodeName(path);
+  return names;
+}
+
+bool CMainFrame::OpenFromPlayList(int index) {
+  QStringList failures;
+  bool opened = false;
+  for (int n = 0; n < m_fileList.size() && !opened; ++n) {
+    const int at = (index + n) % m_fileList.size();
+    const QByteArray& path = m_fileList.at(at);
+    if (m_failedFiles.contains(path)) continue;
+    const LogProbe probe = ProbeLog(path.toStdString());
+    if (!probe.playable) {
+      m_failedFiles.insert(path);
+      failures << QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(probe.reason.c_str()));
+      std::fprintf(stderr, "corvane: no match frames in %s: %s\n", path.constData(), probe.reason.c_str());
+      continue;
+    }
+    opened = OpenLogFile(path);
+    m_nextFile = at + 1 < m_fileList.size() ? at + 1 : -1;
+  }
+  if (!failures.isEmpty()) ReportOpenFailures(failures);
+  return opened;
+}
+
+bool CMainFrame::OpenLogFile(const QByteArray& path) {
+  m_playback->OpenLog(path.constData());
   m_moments->Restart(false);
-  setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), path));
+  setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), QFile::decodeName(path)));
   m_checkedLog = path;
   return true;
+}
+
+void CMainFrame::ReportOpenFailures(const QStringList& lines) {
+  statusBar()->showMessage(QStringLiteral("Cannot show %1").arg(lines.join(QStringLiteral("; "))),
+                           kOpenFailureMessageMs);
+  // One box, never modal: a play list going on unattended must not wait for a click, and a
+  // box still open takes the new lines instead of a second box appearing.
+  if (m_openFailureBox == nullptr) {
+    m_openFailureBox = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kAppTitle), QString(),
+                                       QMessageBox::Ok, this);
+    m_openFailureBox->setWindowModality(Qt::NonModal);
+  }
+  const QString shown = m_openFailureBox->isVisible() ? m_openFailureBox->informativeText() + QLatin1Char('\n')
+                                                      : QString();
+  m_openFailureBox->setText(QStringLiteral("These files cannot be shown; the match on screen stays."));
+  m_openFailureBox->setInformativeText(shown + lines.join(QLatin1Char('\n')));
+  m_openFailureBox->show();
 }
 
 void CMainFrame::CheckLoadedLog() {
   if (m_checkedLog.isEmpty() || m_context.store->IsLoading()) return;
   if (m_context.store->GetSourceMode() == SourceLogFile && m_context.store->GetFrameCount() == 0) {
-    std::fprintf(stderr, "corvane: no match frames in %s\n", QFile::encodeName(m_checkedLog).constData());
+    std::fprintf(stderr, "corvane: no match frames in %s\n", m_checkedLog.constData());
   }
   if (m_context.store->GetLoadResult() == LoadFrameLimit) {
     // The log holds more than the store keeps: say that the rest is missing.
     const QString notice = QStringLiteral("%1: %2, %3 frames kept")
-                               .arg(m_checkedLog, QString::fromLatin1(LoadResultText(LoadFrameLimit)))
+                               .arg(QFile::decodeName(m_checkedLog), QString::fromLatin1(LoadResultText(LoadFrameLimit)))
                                .arg(m_context.store->GetFrameCount());
     m_debugWnd->Print(notice.toUtf8().constData());
     if (m_panes[0] != nullptr) m_panes[0]->setText(QString::fromLatin1(LoadResultText(LoadFrameLimit)));
@@ -525,11 +587,8 @@ void CMainFrame::CheckLoadedLog() {
 
 void CMainFrame::OnNextLogTimer() {
   if (!m_playback->IsStalled() || m_context.store->GetLinkState() != LinkLogReady) return;
-  if (m_nextFile < 0) m_nextFile = m_fileList.isEmpty() ? -1 : 0;
-  if (m_nextFile < 0) return;
-  const QString path = m_fileList.at(m_nextFile);
-  m_nextFile = m_nextFile + 1 < m_fileList.size() ? m_nextFile + 1 : -1;
-  OpenLogFile(path);
+  if (m_fileList.isEmpty()) return;
+  OpenFromPlayList(m_nextFile < 0 ? 0 : m_nextFile);
 }
 
 void CMainFrame::OnToggleDebug() {

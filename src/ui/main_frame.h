@@ -4,7 +4,10 @@
 // log files and the parameters of the last connection; the 3D view and the debug output
 // are top-level windows of their own that it creates and places.
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -26,6 +29,7 @@ class CPositionBar;
 class QAction;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QToolBar;
 
 inline constexpr int kPlaybackPeriodMs = 50;   // TIMER_PLAYBACK
@@ -45,9 +49,16 @@ class CMainFrame : public QMainWindow {
   // starts the playback timer. False with the reason when the window cannot be made.
   bool Create(std::string& why);
 
-  // Plays the files one after the other, and again, as files dropped on a window do.
+  // Plays the files one after the other, and again, as files dropped on a window do. A file
+  // that is no game log this program can show is reported once (status bar, stderr and one
+  // message box) and skipped until it is given here again; when none can be shown, the
+  // match on screen and its play list stay.
   void StartPlayList(const QStringList& paths);
-  bool OpenLogFile(const QString& path);
+  // The same with the names as the file system holds them (any bytes, UTF-8 or not).
+  void StartPlayList(const QList<QByteArray>& paths);
+  // Opens one log after checking that it can be shown; false (and nothing changed but the
+  // report) when it cannot.
+  bool OpenLogFile(const QByteArray& path);
   bool ConnectServer(const QString& address, std::uint16_t port, int protocol);
   // The main window 50 pixels below the top of the screen, centred, and the 3D view
   // directly below it; again once both are shown, when their frames are known.
@@ -72,7 +83,9 @@ class CMainFrame : public QMainWindow {
   QString MomentPaneText() const;
   QTimer& NextLogTimer() { return m_nextLogTimer; }
   QTimer& ReconnectTimer() { return m_reconnectTimer; }
-  const QStringList& FileList() const { return m_fileList; }
+  QStringList FileList() const;
+  // The message box that reports files which cannot be shown (null before the first).
+  QMessageBox* OpenFailureBox() const { return m_openFailureBox; }
   int NextFile() const { return m_nextFile; }
   QString PaneText(int pane) const;
   // The 3D view's context menu as it would open now.
@@ -114,6 +127,10 @@ class CMainFrame : public QMainWindow {
   void OnControlWindow();
   void OnAbout();
   void CheckLoadedLog();
+  // Opens the first file of the play list from index on, wrapping once, that is not known to
+  // fail; reports those that fail now. False when none opened.
+  bool OpenFromPlayList(int index);
+  void ReportOpenFailures(const QStringList& lines);
   void SendRefereeCommand(int a, int b, int c);
   bool HandleMnemonicClash(QEvent* event);
 
@@ -124,8 +141,10 @@ class CMainFrame : public QMainWindow {
   QLabel* m_panes[3] = {};
   QWidget* m_positionPane = nullptr;
   CView3DWnd m_viewWnd;
-  QStringList m_fileList;
+  QList<QByteArray> m_fileList;
   int m_nextFile = -1;  // index into m_fileList, -1: none (the next advance wraps)
+  QSet<QByteArray> m_failedFiles;  // not tried again until given to StartPlayList again
+  QMessageBox* m_openFailureBox = nullptr;
   std::unique_ptr<CDebugWnd> m_debugWnd;
   std::unique_ptr<CPlayback> m_playback;
   std::unique_ptr<CMomentCommands> m_moments;
@@ -135,5 +154,5 @@ class CMainFrame : public QMainWindow {
   QTimer m_nextLogTimer;
   QTimer m_reconnectTimer;
   QTimer m_updateTimer;
-  QString m_checkedLog;  // a log whose loader has not finished yet
+  QByteArray m_checkedLog;  // a log whose loader has not finished yet
 };

@@ -10,7 +10,9 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "app/command_line.h"
@@ -304,6 +307,120 @@ TEST_F(MainFrameTest, CommandKeysInTheAddressBoxNeverEditItsText) {
   QTest::keyClick(address, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(address->currentText(), QStringLiteral("somehost"));
   EXPECT_FALSE(Frame().isVisible());
+}
+
+// Files that are no game log this program can show, written where the test keeps its files.
+struct UnshowableRow {
+  const char* name;
+  const char* file;      // inside the test's folder
+  QByteArray bytes;      // written there; empty: nothing is written
+  bool folder;           // a folder of that name instead
+  const char* reason;    // in the status bar and the message box
+};
+
+class UnshowableFileTest : public MainFrameTest, public testing::WithParamInterface<UnshowableRow> {
+ protected:
+  QString MakeFile() {
+    const UnshowableRow& row = GetParam();
+    const QString path = QString::fromStdString(testing::TempDir()) + QString::fromLatin1(row.file);
+    QFile::remove(path);
+    if (row.folder) QDir().mkpath(path);
+    if (!row.bytes.isEmpty()) {
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(row.bytes);
+    }
+    return path;
+  }
+};
+
+TEST_P(UnshowableFileTest, KeepsTheMatchSaysWhyOnceAndIsSkippedByThePlayList) {
+  const QString bad = MakeFile();
+  StartApp();
+  const QStringList good{TestData("head-200-v3.rcg")};
+  Frame().StartPlayList(good);
+  ASSERT_TRUE(WaitForLoadedLog());
+  const int frames = Store().GetFrameCount();
+
+  Frame().StartPlayList(QStringList{bad});
+  EXPECT_EQ(Store().GetFrameCount(), frames);
+  EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
+  EXPECT_EQ(Frame().windowTitle(), Title(good[0]));
+  EXPECT_EQ(Frame().FileList(), good);
+  EXPECT_TRUE(Frame().statusBar()->currentMessage().contains(QString::fromLatin1(GetParam().reason)))
+      << Frame().statusBar()->currentMessage().toStdString();
+  QMessageBox* box = Frame().OpenFailureBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->isModal());
+  EXPECT_TRUE(box->informativeText().contains(bad));
+  box->hide();
+
+  // In a play list it is skipped, and never tried again while the list plays on.
+  const QStringList list{bad, TestData("head-200-v1.rcg")};
+  Frame().StartPlayList(list);
+  EXPECT_EQ(Frame().windowTitle(), Title(list[1]));
+  EXPECT_TRUE(box->isVisible());
+  box->hide();
+  for (int n = 0; n < 2; ++n) {
+    PlayUntilStalled();
+    Frame().OnNextLogTimer();
+    EXPECT_EQ(Frame().windowTitle(), Title(list[1]));
+  }
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(Frame().FileList(), list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnshowableFileTest,
+    testing::Values(UnshowableRow{"missing", "no-such-file.rcg", {}, false, "No such file"},
+                    UnshowableRow{"folder", "a-folder.rcg", {}, true, "a folder"},
+                    UnshowableRow{"readme", "README", "# Notes\nThis folder holds the matches of the cup.\n", false,
+                                  "not a game log"},
+                    UnshowableRow{"unsupported_version", "future.rcg", QByteArray("ULG\x09", 4) + QByteArray(4096, 'x'),
+                                  false, "version 9"},
+                    UnshowableRow{"header_only", "empty-v3.rcg", QByteArray("ULG\x03", 4), false, "not a game log"}),
+    [](const testing::TestParamInfo<UnshowableRow>& info) { return std::string(info.param.name); });
+
+// A name that is no valid UTF-8 opens from the command line, the open dialog's text and a drop.
+TEST_F(MainFrameTest, FileNamesThatAreNoUtf8OpenFromEverySource) {
+  const QByteArray folder = QFile::encodeName(QString::fromStdString(testing::TempDir()));
+  const QByteArray name = folder + "caf\xe9-\xff.rcg";
+  {
+    QFile source(TestData("head-200-v3.rcg"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    FILE* out = std::fopen(name.constData(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out), static_cast<std::size_t>(bytes.size()));
+    std::fclose(out);
+  }
+  StartApp();
+  const auto opened = [this] {
+    return !Store().IsLoading() && Store().GetFrameCount() > 0 && Store().GetLinkState() == LinkLogReady;
+  };
+  CommandLine line;
+  line.files = {name.toStdString()};
+  m_app->ApplyCommandLine(line);
+  EXPECT_TRUE(WaitFor(opened)) << "command line";
+  EXPECT_EQ(Store().GetLoadResult(), LoadComplete);
+
+  // The dialog and drops hand over text in which the two bytes became U+FFFD.
+  const QString text = QFile::decodeName(name);
+  ASSERT_NE(QFile::encodeName(text), name);
+  Frame().RunCommand(CmdDisconnect);
+  Frame().StartPlayList(QStringList{text});
+  EXPECT_TRUE(WaitFor(opened)) << "dialog text";
+  EXPECT_EQ(Frame().OpenFailureBox(), nullptr);
+
+  Frame().RunCommand(CmdDisconnect);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(QString::fromLatin1(name), "/"))});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Frame(), &drop);
+  EXPECT_TRUE(WaitFor(opened)) << "drop";
+  EXPECT_EQ(Frame().OpenFailureBox(), nullptr);
+  std::remove(name.constData());
 }
 
 TEST_F(MainFrameTest, KeysInTheDebugWindowAreItsOwn) {
