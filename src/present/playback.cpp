@@ -30,6 +30,11 @@ void CPlayback::OnPlaybackTick() {
     return;
   }
 
+  if (m_playMode == PlayForward && CatchUpLive()) {
+    RenderFrame();
+    return;
+  }
+
   if ((m_playMode == PlayForward || m_playMode == PlayBackward) && m_speed != PlaySpeed::Normal) {
     if (TakeStepAtSpeed(m_playMode == PlayForward ? +1 : -1)) RenderFrame();
     return;
@@ -95,6 +100,24 @@ bool CPlayback::TakeFastSteps(int direction, int steps) {
     moved = true;
   }
   return moved;
+}
+
+// A live picture that has fallen more than kLiveLagFrames behind the newest frame steps to
+// it at once, presenting every frame passed so that the commentary misses none.
+bool CPlayback::CatchUpLive() {
+  if (m_store.GetLinkState() != LinkReceiving) return false;
+  const int waiting = m_store.GetFrameCount() - 1 - m_playIndex;
+  if (waiting <= kLiveLagFrames) return false;
+  const bool moved = TakeFastSteps(+1, waiting);
+  m_eighths = 0;
+  m_playMode &= ~PlayStalled;
+  return moved;
+}
+
+int CPlayback::LiveLag() {
+  if (m_store.GetLinkState() != LinkReceiving) return 0;
+  const int waiting = m_store.GetFrameCount() - 1 - m_playIndex;
+  return waiting > 0 ? waiting : 0;
 }
 
 // Faster than match speed: whole steps as the fast modes take them. Slower: in-between
@@ -237,7 +260,15 @@ bool CPlayback::OnPositionBarScroll(int code, int position) {
 
 PlaybackStatus CPlayback::GetStatus() {
   const LinkState state = m_store.GetLinkState();
-  return StatusFor(state, m_playIndex, m_store.GetFrameCount());
+  PlaybackStatus status = StatusFor(state, m_playIndex, m_store.GetFrameCount());
+  // How far the picture is behind the server, at 10 cycles a second.
+  // One frame waiting is the normal pace of live play and not shown.
+  const int lag = LiveLag();
+  if (lag > 1) {
+    std::snprintf(status.pane2, sizeof status.pane2, "%d/%d -%d.%ds", m_playIndex, m_store.GetFrameCount(),
+                  lag / 10, lag % 10);
+  }
+  return status;
 }
 
 PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCount) {

@@ -32,6 +32,10 @@ inline constexpr std::int32_t PlayStalled = 0x1000;
 // The period of the window's playback timer, in which match speed is one step per two ticks.
 inline constexpr int kPlaybackTickMs = 50;
 
+// While receiving, more frames than this waiting (a second of match) make forward play step
+// to the newest frame.
+inline constexpr int kLiveLagFrames = 10;
+
 // Whole steps a fast mode takes per tick.
 inline constexpr int kFastSteps = 8;
 
@@ -60,7 +64,7 @@ enum class PlaybackCommand : int {
 // while shown), then show or hide.
 struct PlaybackStatus {
   char pane1[64];  // the pane under the position bar
-  char pane2[32];  // "position/count", or " "
+  char pane2[32];  // "position/count", or " "; receiving more than a frame behind the server: "position/count -S.Ts"
   int barMin;
   int barMax;
   int barPos;
@@ -113,6 +117,9 @@ class CPlayback {
   // False when no frame is stored.
   bool JumpTo(int index);
 
+  // Frames received and not shown yet while receiving (0 otherwise).
+  int LiveLag();
+
   // The last tick failed to step for want of a frame (the play list moves on then).
   bool IsStalled() const { return (m_playMode & PlayStalled) != 0; }
 
@@ -130,6 +137,7 @@ class CPlayback {
   // True when the frame on screen changed.
   bool TakeFastSteps(int direction, int steps = kFastSteps);
   bool TakeStepAtSpeed(int direction);
+  bool CatchUpLive();
   void RenderFrame();
   void ClearPicture();
 

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -352,6 +353,8 @@ void CMainFrame::UpdateStatus() {
   const PlaybackStatus status = m_playback->GetStatus();
   m_panes[1]->setText(QString::fromLatin1(status.pane1));
   m_panes[2]->setText(QString::fromLatin1(status.pane2));
+  // Wide enough for a live lag after the position.
+  m_panes[2]->setFixedWidth(std::max(kSidePaneWidth, m_panes[2]->fontMetrics().horizontalAdvance(m_panes[2]->text()) + 8));
   m_positionBar->SetRange(status.barMin, status.barMax);
   m_positionBar->SetPos(status.barPos);
   if (status.barShown) m_positionBar->Enable(status.barEnabled);

@@ -152,7 +152,8 @@ TEST_P(EndToEndTest, ShowsTheMatchInThreeDimensions) {
   EXPECT_EQ(state.value(QStringLiteral("pane0")), QStringLiteral("Ready"));
   EXPECT_EQ(state.value(QStringLiteral("pane1")), QStringLiteral(" "));
   const QRegularExpressionMatch position =
-      QRegularExpression(QStringLiteral("^(\\d+)/(\\d+)$")).match(state.value(QStringLiteral("pane2")));
+      QRegularExpression(QStringLiteral("^(\\d+)/(\\d+)( -\\d+\\.\\ds)?$")).match(state.value(QStringLiteral("pane2")));
+  // Live, a picture more than a frame behind the server also shows how far (" -0.3s").
   ASSERT_TRUE(position.hasMatch()) << state.value(QStringLiteral("pane2")).toStdString();
   EXPECT_GE(position.captured(1).toInt(), 2);
   EXPECT_GE(position.captured(2).toInt(), position.captured(1).toInt());

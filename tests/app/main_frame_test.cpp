@@ -423,6 +423,45 @@ TEST_F(MainFrameTest, FileNamesThatAreNoUtf8OpenFromEverySource) {
   std::remove(name.constData());
 }
 
+// Live frames arriving faster than they are shown: once more than a second of them waits, the
+// picture steps to the newest, and the commentary is that of every frame shown in turn.
+TEST_F(MainFrameTest, LivePlayFallenBehindStepsToTheNewestFrameAndMissesNoCommentary) {
+  QFile slice(TestData("head-200-v1.rcg"));
+  ASSERT_TRUE(slice.open(QIODevice::ReadOnly));
+  const QByteArray records = slice.readAll();
+  const int recordCount = static_cast<int>(records.size() / kDisplayRecordV1Size);
+  const auto play = [&](int burst) {
+    m_app.reset();
+    StartApp(FakeLinks(m_link));
+    Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 0);
+    CPlayback& playback = Frame().Playback();
+    for (int next = 0; next < recordCount;) {
+      for (int n = 0; n < burst && next < recordCount; ++n, ++next) {
+        Store().OnDatagram(reinterpret_cast<const std::uint8_t*>(records.constData()) + next * kDisplayRecordV1Size,
+                           kDisplayRecordV1Size);
+      }
+      const int newest = Store().GetFrameCount() - 1;
+      const bool behind = newest - playback.PlayIndex() > kLiveLagFrames;
+      if (behind) {
+        Frame().UpdateStatus();
+        EXPECT_TRUE(Frame().PaneText(2).contains(QStringLiteral(" -"))) << Frame().PaneText(2).toStdString();
+      }
+      playback.OnPlaybackTick();
+      if (behind) {
+        EXPECT_EQ(playback.PlayIndex(), newest);
+      }
+      playback.OnPlaybackTick();
+    }
+    while (playback.PlayIndex() < Store().GetFrameCount() - 1) playback.OnPlaybackTick();
+    EXPECT_EQ(Store().GetLinkState(), LinkReceiving);
+    return Frame().DebugWnd()->Text();
+  };
+  const QString paced = play(1);
+  const QString bursts = play(40);
+  EXPECT_TRUE(paced.contains(QStringLiteral("Action"))) << paced.toStdString();
+  EXPECT_EQ(bursts, paced);
+}
+
 TEST_F(MainFrameTest, KeysInTheDebugWindowAreItsOwn) {
   StartApp();
   Enter(Source::LogReady);
