@@ -37,5 +37,5 @@ env -u CORVANE_VIEW_LIBRARY CORVANE_SCREENSHOT_DIR="$tmp/shot" CORVANE_SCREENSHO
 grep -qx "title=Corvane II - $data/sample-match.rcg.gz" "$tmp/shot/state.txt"
 grep -Eq '^pane2=[1-9][0-9]*/[0-9]+$' "$tmp/shot/state.txt"
 grep -q "Left:HELIOS_base (Icon: $data/logos/helios_base.bmp)" Corvane.log
-grep -q "Server parameters: .*from $data/server.conf" Corvane.log
+grep -q "Server parameters: .*share/corvane/server.conf" Corvane.log
 echo "installed program ran from $tmp/prefix"
