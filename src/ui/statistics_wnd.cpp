@@ -9,23 +9,23 @@
 
 namespace {
 
-constexpr std::array<const char*, 7> kRows{"Possession", "Passes",  "Passes completed", "Shots",
-                                           "Dribbles",   "Catches", "Goals"};
+constexpr std::array<const char*, 8> kRows{"Possession", "Passes",  "Passes completed", "Shots",
+                                           "Dribbles",   "Catches", "Tackles",          "Goals"};
 
 QString Share(double share) { return QStringLiteral("%1%").arg(share * 100.0, 0, 'f', 1); }
 
-std::array<QString, 7> TeamCells(const MatchStatistics& s, int side) {
+std::array<QString, kRows.size()> TeamCells(const MatchStatistics& s, int side) {
   const TeamStatistics& t = s.Side(side);
   return {Share(s.PossessionShare(side)), QString::number(t.passes),
           QString::number(t.passesCompleted),  QString::number(t.shots),
           QString::number(t.dribbles),         QString::number(t.catches),
-          QString::number(t.goals)};
+          QString::number(t.tackles),          QString::number(t.goals)};
 }
 
 }  // namespace
 
 CStatisticsWnd::CStatisticsWnd(QWidget* parent)
-    : QDialog(parent), m_caption(new QLabel(this)), m_table(new QTableWidget(7, 2, this)) {
+    : QDialog(parent), m_caption(new QLabel(this)), m_table(new QTableWidget(static_cast<int>(kRows.size()), 2, this)) {
   setWindowTitle(QStringLiteral("Statistics"));
   setAttribute(Qt::WA_QuitOnClose, false);
   for (int row = 0; row < m_table->rowCount(); ++row) {
@@ -59,9 +59,9 @@ void CStatisticsWnd::ShowStatistics(const QString& leftTeam, const QString& righ
   m_caption->setText(QStringLiteral("Up to cycle %1").arg(cycle));
   m_table->horizontalHeaderItem(0)->setText(leftTeam.isEmpty() ? QStringLiteral("Left") : leftTeam);
   m_table->horizontalHeaderItem(1)->setText(rightTeam.isEmpty() ? QStringLiteral("Right") : rightTeam);
-  const std::array<QString, 7> left = TeamCells(statistics, -1);
-  const std::array<QString, 7> right = TeamCells(statistics, +1);
-  for (int row = 0; row < 7; ++row) {
+  const std::array<QString, kRows.size()> left = TeamCells(statistics, -1);
+  const std::array<QString, kRows.size()> right = TeamCells(statistics, +1);
+  for (int row = 0; row < m_table->rowCount(); ++row) {
     m_table->item(row, 0)->setText(left[static_cast<std::size_t>(row)]);
     m_table->item(row, 1)->setText(right[static_cast<std::size_t>(row)]);
   }
@@ -69,7 +69,7 @@ void CStatisticsWnd::ShowStatistics(const QString& leftTeam, const QString& righ
 
 void CStatisticsWnd::ShowPending(const QString& why) {
   m_caption->setText(why);
-  for (int row = 0; row < 7; ++row) {
+  for (int row = 0; row < m_table->rowCount(); ++row) {
     m_table->item(row, 0)->setText(QString());
     m_table->item(row, 1)->setText(QString());
   }

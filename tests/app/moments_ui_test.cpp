@@ -223,13 +223,14 @@ TEST_F(MomentsUiTest, TheStatisticsWindowShowsTheCountsUpToTheFrameOnScreen) {
   EXPECT_EQ(window->Cell(1, 0), QString::number(expected.left.passes));
   EXPECT_EQ(window->Cell(2, 1), QString::number(expected.right.passesCompleted));
   EXPECT_EQ(window->Cell(3, 0), QString::number(expected.left.shots));
-  EXPECT_EQ(window->Cell(6, 0) + "-" + window->Cell(6, 1),
+  EXPECT_EQ(window->Cell(6, 1), QString::number(expected.right.tackles));
+  EXPECT_EQ(window->Cell(7, 0) + "-" + window->Cell(7, 1),
             QStringLiteral("%1-%2").arg(expected.left.goals).arg(expected.right.goals));
   EXPECT_TRUE(window->Cell(0, 0).endsWith(QLatin1Char('%')));
   Frame().RunCommand(CmdSeekEnd);
   Frame().Moments().Update();
-  EXPECT_EQ(window->Cell(6, 0), QStringLiteral("3"));
-  EXPECT_EQ(window->Cell(6, 1), QStringLiteral("3"));
+  EXPECT_EQ(window->Cell(7, 0), QStringLiteral("3"));
+  EXPECT_EQ(window->Cell(7, 1), QStringLiteral("3"));
   Frame().RunCommand(CmdToggleStatistics);
   EXPECT_FALSE(window->isVisible());
 }
