@@ -26,6 +26,7 @@ enum CommandId : int {
   CmdControlWindow = 137,
   CmdConnectServer = 32781,  // Ctrl+R and Enter in the network toolbar: connects as Connect
   CmdSavePicture = 32850,
+  CmdExportClip = 32851,
   // Moments, keys and numbers.
   CmdNextGoal = 32870,
   CmdPreviousGoal = 32871,

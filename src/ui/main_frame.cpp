@@ -15,7 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
@@ -37,9 +38,11 @@
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
 #include "ui/command_table.h"
+#include "ui/clip_export.h"
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/dropped_paths.h"
+#include "ui/export_clip_dlg.h"
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
 #include "ui/native_path.h"
@@ -238,6 +241,7 @@ void CMainFrame::MakeMenus() {
   file->addAction(Action(CmdDisconnect));
   file->addSeparator();
   file->addAction(Action(CmdSavePicture));
+  file->addAction(Action(CmdExportClip));
   file->addSeparator();
   file->addAction(Action(CmdExit));
   QMenu* command = menuBar()->addMenu(QStringLiteral("&Command"));
@@ -372,6 +376,7 @@ QString CMainFrame::PaneText(int pane) const {
 
 bool CMainFrame::IsCommandEnabled(CommandId id) {
   if (id == CmdSavePicture) return CanSaveViewPicture(m_viewWnd.Library(), m_viewWnd.Window());
+  if (id == CmdExportClip) return CanExportClip();
   return EnabledIn(id, m_context.store->GetLinkState());
 }
 
@@ -407,6 +412,7 @@ void CMainFrame::RunCommand(CommandId id) {
       case CmdAbout: OnAbout(); break;
       case CmdControlWindow: OnControlWindow(); break;
       case CmdSavePicture: OnSavePicture(); break;
+      case CmdExportClip: OnExportClip(); break;
       default: break;
     }
   }
@@ -488,6 +494,54 @@ void CMainFrame::OnSavePicture() {
     QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
 }
 
+// A log file is open and fully read, no clip is being made, and the renderer is installed.
+bool CMainFrame::CanExportClip() {
+  return m_context.store->GetLinkState() == LinkLogReady &&
+         m_context.store->GetSourceMode() == SourceLogFile && !m_context.store->IsLoading() &&
+         !m_logPath.isEmpty() && m_context.store->GetFrameCount() > 0 &&
+         !(m_clipExport && m_clipExport->IsRunning()) && !RenderProgramPath().isEmpty();
+}
+
+void CMainFrame::OnExportClip() {
+  MatchFrame first{}, last{};
+  if (!m_context.store->CopyFrame(0, first) || !m_context.store->CopyLastFrame(last)) return;
+  const int current = std::clamp(m_playback->Frame().cycle, first.cycle, last.cycle);
+  CExportClipDlg range(current, first.cycle, last.cycle, this);
+  if (range.exec() != QDialog::Accepted) return;
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Clip"),
+                                                    QStringLiteral("clip.mp4"),
+                                                    QStringLiteral("MP4 videos (*.mp4)"));
+  if (path.isEmpty()) return;
+  ClipRequest request;
+  request.logPath = QFile::decodeName(m_logPath);
+  request.outputPath = path;
+  request.fromCycle = range.Range().from;
+  request.toCycle = range.Range().to;
+  StartClipExport(request);
+}
+
+void CMainFrame::StartClipExport(const ClipRequest& request) {
+  m_clipExport = std::make_unique<CClipExport>(RenderProgramPath());
+  QPointer<QProgressDialog> progress = new QProgressDialog(QStringLiteral("Rendering %1...").arg(request.outputPath),
+                                       QStringLiteral("Cancel"), 0, 100, this);
+  progress->setWindowTitle(QStringLiteral("Export Clip"));
+  progress->setAttribute(Qt::WA_DeleteOnClose);
+  progress->setMinimumDuration(0);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  progress->setValue(0);
+  connect(m_clipExport.get(), &CClipExport::Progress, progress.data(), &QProgressDialog::setValue);
+  connect(progress.data(), &QProgressDialog::canceled, m_clipExport.get(), &CClipExport::Cancel);
+  connect(m_clipExport.get(), &CClipExport::Finished, this,
+          [this, progress](bool ok, bool cancelled, const QString& message) {
+            if (progress) progress->close();
+            if (!ok && !cancelled)
+              QMessageBox::warning(this, QString::fromLatin1(kAppTitle), message);
+            emit ClipExportFinished(ok);
+          });
+  m_clipExport->Start(request);
+}
+
 void CMainFrame::OnOpenFile() {
   QFileDialog dialog(this, QStringLiteral("Open"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -551,6 +605,7 @@ bool CMainFrame::OpenLogFile(const QByteArray& path) {
   m_playback->OpenLog(path.constData());
   m_moments->Restart(false);
   setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), QFile::decodeName(path)));
+  m_logPath = path;
   m_checkedLog = path;
   return true;
 }

@@ -21,8 +21,10 @@
 #include "ui/command_ids.h"
 #include "ui/view3d_wnd.h"
 
+class CClipExport;
 class CDebugWnd;
 class CMomentCommands;
+struct ClipRequest;
 class CNetToolBar;
 class CPlayback;
 class CPositionBar;
@@ -88,6 +90,10 @@ class CMainFrame : public QMainWindow {
   QMessageBox* OpenFailureBox() const { return m_openFailureBox; }
   int NextFile() const { return m_nextFile; }
   QString PaneText(int pane) const;
+  // Renders a clip in the background with a progress dialog (File > Export Clip after its
+  // dialogs).
+  void StartClipExport(const ClipRequest& request);
+  CClipExport* ClipExport() const { return m_clipExport.get(); }
   // The 3D view's context menu as it would open now.
   std::unique_ptr<QMenu> MakeContextMenu();
 
@@ -98,6 +104,8 @@ class CMainFrame : public QMainWindow {
  signals:
   // The close request was carried out: the source is ended, the windows may go.
   void Closed();
+  // An Export Clip render ended: ok when the clip is in place.
+  void ClipExportFinished(bool ok);
 
  public slots:
   void OnNextLogTimer();
@@ -122,6 +130,8 @@ class CMainFrame : public QMainWindow {
   void OnDisconnect();
   void OnOpenFile();
   void OnSavePicture();
+  bool CanExportClip();
+  void OnExportClip();
   void OnFoul(int side);
   void OnToggleDebug();
   void OnControlWindow();
@@ -155,4 +165,6 @@ class CMainFrame : public QMainWindow {
   QTimer m_reconnectTimer;
   QTimer m_updateTimer;
   QByteArray m_checkedLog;  // a log whose loader has not finished yet
+  QByteArray m_logPath;     // the log file last opened
+  std::unique_ptr<CClipExport> m_clipExport;  // the clip being made, or the last one
 };
