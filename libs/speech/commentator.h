@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "audio_sink.h"
-#include "commentary/action_report.h"
+#include "corvane/speech_contract.h"
 #include "sentence_composer.h"
 #include "utterance_queue.h"
 

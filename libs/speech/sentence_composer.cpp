@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "match/match_frame.h"
+#include "corvane/match_numbers.h"
 
 namespace {
 

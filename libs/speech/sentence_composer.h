@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commentary/action_report.h"
+#include "corvane/speech_contract.h"
 #include "utterance.h"
 
 class CSentenceComposer {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "commentary/action_report.h"
+#include "corvane/speech_contract.h"
 #include "commentator.h"
 
 namespace {

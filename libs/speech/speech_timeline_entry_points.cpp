@@ -1,9 +1,9 @@
 // The speech library's entry points for commentary on a match's time line (see
-// commentary/speech_timeline.h). Each time line is used by one thread at a time.
+// corvane/speech_contract.h). Each time line is used by one thread at a time.
 
 #include <memory>
 
-#include "commentary/speech_timeline.h"
+#include "corvane/speech_contract.h"
 #include "timed_commentator.h"
 
 #define SPEECH_EXPORT extern "C" __attribute__((visibility("default")))

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "commentary/action_report.h"
+#include "corvane/speech_contract.h"
 #include "commentator.h"
 #include "sentence_composer.h"
 #include "synthesizer.h"

@@ -11,7 +11,7 @@
 
 #include "draw_context.h"
 #include "mesh.h"
-#include "present/scene_record.h"
+#include "corvane/view_contract.h"
 #include "sprite_batch.h"
 
 class CBallLayer {

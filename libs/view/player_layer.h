@@ -13,7 +13,7 @@
 
 #include "draw_context.h"
 #include "mesh.h"
-#include "present/scene_record.h"
+#include "corvane/view_contract.h"
 #include "sprite_batch.h"
 
 class CPlayerLayer {

@@ -2,7 +2,7 @@
 // What the scene record carries in its fill bytes, read with the fall-backs for a host that
 // leaves them 0: goalkeeper by number 1, no play mode, no holder, no cards.
 
-#include "present/scene_record.h"
+#include "corvane/view_contract.h"
 
 namespace scene_extras {
 

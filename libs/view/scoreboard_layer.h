@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "present/scene_record.h"
+#include "corvane/view_contract.h"
 #include "sprite_batch.h"
 
 class QPainter;

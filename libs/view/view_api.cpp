@@ -3,7 +3,7 @@
 
 #include <QPointer>
 
-#include "present/scene_record.h"
+#include "corvane/view_contract.h"
 #include "view_instance.h"
 #include "view_window.h"
 

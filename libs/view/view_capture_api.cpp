@@ -1,4 +1,4 @@
-// The view library's entry points for pictures and clips (see present/scene_capture.h).
+// The view library's entry points for pictures and clips (see corvane/view_contract.h).
 
 #include <QCoreApplication>
 #include <QImage>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "present/scene_capture.h"
+#include "corvane/view_contract.h"
 #include "view_instance.h"
 #include "view_window.h"
 

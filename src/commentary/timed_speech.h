@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commentary/speech_bridge.h"
-#include "commentary/speech_timeline.h"
+#include "corvane/speech_contract.h"
 #include "platform/shared_library.h"
 
 struct SpokenSentence {

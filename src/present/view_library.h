@@ -4,7 +4,6 @@
 // window).
 
 #include "platform/shared_library.h"
-#include "present/scene_capture.h"
 #include "present/scene_record.h"
 
 inline constexpr const char* kViewLibraryName = "libview.so";

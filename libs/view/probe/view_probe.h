@@ -2,7 +2,7 @@
 // Test-side API of the probe view library (libview-probe.so). The probe exports the eight
 // view entry points, draws nothing, and records every call and every scene it receives.
 
-#include "present/scene_record.h"
+#include "corvane/view_contract.h"
 
 extern "C" {
 // Calls of one entry point ("gcInit", "gcRenderScene", ...) since the last reset.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commentator.h"
-#include "match/match_frame.h"
+#include "corvane/match_numbers.h"
 #include "synthesizer.h"
 
 namespace {

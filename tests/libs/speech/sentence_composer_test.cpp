@@ -4,7 +4,7 @@
 #include <cctype>
 #include <set>
 
-#include "match/match_frame.h"
+#include "corvane/match_numbers.h"
 #include "sentence_composer.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "gl_test_app.h"
 #include "pitch_geometry.h"
 #include "player_layer.h"
+#include "present/scene_record.h"
 
 namespace {
 
