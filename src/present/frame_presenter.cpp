@@ -1,5 +1,7 @@
 #include "present/frame_presenter.h"
 
+#include <cstring>
+
 #include "commentary/action_analyzer.h"
 #include "commentary/action_text.h"
 #include "commentary/speech_bridge.h"
@@ -16,7 +18,11 @@ CFramePresenter::CFramePresenter(CMatchStore& store, CActionAnalyzer& analyzer,
 
 void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
   m_store.GetTeams(m_teams);
-  if (m_teams.teamsChanged) SetGame();
+  // A live source may name its teams after its first frame, and more records may follow
+  // before the next presentation: names that differ from those set start the game again.
+  const bool renamed = std::strcmp(m_teams.leftTeam, m_setTeams.leftTeam) != 0 ||
+                       std::strcmp(m_teams.rightTeam, m_setTeams.rightTeam) != 0;
+  if (m_teams.teamsChanged || (renamed && frame.eventKind != EventFirstFrame)) SetGame();
 
   if (frame.eventKind == EventFirstFrame) {
     RestartCommentary();
@@ -47,6 +53,7 @@ void CFramePresenter::RestartCommentary() {
 }
 
 void CFramePresenter::SetGame() {
+  m_setTeams = m_teams;
   if (m_view.gcSetGame)
     m_view.gcSetGame(m_teams.leftTeam, m_teams.rightTeam, m_teams.leftLogo, m_teams.rightLogo);
   // The text names the left logo before the right team, unlike gcSetGame.

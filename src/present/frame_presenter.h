@@ -44,6 +44,7 @@ class CFramePresenter {
   CViewLibrary& m_view;
   IDebugOutput& m_debug;
   TeamSnapshot m_teams{};
+  TeamSnapshot m_setTeams{};  // the names the game was last set with
   ActionReport m_report{};
   MatchStartRecord m_matchStart{};
   bool m_announceParams = false;

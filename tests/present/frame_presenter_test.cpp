@@ -118,6 +118,28 @@ TEST_F(Presentation, EveryPresentationSetsTheGameAgainWhileTheTeamsAreNew) {
   EXPECT_EQ(std::string(recorderSequence()), "IIIID");
 }
 
+// The text protocol names the teams only once they have connected, frames after the first;
+// records that follow before the next presentation leave no name new, yet the game is set.
+TEST_F(Presentation, TeamsNamedAfterTheFirstFrameSetTheGame) {
+  OpenEmpty();
+  m_playback.Run(PlaybackCommand::PlayForward);
+  MatchFrame frame{};
+  m_store.OnDecodedFrame(frame, "", "");
+  frame.cycle = 1;
+  m_store.OnDecodedFrame(frame, "", "");
+  Ticks(3);
+  ASSERT_EQ(probeCallCount("gcSetGame"), 1);  // the match start, without names
+  for (int cycle = 2; cycle <= 3; ++cycle) {
+    frame.cycle = cycle;
+    m_store.OnDecodedFrame(frame, "HELIOS_base", "HELIOS_opponent");
+  }
+  Ticks(4);
+  EXPECT_EQ(probeCallCount("gcSetGame"), 2);
+  EXPECT_STREQ(probeLastGame(0), "HELIOS_base");
+  EXPECT_STREQ(probeLastGame(1), "HELIOS_opponent");
+  EXPECT_EQ(m_debug.texts.back(), kSetGame);
+}
+
 TEST_F(Presentation, OutsideTheStoredFramesTheEventStillShowsButNothingIsAnalysed) {
   OpenAndLoad(kSliceV3);
   PlayFromTheStart(2);  // now on the half step after frame 1, "Start"
