@@ -622,7 +622,7 @@ void CMainFrame::ReportOpenFailures(const QStringList& lines) {
   }
   const QString shown = m_openFailureBox->isVisible() ? m_openFailureBox->informativeText() + QLatin1Char('\n')
                                                       : QString();
-  m_openFailureBox->setText(QStringLiteral("These files cannot be shown; the match on screen stays."));
+  m_openFailureBox->setText(QStringLiteral("These files cannot be shown:"));
   m_openFailureBox->setInformativeText(shown + lines.join(QLatin1Char('\n')));
   m_openFailureBox->show();
 }
