@@ -46,6 +46,8 @@ QRect Edges(int left, int top, int right, int bottom) {
 
 CPositionBar::CPositionBar(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The marks' texts show while the 3D view is the active window too.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   connect(&m_repeatTimer, &QTimer::timeout, this, &CPositionBar::OnRepeatTimer);
   m_repeatTimer.start(kRepeatPeriodMs);
 }
