@@ -1,6 +1,7 @@
 #include "match/frame_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "match/big_endian.h"
@@ -22,6 +23,28 @@ std::string WireName(const std::uint8_t* field) {
   return std::string(begin, std::find(begin, begin + kTeamNameSize, '\0'));
 }
 
+// The server's play modes are numbered 0 to 51.
+constexpr std::int32_t kLastPlayMode = 51;
+// Within a match the cycle only grows; a few cycles back is left to the receiving order.
+constexpr std::int32_t kCyclesBackAllowed = 5;
+
+bool AllFinite(const ObjectState& o) {
+  for (double v : {o.x, o.y, o.z, o.bodyAngle, o.headAngle, o.vx, o.vy, o.vz}) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+// Whether a server could have sent the frame after previous (null for the first).
+bool IsServerFrame(const MatchFrame& frame, const MatchFrame* previous) {
+  if (frame.matchMode < 0 || frame.matchMode > kLastPlayMode) return false;
+  if (previous != nullptr && frame.cycle < previous->cycle - kCyclesBackAllowed) return false;
+  for (const ObjectState& o : frame.objects) {
+    if (!AllFinite(o)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CFrameStore::CFrameStore(CLogoTable logos, std::size_t frameLimit)
@@ -37,7 +60,8 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
   if (ReadI16BE(record) != kShowRecordType) return true;
   const bool v1 = protocol == DisplayProtocol::V1;
   const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
-  if (!AppendFrame(v1 ? DecodeShowV1(body, m_history) : DecodeShowV2(body))) return false;
+  const Uptake uptake = AppendFrame(v1 ? DecodeShowV1(body, m_history) : DecodeShowV2(body));
+  if (uptake != Uptake::Stored) return uptake != Uptake::Full;
   SetTeamsLocked(WireName(body + kLeftTeamNameOffset).c_str(),
                  WireName(body + kRightTeamNameOffset).c_str());
   return true;
@@ -51,7 +75,8 @@ bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
   fresh.eventSide = 0;
   fresh.eventPlayer = 0;
   std::fill(std::begin(fresh.eventText), std::end(fresh.eventText), '\0');
-  if (!AppendFrame(fresh)) return false;
+  const Uptake uptake = AppendFrame(fresh);
+  if (uptake != Uptake::Stored) return uptake != Uptake::Full;
   SetTeamsLocked(leftTeam != nullptr ? leftTeam : "", rightTeam != nullptr ? rightTeam : "");
   return true;
 }
@@ -66,8 +91,12 @@ std::optional<ServerParams> CFrameStore::GetSourceParams() {
   return m_sourceParams;
 }
 
-bool CFrameStore::AppendFrame(const MatchFrame& frame) {
-  if (m_frames.Size() >= m_frameLimit) return false;
+CFrameStore::Uptake CFrameStore::AppendFrame(const MatchFrame& frame) {
+  if (m_frames.Size() >= m_frameLimit) return Uptake::Full;
+  if (!IsServerFrame(frame, m_frames.Empty() ? nullptr : &m_frames.Back())) {
+    ++m_rejected;
+    return Uptake::Rejected;
+  }
   --m_holdoff;
   if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames && m_frames.Capacity() < m_frameLimit) {
     m_frames.Grow();
@@ -77,7 +106,7 @@ bool CFrameStore::AppendFrame(const MatchFrame& frame) {
   const MatchFrame* previous = count >= 2 ? &m_frames[count - 2] : nullptr;
   if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
   DetectEvent(previous, current, m_startAnnounced);
-  return true;
+  return Uptake::Stored;
 }
 
 void CFrameStore::SetTeams(const char* leftName, const char* rightName) {
@@ -150,6 +179,12 @@ void CFrameStore::Clear() {
   m_leftLogo[0] = m_rightLogo[0] = '\0';
   m_teamsChanged = false;
   m_sourceParams.reset();
+  m_rejected = 0;
+}
+
+std::uint64_t CFrameStore::GetRejectedCount() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_rejected;
 }
 
 void CFrameStore::ReleaseFrames() {

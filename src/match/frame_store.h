@@ -49,6 +49,10 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
   void GetTeams(TeamSnapshot& out);
   std::size_t GetFrameCapacity();  // frames the storage has room for
+  // Frames dropped since the source began because they hold values no server sends: a play
+  // mode outside the server's table, a cycle more than a few cycles behind the last frame,
+  // a number that is not finite.
+  std::uint64_t GetRejectedCount();
   // What the current source carried through OnServerParams, if anything.
   std::optional<ServerParams> GetSourceParams();
 
@@ -66,8 +70,9 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   const CLogoTable& Logos() const { return m_logos; }
 
  private:
-  // False when the frame limit is reached.
-  bool AppendFrame(const MatchFrame& frame);
+  enum class Uptake { Stored, Rejected, Full };
+  // A frame with values no server sends is counted and rejected.
+  Uptake AppendFrame(const MatchFrame& frame);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;
@@ -83,4 +88,5 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
   char m_rightLogo[256] = {};
   bool m_teamsChanged = false;
   std::optional<ServerParams> m_sourceParams;
+  std::uint64_t m_rejected = 0;
 };

@@ -193,8 +193,13 @@ bool CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
 
 bool CMatchStore::OnBinaryDatagram(DisplayProtocol protocol, const std::uint8_t* record) {
   const std::int16_t type = ReadI16BE(record);
-  if (type == kShowRecordType) m_frames.OnDisplayRecord(protocol, record);
-  return type == kShowRecordType || type == kMessageRecordType;
+  if (type == kMessageRecordType) return true;
+  if (type != kShowRecordType) return false;
+  // Only this thread feeds the frames of a live source: a count that grew means the show
+  // held values no server sends, and is no answer of the server.
+  const std::uint64_t rejected = m_frames.GetRejectedCount();
+  m_frames.OnDisplayRecord(protocol, record);
+  return m_frames.GetRejectedCount() == rejected;
 }
 
 bool CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {

@@ -86,6 +86,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   int GetLogVersion();
   // Frames the storage has room for (memory measurements).
   std::size_t GetFrameCapacity();
+  // Frames of the current source dropped for values no server sends.
+  std::uint64_t GetRejectedCount() { return m_frames.GetRejectedCount(); }
   // The server parameters the current source carried, if any.
   std::optional<ServerParams> GetSourceParams() { return m_frames.GetSourceParams(); }
 

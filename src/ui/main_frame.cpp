@@ -151,6 +151,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
     m_moments->Update();
     UpdateCommands();
     CheckLoadedLog();
+    ReportRejectedFrames();
   });
 }
 
@@ -641,6 +642,15 @@ void CMainFrame::CheckLoadedLog() {
     if (m_panes[0] != nullptr) m_panes[0]->setText(QString::fromLatin1(LoadResultText(LoadFrameLimit)));
   }
   m_checkedLog.clear();
+}
+
+void CMainFrame::ReportRejectedFrames() {
+  const std::uint64_t rejected = m_context.store->GetRejectedCount();
+  if (rejected > m_reportedRejected) {
+    DebugPrint(*m_debugWnd, "Frames dropped for values no server sends: %llu",
+               static_cast<unsigned long long>(rejected));
+  }
+  m_reportedRejected = rejected;
 }
 
 void CMainFrame::OnNextLogTimer() {

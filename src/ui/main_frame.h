@@ -141,6 +141,8 @@ class CMainFrame : public QMainWindow {
   // fail; reports those that fail now. False when none opened.
   bool OpenFromPlayList(int index);
   void ReportOpenFailures(const QStringList& lines);
+  // Says in the debug output how many frames of the source held values no server sends.
+  void ReportRejectedFrames();
   void SendRefereeCommand(int a, int b, int c);
   bool HandleMnemonicClash(QEvent* event);
 
@@ -167,4 +169,5 @@ class CMainFrame : public QMainWindow {
   QByteArray m_checkedLog;  // a log whose loader has not finished yet
   QByteArray m_logPath;     // the log file last opened
   std::unique_ptr<CClipExport> m_clipExport;  // the clip being made, or the last one
+  std::uint64_t m_reportedRejected = 0;
 };

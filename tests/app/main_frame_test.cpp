@@ -510,6 +510,22 @@ TEST_F(MainFrameTest, ClosingWhileConnectedStopsReceivingBeforeTheWindowsGo) {
   EXPECT_NE(Store().GetLinkState(), LinkReceiving);
 }
 
+// Datagrams with values no server sends leave no frame, and the debug output says how many.
+TEST_F(MainFrameTest, DebugOutputCountsFramesWithImpossibleValues) {
+  StartApp(FakeLinks(m_link));
+  Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+  std::vector<std::uint8_t> show(kDisplayRecordV2Size, 0);
+  show[1] = 1;
+  show[kV2ShowInfoOffset] = 60;  // no play mode of the server's
+  Store().OnDatagram(show.data(), show.size());
+  Store().OnDatagram(show.data(), show.size());
+  EXPECT_TRUE(WaitFor([this] {
+    return Frame().DebugWnd()->Text().contains(
+        QStringLiteral("Frames dropped for values no server sends: 2"));
+  }));
+  EXPECT_EQ(Store().GetFrameCount(), 0);
+}
+
 TEST_F(MainFrameTest, AClosedLogIsDroppedFirst) {
   StartApp();
   Enter(Source::LogReady);

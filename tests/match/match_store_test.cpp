@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -279,9 +281,9 @@ TEST_F(MatchStoreTest, StorageGrowsInStepsOf2000FromEmpty) {
   EXPECT_EQ(store.GetFrameCapacity(), 0u);
   FeedV2(1);
   EXPECT_EQ(store.GetFrameCapacity(), 2000u);
-  FeedV2(1980);
+  FeedV2(1980, 2);
   EXPECT_EQ(store.GetFrameCapacity(), 2000u);
-  FeedV2(1);
+  FeedV2(1, 1982);
   EXPECT_EQ(store.GetFrameCapacity(), 4000u);
 }
 
@@ -294,6 +296,64 @@ TEST(MatchStoreLimit, FramesBeyondTheLimitAreDropped) {
   store.CopyLastFrame(last);
   EXPECT_EQ(last.cycle, 30);
 }
+
+// Frames holding values no server sends are counted and not stored, from datagrams and from
+// sources that decode their own frames alike; the names they carry are not taken either.
+struct ImpossibleCase {
+  const char* what;
+  int mode;
+  int cycle;
+  double ballX;
+  double bodyAngle;
+  bool stored;
+};
+
+class ImpossibleValuesTest : public testing::TestWithParam<ImpossibleCase> {};
+
+TEST_P(ImpossibleValuesTest, AreCountedNotStored) {
+  const ImpossibleCase& c = GetParam();
+  CMatchStore store("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
+  store.Connect("localhost", 6000, 1);
+  for (int cycle = 1; cycle <= 10; ++cycle) {
+    test::V2Record r;
+    r.Mode(3).Cycle(cycle).Ball(cycle, 0, 0, 0);
+    store.OnDatagram(r.bytes.data(), r.bytes.size());
+  }
+  MatchFrame frame{};
+  frame.cycle = c.cycle;
+  frame.matchMode = c.mode;
+  frame.objects[0].x = c.ballX;
+  frame.objects[3].bodyAngle = c.bodyAngle;
+  store.OnDecodedFrame(frame, "Alpha", "Beta");
+  test::V2Record binary;
+  binary.Mode(c.mode).Cycle(c.cycle).Teams("Gamma", "Delta");
+  if (std::isfinite(c.ballX) && std::isfinite(c.bodyAngle)) {
+    store.OnDatagram(binary.bytes.data(), binary.bytes.size());
+  }
+  const int sent = std::isfinite(c.ballX) && std::isfinite(c.bodyAngle) ? 2 : 1;
+  EXPECT_EQ(store.GetFrameCount(), 10 + (c.stored ? sent : 0)) << c.what;
+  EXPECT_EQ(store.GetRejectedCount(), c.stored ? 0u : static_cast<std::uint64_t>(sent)) << c.what;
+  TeamSnapshot teams{};
+  store.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, c.stored ? "Alpha" : "") << c.what;
+  store.Connect("localhost", 6000, 1);
+  EXPECT_EQ(store.GetRejectedCount(), 0u) << "a new source counts afresh";
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ImpossibleValuesTest,
+    testing::Values(ImpossibleCase{"last play mode", 51, 11, 0, 0, true},
+                    ImpossibleCase{"play mode past the table", 52, 11, 0, 0, false},
+                    ImpossibleCase{"negative play mode", -37, 11, 0, 0, false},
+                    ImpossibleCase{"same cycle again", 3, 10, 0, 0, true},
+                    ImpossibleCase{"five cycles back", 3, 5, 0, 0, true},
+                    ImpossibleCase{"six cycles back", 3, 4, 0, 0, false},
+                    ImpossibleCase{"far ahead", 3, 65535, 0, 0, true},
+                    ImpossibleCase{"ball not a number", 3, 11, kNaN, 0, false},
+                    ImpossibleCase{"infinite body angle", 3, 11, 0, kInf, false}));
 
 TEST_F(MatchStoreTest, SendCommandGoesToTheLink) {
   EXPECT_TRUE(store.SendCommand("(dispstart)"));

@@ -42,6 +42,7 @@ void CheckFrames(CMatchStore& store, std::size_t longestName) {
   for (int i = 0; store.CopyFrame(i, f); ++i) {
     Check(std::memchr(f.eventText, '\0', sizeof f.eventText) != nullptr, "event text ends");
     Check(i == 0 || f.eventKind != EventFirstFrame, "one first frame");
+    Check(f.matchMode >= 0 && f.matchMode <= 51, "a play mode of the server's table");
     for (const ObjectState& o : f.objects) Check(o.z == 0.0 && o.vz == 0.0, "no height");
   }
   TeamSnapshot teams;
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(frames == kFuzzFrameLimit && records > frames, "cut at the limit");
     } else {
       Check(read == result, "reader and loader end alike");
-      Check(records == frames, "a frame per record");
+      Check(records == frames + store.GetRejectedCount(), "a frame per record, or a rejection");
     }
   }
   for (int protocol : {0, 1}) {
