@@ -23,10 +23,51 @@ bool CTimedSpeech::Open(const char* path) {
     Close();
     return false;
   }
+  m_stop = false;
+  m_worker = std::thread([this] { Run(); });
   return true;
 }
 
+void CTimedSpeech::StopWorker() {
+  if (!m_worker.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_one();
+  m_worker.join();
+  m_jobs.clear();
+}
+
+void CTimedSpeech::Post(const Job& job) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobs.push_back(job);
+  }
+  m_wake.notify_one();
+}
+
+// Runs the jobs in order until a Finish job or a stop.
+void CTimedSpeech::Run() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+      if (m_stop) return;  // closing early: what waits is not said
+      job = m_jobs.front();
+      m_jobs.pop_front();
+    }
+    switch (job.kind) {
+      case Job::Kind::MatchInit: m_matchInit(m_timeline); break;
+      case Job::Kind::MatchData: m_matchData(m_timeline, &job.report, job.ms); break;
+      case Job::Kind::Finish: m_finish(m_timeline, job.ms); return;
+    }
+  }
+}
+
 void CTimedSpeech::Close() {
+  StopWorker();
   if (m_timeline != nullptr) m_destroy(m_timeline);
   m_timeline = nullptr;
   m_matchInit = nullptr;
@@ -38,15 +79,18 @@ void CTimedSpeech::Close() {
 }
 
 void CTimedSpeech::MatchInit(const MatchStartRecord*) {
-  if (m_timeline != nullptr) m_matchInit(m_timeline);
+  if (m_timeline != nullptr) Post(Job{Job::Kind::MatchInit, {}, m_nowMs});
 }
 
 void CTimedSpeech::MatchData(const ActionReport* report) {
-  if (m_timeline != nullptr && report != nullptr) m_matchData(m_timeline, report, m_nowMs);
+  if (m_timeline != nullptr && report != nullptr) Post(Job{Job::Kind::MatchData, *report, m_nowMs});
 }
 
 const std::vector<SpokenSentence>& CTimedSpeech::Finish(std::int64_t endMs) {
-  if (m_timeline != nullptr) m_finish(m_timeline, endMs);
+  if (m_timeline != nullptr && m_worker.joinable()) {
+    Post(Job{Job::Kind::Finish, {}, endMs});
+    m_worker.join();
+  }
   return m_sentences;
 }
 

@@ -3,8 +3,14 @@
 // entry points take the reports at the time the caller sets, and the spoken sentences are
 // kept with their start times for the clip's sound track. Without the library or its time
 // line entry points nothing is spoken and no sentence is kept.
+// Synthesis takes time: the library is called on a worker thread of this object, in the
+// order the reports came, so that the caller's drawing does not wait for the voice.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "commentary/speech_bridge.h"
@@ -32,13 +38,22 @@ class CTimedSpeech final : public CSpeechBridge {
   void SetTime(std::int64_t ms) { m_nowMs = ms; }
   void MatchInit(const MatchStartRecord* record) override;
   void MatchData(const ActionReport* report) override;
-  // Speaks what is due up to endMs; the sentences spoken, in time order.
+  // Speaks what is due up to endMs and waits for the worker; the sentences spoken, in time
+  // order.
   const std::vector<SpokenSentence>& Finish(std::int64_t endMs);
-  const std::vector<SpokenSentence>& Sentences() const { return m_sentences; }
 
  private:
+  struct Job {
+    enum class Kind { MatchInit, MatchData, Finish } kind;
+    ActionReport report;
+    std::int64_t ms;
+  };
+
   static void OnSentence(void* user, std::int64_t startMs, const std::int16_t* samples,
                          std::int32_t count);
+  void Post(const Job& job);
+  void Run();
+  void StopWorker();
 
   CSharedLibrary m_library;
   SpeechTimelineMatchInitFn m_matchInit = nullptr;
@@ -48,5 +63,11 @@ class CTimedSpeech final : public CSpeechBridge {
   void* m_timeline = nullptr;
   std::int32_t m_sampleRate = 0;
   std::int64_t m_nowMs = 0;
-  std::vector<SpokenSentence> m_sentences;
+  std::vector<SpokenSentence> m_sentences;  // the worker's until Finish returns
+
+  std::mutex m_mutex;  // guards the jobs and the stop flag
+  std::condition_variable m_wake;
+  std::deque<Job> m_jobs;
+  bool m_stop = false;
+  std::thread m_worker;
 };

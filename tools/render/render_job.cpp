@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "clip_encoder.h"
+#include "encode_worker.h"
 #include "commentary/action_analyzer.h"
 #include "commentary/timed_speech.h"
 #include "config/server_params.h"
@@ -226,7 +227,8 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   CClipEncoder encoder;
   if (!encoder.Open(temporary.Path(), format, why)) return Fail(options.outputPath + ": " + why);
 
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(options.width) * options.height * 4);
+  const std::size_t pictureBytes = static_cast<std::size_t>(options.width) * options.height * 4;
+  CEncodeWorker encoding(encoder);
   SceneRecord scene{};
   MatchFrame picture{};
   CProgress progress(clip.PictureCount());
@@ -236,11 +238,14 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
     view.gcSetTime(static_cast<double>(clip.PictureTimeMs(n)) / 1000.0);
     FillSceneRecord(picture, scene);
     view.gcRenderScene(&scene);
+    std::vector<unsigned char> pixels(pictureBytes);
     if (view.gcCaptureFrame(options.width, options.height, pixels.data()) == 0)
       return Fail("the view library could not draw a picture");
-    if (!encoder.AddPicture(pixels.data(), why)) return Fail(options.outputPath + ": " + why);
+    if (!encoding.Add(std::move(pixels)) && !encoding.Drain(why))
+      return Fail(options.outputPath + ": " + why);
     progress.Show(n + 1);
   }
+  if (!encoding.Drain(why)) return Fail(options.outputPath + ": " + why);
   const std::vector<std::int16_t> track =
       format.sampleRate > 0 ? SoundTrack(speech.Finish(clip.DurationMs()), format.sampleRate,
                                          clip.DurationMs())
