@@ -8,6 +8,7 @@
 
 #include "commentator.h"
 #include "corvane/match_numbers.h"
+#include "speech_reports.h"
 #include "synthesizer.h"
 
 namespace {
@@ -53,27 +54,8 @@ bool Await(SinkLog& log, Pred pred) {
   return log.changed.wait_for(lock, std::chrono::seconds(60), pred);
 }
 
-ActionReport Goal(int cycle) {
-  ActionReport r{};
-  r.cycle = cycle;
-  r.matchMode = ModeGoalLeft;
-  r.scoreLeft = 1;
-  r.eventKind = EventGoal;
-  r.eventSide = -1;
-  return r;
-}
-
-ActionReport Pass(int cycle, int unum) {
-  ActionReport r{};
-  r.cycle = cycle;
-  r.matchMode = ModePlayOn;
-  r.action = ActionPass;
-  r.unum = unum;
-  r.side = -1;
-  r.param1 = 5;
-  r.param2 = -1;
-  return r;
-}
+using speech_reports::Goal;
+using speech_reports::Pass;
 
 bool VoiceAvailable() {
   CSynthesizer s;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "corvane/match_numbers.h"
+#include "speech_reports.h"
 #include "synthesizer.h"
 #include "timed_commentator.h"
 
@@ -16,27 +17,8 @@ struct Said {
   std::size_t samples;
 };
 
-ActionReport Pass(int cycle, int unum, int receiver) {
-  ActionReport r{};
-  r.cycle = cycle;
-  r.matchMode = ModePlayOn;
-  r.action = ActionPass;
-  r.unum = unum;
-  r.side = -1;
-  r.param1 = receiver;
-  r.param2 = -1;
-  return r;
-}
-
-ActionReport Goal(int cycle) {
-  ActionReport r{};
-  r.cycle = cycle;
-  r.matchMode = ModeGoalLeft;
-  r.scoreLeft = 1;
-  r.eventKind = EventGoal;
-  r.eventSide = -1;
-  return r;
-}
+using speech_reports::Goal;
+using speech_reports::Pass;
 
 class TimedCommentatorTest : public testing::Test {
  protected:
