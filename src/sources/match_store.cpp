@@ -1,7 +1,10 @@
 #include "sources/match_store.h"
 
 #include <cstring>
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +14,19 @@
 #include "sources/udp_link.h"
 
 namespace {
+
+// A cycle this far behind the last frame held means the match started again.
+constexpr std::int32_t kCyclesBackInAMatch = 5;
+
+// A wire name field holds up to 16 characters and need not end in a NUL.
+std::string WireTeamName(const std::uint8_t* field) {
+  const auto* begin = reinterpret_cast<const char*>(field);
+  return std::string(begin, std::find(begin, begin + kTeamNameSize, '\0'));
+}
+
+bool OtherName(const std::string& next, const char* held) {
+  return !next.empty() && held[0] != '\0' && next != held;
+}
 
 constexpr std::int64_t kNoResponseSeconds = 5;
 
@@ -54,6 +70,8 @@ void CMatchStore::BeginLog() {
   if (m_link) m_link->Stop();
   std::lock_guard<std::mutex> lock(m_stateLock);
   m_frames.Clear();
+  m_holdsReceived = false;
+  m_resumePending = false;
   m_sourceMode = SourceLogFile;
   m_linkState = LinkLogReady;
 }
@@ -84,7 +102,20 @@ bool CMatchStore::Connect(const char* host, std::uint16_t port, int protocol) {
                                                "(dispinit version 5)"};
   m_sourceMode = kModes[protocol];
   m_linkState = LinkConnecting;
-  m_frames.Clear();
+  // A reconnect to the same server keeps the match received so far; the first show tells
+  // whether it goes on. Received frames of another server are saved before they go.
+  const std::string server = std::string(host) + ":" + std::to_string(port) + "/" +
+                             std::to_string(protocol);
+  const bool held = m_holdsReceived && m_frames.GetFrameCount() > 0;
+  if (held && server == m_liveServer) {
+    m_resumePending = true;
+  } else {
+    if (held) SaveAndClearReceived();
+    m_frames.Clear();
+    m_resumePending = false;
+  }
+  m_holdsReceived = true;
+  m_liveServer = server;
   {
     std::lock_guard<std::mutex> text(m_textLock);
     m_textState = TextMatchState{};
@@ -195,6 +226,14 @@ bool CMatchStore::OnBinaryDatagram(DisplayProtocol protocol, const std::uint8_t*
   const std::int16_t type = ReadI16BE(record);
   if (type == kMessageRecordType) return true;
   if (type != kShowRecordType) return false;
+  if (m_resumePending) {
+    const bool v1 = protocol == DisplayProtocol::V1;
+    const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
+    DecoderHistory scratch;
+    const MatchFrame next = v1 ? DecodeShowV1(body, scratch) : DecodeShowV2(body);
+    ResolveResume(next.cycle, WireTeamName(body + kLeftTeamNameOffset),
+                  WireTeamName(body + kRightTeamNameOffset));
+  }
   // Only this thread feeds the frames of a live source: a count that grew means the show
   // held values no server sends, and is no answer of the server.
   const std::uint64_t rejected = m_frames.GetRejectedCount();
@@ -211,6 +250,7 @@ bool CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {
   const TextRecordKind kind = DecodeTextRecord(record, m_textState, frame);
   switch (kind) {
     case TextRecordKind::Show:
+      if (m_resumePending) ResolveResume(frame.cycle, m_textState.leftTeam, m_textState.rightTeam);
       m_frames.OnDecodedFrame(frame, m_textState.leftTeam, m_textState.rightTeam);
       break;
     case TextRecordKind::ServerParam:
@@ -244,4 +284,52 @@ void CMatchStore::OnServerParams(const ServerParams& params) { m_frames.OnServer
 
 void CMatchStore::SetTeams(const char* leftName, const char* rightName) {
   m_frames.SetTeams(leftName, rightName);
+}
+
+void CMatchStore::ResolveResume(int cycle, const std::string& leftTeam,
+                                const std::string& rightTeam) {
+  m_resumePending = false;
+  MatchFrame last{};
+  if (!m_frames.CopyLastFrame(last)) return;
+  TeamSnapshot held{};
+  m_frames.GetTeams(held);
+  const bool otherTeams = OtherName(leftTeam, held.leftTeam) || OtherName(rightTeam, held.rightTeam);
+  const bool startsAgain = cycle < last.cycle - kCyclesBackInAMatch;
+  if (otherTeams || startsAgain) SaveAndClearReceived();
+}
+
+void CMatchStore::SaveAndClearReceived() {
+  TeamSnapshot teams{};
+  m_frames.GetTeams(teams);
+  SavedRecording saved;
+  const std::string folder = RecordingsFolder();
+  std::error_code ignored;
+  if (folder.empty()) {
+    saved.error = "no folder for recordings (neither XDG_DATA_HOME nor HOME is set)";
+  } else if (std::filesystem::create_directories(folder, ignored), !std::filesystem::is_directory(folder)) {
+    saved.error = "cannot make " + folder;
+  } else {
+    saved.path = folder + "/" + RecordingFileName(std::time(nullptr), teams.leftTeam, teams.rightTeam);
+    const LogWriteResult result = SaveFrames(saved.path);
+    if (!result.ok) saved.error = result.error;
+  }
+  m_frames.Clear();
+  std::lock_guard<std::mutex> lock(m_savedLock);
+  saved.count = m_saved.count + 1;
+  m_saved = saved;
+}
+
+LogWriteResult CMatchStore::SaveFrames(const std::string& path) {
+  std::vector<MatchFrame> frames(static_cast<std::size_t>(m_frames.GetFrameCount()));
+  std::size_t copied = 0;
+  while (copied < frames.size() && m_frames.CopyFrame(static_cast<int>(copied), frames[copied])) ++copied;
+  frames.resize(copied);
+  TeamSnapshot teams{};
+  m_frames.GetTeams(teams);
+  return WriteGameLogV3(path, frames, teams.leftTeam, teams.rightTeam);
+}
+
+CMatchStore::SavedRecording CMatchStore::GetSavedRecording() {
+  std::lock_guard<std::mutex> lock(m_savedLock);
+  return m_saved;
 }

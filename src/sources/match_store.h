@@ -5,6 +5,7 @@
 // passes referee commands on. Sources hand their records down to the frame store; the
 // store never calls back into a source.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "match/text_records.h"
 #include "match/wire_format.h"
 #include "sources/load_result.h"
+#include "sources/log_writer.h"
 #include "sources/monitor_link.h"
 
 class CLogLoader;
@@ -104,6 +106,17 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   void OnServerParams(const ServerParams& params) override;
   void SetTeams(const char* leftName, const char* rightName);
 
+  // The file the last received recording was saved to before a new match replaced it, with
+  // a count that grows with every save (0: none yet); the error text when saving failed.
+  struct SavedRecording {
+    int count = 0;
+    std::string path;
+    std::string error;
+  };
+  SavedRecording GetSavedRecording();
+  // Writes the frames held (received or loaded) as a version-3 game log.
+  LogWriteResult SaveFrames(const std::string& path);
+
   // The frames alone, for those that only read or feed them.
   CFrameStore& Frames() { return m_frames; }
 
@@ -119,6 +132,11 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   bool OnTextDatagram(const std::uint8_t* data, std::size_t length);
   // Ends the current source and makes the store an empty log's.
   void BeginLog();
+  // A show arrived after a reconnect: a new match (its cycle starts again, or other team
+  // names) replaces the frames held, after they are saved; one that continues is appended.
+  void ResolveResume(int cycle, const std::string& leftTeam, const std::string& rightTeam);
+  // Saves the received frames under RecordingsFolder() and forgets them.
+  void SaveAndClearReceived();
 
   CFrameStore m_frames;
   const Clock m_clock;
@@ -133,6 +151,13 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   SourceMode m_sourceMode = SourceNone;
   LinkState m_linkState = LinkEmpty;
   std::int64_t m_lastReceive = 0;
+  // The frames held came from a live source; Connect to the same server keeps them.
+  bool m_holdsReceived = false;
+  std::string m_liveServer;  // host:port/protocol of the last connection
+  // Set by a Connect that kept the frames; the first show decides (link thread).
+  std::atomic<bool> m_resumePending{false};
+  std::mutex m_savedLock;
+  SavedRecording m_saved;
 
   // What the text datagrams of the current connection said so far (link receive thread;
   // reset by Connect).

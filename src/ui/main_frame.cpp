@@ -126,6 +126,20 @@ std::int32_t Negated(std::int32_t value) {
                                                            : -value;
 }
 
+// Names the file a received recording was saved to (or why it was not) in the debug output
+// and the status bar, once per save; returns the saves reported so far.
+int ReportSavedRecording(CMatchStore& store, CDebugWnd& debug, QLabel* pane, int reported) {
+  const CMatchStore::SavedRecording saved = store.GetSavedRecording();
+  if (saved.count == reported) return reported;
+  const QString text =
+      saved.error.empty()
+          ? QStringLiteral("Recording saved: %1").arg(QFile::decodeName(saved.path.c_str()))
+          : QStringLiteral("Recording not saved: %1").arg(QString::fromStdString(saved.error));
+  debug.Print(text.toUtf8().constData());
+  if (pane != nullptr) pane->setText(text);
+  return saved.count;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
@@ -147,11 +161,12 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
   connect(&m_playbackTimer, &QTimer::timeout, this, [this] { m_playback->OnPlaybackTick(); });
   connect(&m_nextLogTimer, &QTimer::timeout, this, &CMainFrame::OnNextLogTimer);
   connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
-  connect(&m_updateTimer, &QTimer::timeout, this, [this] {
+  connect(&m_updateTimer, &QTimer::timeout, this, [this, savesReported = 0]() mutable {
     m_moments->Update();
     UpdateCommands();
     CheckLoadedLog();
     ReportRejectedFrames();
+    savesReported = ReportSavedRecording(*m_context.store, *m_debugWnd, m_panes[0], savesReported);
   });
 }
 

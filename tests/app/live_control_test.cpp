@@ -136,10 +136,17 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   Frame().OnReconnectTimer();
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
   EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
-  // The reconnect emptied the store; the server's new datagrams fill it again.
+  // The reconnect keeps the match received so far; the server goes on with it, and every
+  // frame of both connections is kept in order.
   ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkReceiving; }));
-  ASSERT_TRUE(WaitForFrames(8));
-  EXPECT_EQ(Store().GetFrameCount(), 8);
+  ASSERT_TRUE(WaitForFrames(16));
+  EXPECT_EQ(Store().GetFrameCount(), 16);
+  MatchFrame first{};
+  MatchFrame last{};
+  ASSERT_TRUE(Store().CopyFrame(0, first));
+  ASSERT_TRUE(Store().CopyFrame(15, last));
+  EXPECT_EQ(last.cycle - first.cycle, 15);
+  EXPECT_EQ(Store().GetSavedRecording().count, 0);
 }
 
 TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {

@@ -120,7 +120,9 @@ TEST_F(MatchStoreTest, DatagramsOfTheOtherProtocolAreSignsOfLifeOnly) {
   for (const Case& c : {Case{0, kDisplayRecordV2Size, 0}, Case{1, kDisplayRecordV1Size, 0},
                         Case{0, kDisplayRecordV1Size, 1}, Case{1, kDisplayRecordV2Size, 1},
                         Case{1, 39, 0}}) {
-    store.Connect("localhost", 6000, c.protocol);
+    // Each row is a server of its own: a reconnect to the same one would keep its frames.
+    static std::uint16_t port = 6000;
+    store.Connect("localhost", ++port, c.protocol);
     now += 10;
     std::vector<std::uint8_t> datagram(c.length, 0);
     datagram[1] = 1;
@@ -336,7 +338,7 @@ TEST_P(ImpossibleValuesTest, AreCountedNotStored) {
   TeamSnapshot teams{};
   store.GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, c.stored ? "Alpha" : "") << c.what;
-  store.Connect("localhost", 6000, 1);
+  store.Connect("localhost", 6001, 1);
   EXPECT_EQ(store.GetRejectedCount(), 0u) << "a new source counts afresh";
 }
 
@@ -354,6 +356,45 @@ INSTANTIATE_TEST_SUITE_P(
                     ImpossibleCase{"far ahead", 3, 65535, 0, 0, true},
                     ImpossibleCase{"ball not a number", 3, 11, kNaN, 0, false},
                     ImpossibleCase{"infinite body angle", 3, 11, 0, kInf, false}));
+
+// A reconnect to the same server keeps the match received so far and appends what continues
+// it; a new match (its cycle starts again) replaces it only after it is saved as a
+// version-3 game log that reads back to the same frames.
+TEST_F(MatchStoreTest, AReconnectKeepsTheMatchAndANewMatchIsSavedFirst) {
+  store.Connect("localhost", 6000, 1);
+  FeedV2(100);
+  store.Connect("localhost", 6000, 1);
+  EXPECT_EQ(store.GetFrameCount(), 100);
+  FeedV2(50, 101);
+  EXPECT_EQ(store.GetFrameCount(), 150);
+  EXPECT_EQ(store.GetSavedRecording().count, 0);
+
+  store.Connect("localhost", 6000, 1);
+  FeedV2(10, 1);
+  EXPECT_EQ(store.GetFrameCount(), 10);
+  const CMatchStore::SavedRecording saved = store.GetSavedRecording();
+  ASSERT_EQ(saved.count, 1);
+  EXPECT_EQ(saved.error, "");
+  EXPECT_NE(saved.path.find("/Ardenholt/Corvane II/recordings/"), std::string::npos) << saved.path;
+  EXPECT_NE(saved.path.find("-Alpha-vs-Beta.rcg.gz"), std::string::npos) << saved.path;
+
+  CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
+  reread.ReadLog(saved.path.c_str());
+  EXPECT_EQ(reread.GetLoadResult(), LoadComplete);
+  EXPECT_EQ(reread.GetLogVersion(), 3);
+  ASSERT_EQ(reread.GetFrameCount(), 150);
+  MatchFrame frame{};
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_TRUE(reread.CopyFrame(i, frame));
+    EXPECT_EQ(frame.cycle, i + 1);
+    EXPECT_EQ(frame.matchMode, 3);
+    EXPECT_DOUBLE_EQ(frame.objects[0].x, i < 100 ? i : i - 100);
+  }
+  TeamSnapshot teams{};
+  reread.GetTeams(teams);
+  EXPECT_STREQ(teams.leftTeam, "Alpha");
+  EXPECT_STREQ(teams.rightTeam, "Beta");
+}
 
 TEST_F(MatchStoreTest, SendCommandGoesToTheLink) {
   EXPECT_TRUE(store.SendCommand("(dispstart)"));

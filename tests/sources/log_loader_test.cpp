@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sources/match_store.h"
+#include "sources/log_writer.h"
 #include "sources/monitor_link.h"
 
 namespace {
@@ -384,6 +385,45 @@ TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
   EXPECT_EQ(loader->Result(), LoadStopped);
   EXPECT_EQ(store.GetFrameCount(), 0);
   ::unlink(fifo.c_str());
+}
+
+// A log written from frames reads back to the same frames, within the server's fixed point.
+TEST(LogWriter, AWrittenLogReadsBackToTheSameFrames) {
+  const Loaded original = LoadNow(Data("head-200-v3.rcg"));
+  ASSERT_EQ(original.frames.size(), 200u);
+  const LogWriteResult written = WriteGameLogV3("written-v3.rcg.gz", original.frames,
+                                                original.teams.leftTeam, original.teams.rightTeam);
+  ASSERT_TRUE(written.ok) << written.error;
+  const Loaded again = LoadNow("written-v3.rcg.gz");
+  EXPECT_EQ(again.result, LoadComplete);
+  EXPECT_EQ(again.version, 3);
+  ASSERT_EQ(again.frames.size(), original.frames.size());
+  EXPECT_STREQ(again.teams.leftTeam, original.teams.leftTeam);
+  EXPECT_STREQ(again.teams.rightTeam, original.teams.rightTeam);
+  constexpr double kFixed = 1.0 / 65535;
+  for (std::size_t i = 0; i < original.frames.size(); ++i) {
+    const MatchFrame& a = original.frames[i];
+    const MatchFrame& b = again.frames[i];
+    ASSERT_EQ(b.cycle, a.cycle) << i;
+    EXPECT_EQ(b.matchMode, a.matchMode) << i;
+    EXPECT_EQ(b.scoreLeft, a.scoreLeft) << i;
+    EXPECT_EQ(b.scoreRight, a.scoreRight) << i;
+    for (int k = 0; k < kObjectCount; ++k) {
+      const ObjectState& p = a.objects[k];
+      const ObjectState& q = b.objects[k];
+      EXPECT_EQ(q.modeFlags, p.modeFlags) << i << " " << k;
+      EXPECT_NEAR(q.x, p.x, kFixed) << i << " " << k;
+      EXPECT_NEAR(q.y, p.y, kFixed) << i << " " << k;
+      EXPECT_NEAR(q.vx, p.vx, kFixed) << i << " " << k;
+      EXPECT_NEAR(q.vy, p.vy, kFixed) << i << " " << k;
+      EXPECT_NEAR(q.bodyAngle, p.bodyAngle, 1e-3) << i << " " << k;
+      EXPECT_NEAR(q.headAngle, p.headAngle, 1e-3) << i << " " << k;
+      EXPECT_EQ(q.stamina, p.stamina) << i << " " << k;
+      EXPECT_EQ(q.viewWidth, p.viewWidth) << i << " " << k;
+      EXPECT_EQ(q.viewQuality, p.viewQuality) << i << " " << k;
+    }
+  }
+  EXPECT_FALSE(WriteGameLogV3("no-such-folder/x.rcg.gz", original.frames, "a", "b").ok);
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+#include "sources/log_writer.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <climits>
+
+#include "match/big_endian.h"
+#include "match/wire_format.h"
+
+namespace {
+
+constexpr std::int16_t kTypeShow = 1;
+constexpr std::int16_t kTypePlayMode = 5;
+constexpr std::int16_t kTypeTeams = 6;
+constexpr std::size_t kShortShowSize = 1428;
+constexpr std::size_t kPlayersAt = 16;
+constexpr std::size_t kPlayerSize = 64;
+constexpr std::size_t kCycleAt = 1424;
+constexpr std::size_t kTeamsSize = 36;
+// The decoder divides by 65535, so the writer multiplies by it.
+constexpr double kScale = 65535.0;
+// The server's single-precision pi, as the decoder uses it.
+constexpr double kPi = static_cast<double>(3.1415925f);
+
+std::int32_t Fixed(double value) {
+  const double raw = std::round(value * kScale);
+  if (!(raw > -2147483648.0)) return INT32_MIN;
+  if (!(raw < 2147483647.0)) return INT32_MAX;
+  return static_cast<std::int32_t>(raw);
+}
+
+std::int32_t FixedAngle(double degrees) { return Fixed(degrees * kPi / 180.0); }
+
+void PutI32(std::uint8_t* at, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  WriteU16BE(at, static_cast<std::uint16_t>(bits >> 16));
+  WriteU16BE(at + 2, static_cast<std::uint16_t>(bits));
+}
+
+// Fields the server scales by 65536 and the decoder reads by their integer half.
+std::int32_t IntegerField(std::int16_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)) << 16);
+}
+
+void PutName(std::uint8_t* at, const std::string& name) {
+  std::memcpy(at, name.data(), std::min<std::size_t>(name.size(), kTeamNameSize));
+}
+
+void ShortShow(const MatchFrame& frame, std::uint8_t* show) {
+  std::memset(show, 0, kShortShowSize);
+  const ObjectState& ball = frame.objects[0];
+  PutI32(show, Fixed(ball.x));
+  PutI32(show + 4, Fixed(ball.y));
+  PutI32(show + 8, Fixed(ball.vx));
+  PutI32(show + 12, Fixed(ball.vy));
+  for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+    const ObjectState& o = frame.objects[k + 1];
+    std::uint8_t* p = show + kPlayersAt + k * kPlayerSize;
+    WriteU16BE(p, static_cast<std::uint16_t>(o.modeFlags));
+    PutI32(p + 4, Fixed(o.x));
+    PutI32(p + 8, Fixed(o.y));
+    PutI32(p + 12, Fixed(o.vx));
+    PutI32(p + 16, Fixed(o.vy));
+    PutI32(p + 20, FixedAngle(o.bodyAngle));
+    PutI32(p + 24, FixedAngle(o.headAngle));
+    PutI32(p + 28, IntegerField(o.viewWidth));
+    WriteU16BE(p + 32, static_cast<std::uint16_t>(o.viewQuality));
+    PutI32(p + 36, IntegerField(o.stamina));
+    PutI32(p + 40, IntegerField(o.effort));
+    PutI32(p + 44, IntegerField(o.recovery));
+  }
+  WriteU16BE(show + kCycleAt, static_cast<std::uint16_t>(frame.cycle));
+}
+
+class CGzOut {
+ public:
+  explicit CGzOut(const std::string& path) : m_file(gzopen(path.c_str(), "wb")) {}
+  ~CGzOut() {
+    if (m_file != nullptr) gzclose(m_file);
+  }
+  CGzOut(const CGzOut&) = delete;
+  CGzOut& operator=(const CGzOut&) = delete;
+
+  bool IsOpen() const { return m_file != nullptr; }
+  void Write(const void* data, std::size_t count) {
+    if (m_ok && count > 0) m_ok = gzwrite(m_file, data, static_cast<unsigned>(count)) == static_cast<int>(count);
+  }
+  void WriteType(std::int16_t type) {
+    std::uint8_t bytes[2];
+    WriteU16BE(bytes, static_cast<std::uint16_t>(type));
+    Write(bytes, sizeof bytes);
+  }
+  bool Close() {
+    const int result = gzclose(m_file);
+    m_file = nullptr;
+    return m_ok && result == Z_OK;
+  }
+
+ private:
+  gzFile m_file;
+  bool m_ok = true;
+};
+
+}  // namespace
+
+LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
+                              const std::string& leftTeam, const std::string& rightTeam) {
+  const std::string part = path + ".part";
+  {
+    CGzOut out(part);
+    if (!out.IsOpen()) return {false, "cannot create " + part + ": " + std::strerror(errno)};
+    out.Write("ULG\3", 4);
+    int mode = -1;
+    int scoreLeft = -1;
+    int scoreRight = -1;
+    std::uint8_t show[kShortShowSize];
+    for (const MatchFrame& frame : frames) {
+      if (frame.matchMode != mode) {
+        mode = frame.matchMode;
+        out.WriteType(kTypePlayMode);
+        const auto byte = static_cast<std::uint8_t>(mode);
+        out.Write(&byte, 1);
+      }
+      if (frame.scoreLeft != scoreLeft || frame.scoreRight != scoreRight) {
+        scoreLeft = frame.scoreLeft;
+        scoreRight = frame.scoreRight;
+        std::uint8_t teams[kTeamsSize] = {};
+        PutName(teams, leftTeam);
+        WriteU16BE(teams + 16, static_cast<std::uint16_t>(scoreLeft));
+        PutName(teams + 18, rightTeam);
+        WriteU16BE(teams + 34, static_cast<std::uint16_t>(scoreRight));
+        out.WriteType(kTypeTeams);
+        out.Write(teams, sizeof teams);
+      }
+      ShortShow(frame, show);
+      out.WriteType(kTypeShow);
+      out.Write(show, sizeof show);
+    }
+    if (!out.Close()) {
+      std::remove(part.c_str());
+      return {false, "cannot write " + part};
+    }
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    std::remove(part.c_str());
+    return {false, "cannot rename " + part + " to " + path + ": " + why};
+  }
+  return {true, {}};
+}
+
+std::string RecordingsFolder() {
+  std::string base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+    base = data;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return {};
+  }
+  return base + "/Ardenholt/Corvane II/recordings";
+}
+
+std::string RecordingFileName(std::time_t when, const std::string& leftTeam,
+                              const std::string& rightTeam) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  auto clean = [](const std::string& name) {
+    std::string out = name.empty() ? std::string("unknown") : name;
+    for (char& c : out) {
+      if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    return out;
+  };
+  return std::string(stamp) + "-" + clean(leftTeam) + "-vs-" + clean(rightTeam) + ".rcg.gz";
+}
