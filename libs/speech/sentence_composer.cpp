@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::size_t kHeardMemory = 64;
-constexpr std::int32_t kHalfTimeCycle = 3000;
 
 // Fills {team}, {n}, {m}, {d}, {s} and {score} in a template.
 struct Fields {

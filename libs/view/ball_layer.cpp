@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/match_numbers.h"
 #include "pitch_geometry.h"
 
 namespace {
@@ -33,12 +34,11 @@ bool OnPatch(const QVector3D& n) {
 void CBallLayer::Create() {
   CMeshBuilder ball, shadow;
   constexpr int kSlices = 24, kStacks = 16;
-  constexpr float kPi = 3.14159265f;
   for (int j = 0; j < kStacks; ++j) {
     for (int i = 0; i < kSlices; ++i) {
       auto at = [&](int a, int b) {
-        const float theta = 2 * kPi * a / kSlices;
-        const float phi = kPi * b / kStacks - kPi / 2;
+        const float theta = 2 * kPiFloat * a / kSlices;
+        const float phi = kPiFloat * b / kStacks - kPiFloat / 2;
         return QVector3D(std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
                          std::sin(phi));
       };

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/match_numbers.h"
 #include "pitch_geometry.h"
 
 namespace {
 
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kDegrees = kPiFloat / 180.0f;
 // The followed point never trails the ball by more than this, so a cut (kick-off after a
 // goal) cannot leave the ball outside the picture.
 constexpr float kMaxLagX = 10.0f;

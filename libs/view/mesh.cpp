@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "corvane/match_numbers.h"
+
 namespace {
 constexpr int kFloatsPerVertex = 9;
 constexpr float kTwoPi = 6.2831853f;
@@ -116,7 +118,7 @@ void CMeshBuilder::Sphere(const QVector3D& centre, float radius, int slices, int
                           const QVector3D& color) {
   const std::uint32_t first = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
   for (int j = 0; j <= stacks; ++j) {
-    const float phi = 3.14159265f * static_cast<float>(j) / stacks - 1.5707963f;
+    const float phi = kPiFloat * static_cast<float>(j) / stacks - kPiFloat / 2;
     for (int i = 0; i <= slices; ++i) {
       const float theta = kTwoPi * static_cast<float>(i) / slices;
       const QVector3D n(std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <random>
 
+#include "corvane/match_numbers.h"
 #include "pitch_geometry.h"
 
 namespace {
 
 using namespace pitch;
-constexpr float kPi = 3.14159265f;
 constexpr float kLineZ = 0.02f;
 const QVector3D kWhite(0.95f, 0.95f, 0.95f);
 
@@ -87,7 +87,7 @@ void BuildLines(CMeshBuilder& b, CMeshBuilder& thin) {
   strip(-hl, -hw, -hl, hw);
   strip(hl, -hw, hl, hw);
   strip(0, -hw, 0, hw);
-  arc(0, 0, kCentreCircleRadius, 0, 2 * kPi);
+  arc(0, 0, kCentreCircleRadius, 0, 2 * kPiFloat);
   b.GroundDisc(0, 0, 0.25f, kLineZ + 0.001f, kWhite);
   for (const float s : {-1.0f, 1.0f}) {
     const float goalLine = s * hl;
@@ -103,11 +103,11 @@ void BuildLines(CMeshBuilder& b, CMeshBuilder& thin) {
     b.GroundDisc(spot, 0, 0.2f, kLineZ, kWhite);
     // The arc of the penalty circle that lies outside the penalty area.
     const float open = std::acos((kPenaltyAreaLength - kPenaltySpotDistance) / kCentreCircleRadius);
-    const float facing = s > 0 ? kPi : 0.0f;
+    const float facing = s > 0 ? kPiFloat : 0.0f;
     arc(spot, 0, kCentreCircleRadius, facing - open, facing + open);
     for (const float t : {-1.0f, 1.0f}) {
       const float from = std::atan2(-t, -s);
-      arc(goalLine, t * hw, kCornerArcRadius, from - kPi / 4, from + kPi / 4);
+      arc(goalLine, t * hw, kCornerArcRadius, from - kPiFloat / 4, from + kPiFloat / 4);
     }
   }
 }

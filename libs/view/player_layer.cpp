@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "corvane/match_numbers.h"
 #include "scene_extras.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kConeLength = 14.0f;
 constexpr int kPlayersPerSide = 11;
 constexpr int kObjectCountInScene = static_cast<int>(sizeof(SceneRecord::objects) / sizeof(SceneObject));
@@ -32,7 +32,7 @@ struct Pose {
 
 Pose PoseFor(const SceneObject& p, bool keeper, int index, double time) {
   Pose pose;
-  const float phase = static_cast<float>(time) * 2.0f * kPi + static_cast<float>(index) * 1.7f;
+  const float phase = static_cast<float>(time) * 2.0f * kPiFloat + static_cast<float>(index) * 1.7f;
   switch (p.motionClass) {
     case 1:  // turning: feet apart, arms out for balance
       pose.legSpread = 9;
@@ -103,9 +103,9 @@ void CPlayerLayer::Create() {
   CMeshBuilder cube, sphere, ring, disc, holder;
   cube.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, white);
   sphere.Sphere({0, 0, 0}, 1.0f, 7, 5, white);
-  ring.GroundArc(0, 0, 0.55f, 0.09f, 0, 2 * kPi, 0, white);
+  ring.GroundArc(0, 0, 0.55f, 0.09f, 0, 2 * kPiFloat, 0, white);
   disc.GroundDisc(0, 0, 1.0f, 0, white);
-  holder.GroundArc(0, 0, kHolderRingRadius, 0.2f, 0, 2 * kPi, 0, white);
+  holder.GroundArc(0, 0, kHolderRingRadius, 0.2f, 0, 2 * kPiFloat, 0, white);
   const int players = kObjectCountInScene - 1;
   m_boxes.Create(cube, players * kBoxesPerFigure + players);
   m_spheres.Create(sphere, players * kSpheresPerFigure);
@@ -116,7 +116,7 @@ void CPlayerLayer::Create() {
   const float halfAngles[3] = {30, 60, 90};
   for (int k = 0; k < 3; ++k) {
     CMeshBuilder cone;
-    const float h = halfAngles[k] * kPi / 180.0f;
+    const float h = halfAngles[k] * kPiFloat / 180.0f;
     constexpr int kSegments = 24;
     for (int i = 0; i < kSegments; ++i) {
       const float a0 = -h + 2 * h * i / kSegments;

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <array>
 
+#include "corvane/match_numbers.h"
 #include "player_layer.h"
 #include "scene_extras.h"
 
 namespace {
 
 constexpr int kCyclesPerSecond = 10;
-constexpr int kCyclesPerHalf = 3000;
 constexpr int kModePlayOn = 3;
 constexpr int kBoardSlot = 1;
 constexpr int kLineSlot = 2;
@@ -94,8 +94,8 @@ QString CScoreBoardLayer::Clock(int cycle) {
 }
 
 QString CScoreBoardLayer::Half(int cycle) {
-  if (cycle <= kCyclesPerHalf) return QStringLiteral("1st half");
-  if (cycle <= 2 * kCyclesPerHalf) return QStringLiteral("2nd half");
+  if (cycle <= kHalfTimeCycle) return QStringLiteral("1st half");
+  if (cycle <= 2 * kHalfTimeCycle) return QStringLiteral("2nd half");
   return QStringLiteral("Extra time");
 }
 

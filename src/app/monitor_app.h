@@ -42,6 +42,7 @@ class CMonitorApp {
 
  private:
   const ServerParamsChoice m_serverParams;
+  // Read at start as the application always did; nothing here asks them for a value.
   std::unique_ptr<CConfigFile> m_clientConf;
   std::unique_ptr<CConfigFile> m_teamsConf;
   std::unique_ptr<CMatchStore> m_store;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "commentary/geometry.h"
+#include "match/integer_cut.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ constexpr std::int32_t kDribbleRun = 10;
 // Cycle differences wrap as 32-bit signed subtraction does.
 std::int32_t CycleDiff(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-// Cut toward zero; values from a datagram may be anything, so saturate and read NaN as 0.
-std::int32_t CutTowardZero(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<std::int32_t>(value);
 }
 
 Point2 BallAt(const MatchFrame& frame) { return {frame.objects[0].x, frame.objects[0].y}; }
@@ -71,11 +64,11 @@ bool CActionAnalyzer::Analyze(int index, ActionReport& out) {
   UpdatePossession(frame);
   DetectAction(frame);
 
-  m_statistics.cells[0][0] = CutTowardZero(frame.objects[0].x);
-  m_statistics.cells[0][1] = CutTowardZero(frame.objects[0].y);
+  m_statistics.cells[0][0] = SaturatingCut(frame.objects[0].x);
+  m_statistics.cells[0][1] = SaturatingCut(frame.objects[0].y);
   for (int p = 1; p < kObjectCount; ++p) {
-    m_statistics.cells[p + 2][0] = CutTowardZero(frame.objects[p].x);
-    m_statistics.cells[p + 2][1] = CutTowardZero(frame.objects[p].y);
+    m_statistics.cells[p + 2][0] = SaturatingCut(frame.objects[p].x);
+    m_statistics.cells[p + 2][1] = SaturatingCut(frame.objects[p].y);
   }
 
   out.cycle = frame.cycle;
@@ -163,7 +156,7 @@ bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
     return false;
   if (m_current.touch != static_cast<std::uint32_t>(kModeKick)) return false;
   if (CycleDiff(frame.cycle, m_current.lastTouchCycle) > kMaxTouchGap) return false;
-  if (std::llabs(CutTowardZero(ball.x)) < kShotLineX) return false;
+  if (std::llabs(SaturatingCut(ball.x)) < kShotLineX) return false;
   if (!(ball.speed >= 0.25 * bsm)) return false;
   if (m_current.holder <= kPlayersPerTeam ? !(ball.x >= 0.0) : !(ball.x <= 0.0)) return false;
   if (!(Distance(PlayerAt(frame, m_current.holder), BallAt(frame)) >= 3.0 * m_params.values.kickableMargin))
@@ -181,9 +174,9 @@ bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
   m_current.touch = 0;
   m_current.action = ActionShoot;
   m_current.actionCycle = frame.cycle;
-  m_current.param1 = CutTowardZero(d * 100.0 * (1.0 / 105.0));
+  m_current.param1 = SaturatingCut(d * 100.0 * (1.0 / 105.0));
   // Without a known ball_speed_max the strength is unknown: report 0.
-  m_current.param2 = bsm != 0.0 ? CutTowardZero(m_current.runSpeed * 100.0 / bsm) : 0;
+  m_current.param2 = bsm != 0.0 ? SaturatingCut(m_current.runSpeed * 100.0 / bsm) : 0;
   m_current.dx = m_current.runLastX - m_current.runStartX;
   m_current.dy = m_current.runLastY - m_current.runStartY;
   m_statistics.Count(m_current.holder, StatsTable::kShotCatchColumn);

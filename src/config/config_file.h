@@ -14,7 +14,6 @@ struct ConfigEntry {
 class CConfigFile {
  public:
   CConfigFile(const char* path, const char* defaultText);
-  virtual ~CConfigFile() = default;
 
   // The real reading of the entry with exactly this key; 0.0 when there is none.
   double GetReal(const char* key) const;

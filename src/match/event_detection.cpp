@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kHalfTimeCycle = 3000;
 constexpr double kKickSpeedRise = 0.1;
 constexpr double kKickStrengthFactor = static_cast<double>(10.0f);
 

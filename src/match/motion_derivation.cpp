@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415925f);
 constexpr double kKickStillSpeed = static_cast<double>(0.05f);
 constexpr double kMaxBodyTurnRate = 90.0;
 constexpr std::int32_t kHoldoffReload = 10;

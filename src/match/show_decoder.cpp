@@ -18,7 +18,6 @@ constexpr std::size_t kScoreOffsetInTeam = 16;
 constexpr double kV1Scale = 16.0;
 constexpr double kV2Scale = 65535.0;
 // The server's single-precision pi, kept so angles match what the viewer always showed.
-constexpr double kPi = static_cast<double>(3.1415925f);
 
 void DecodeHeader(const std::uint8_t* body, std::size_t timeOffset, MatchFrame& frame) {
   frame.cycle = ReadU16BE(body + timeOffset);

@@ -34,6 +34,7 @@
 #include "sources/match_store.h"
 #include "present/playback.h"
 #include "sources/log_probe.h"
+#include "match/integer_cut.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
@@ -68,6 +69,17 @@ constexpr std::array<int, 19> kContextMenu{
     0,                CmdKickOff, CmdFoulLeft,   CmdFoulRight,     CmdDropBall,
     0,                CmdPlayForward, CmdPlayBackward, CmdStop,    CmdFastForward,
     CmdFastBackward,  0,         CmdExit,        0};
+
+// Playback commands are run by their menu numbers.
+static_assert(static_cast<int>(PlaybackCommand::PlayForward) == CmdPlayForward);
+static_assert(static_cast<int>(PlaybackCommand::PlayBackward) == CmdPlayBackward);
+static_assert(static_cast<int>(PlaybackCommand::Stop) == CmdStop);
+static_assert(static_cast<int>(PlaybackCommand::FastForward) == CmdFastForward);
+static_assert(static_cast<int>(PlaybackCommand::FastBackward) == CmdFastBackward);
+static_assert(static_cast<int>(PlaybackCommand::StepBackward) == CmdStepBackward);
+static_assert(static_cast<int>(PlaybackCommand::StepForward) == CmdStepForward);
+static_assert(static_cast<int>(PlaybackCommand::SeekToBegin) == CmdSeekBegin);
+static_assert(static_cast<int>(PlaybackCommand::SeekToEnd) == CmdSeekEnd);
 
 bool IsPlaybackCommand(CommandId id) {
   switch (id) {
@@ -113,14 +125,6 @@ bool IsTypingKey(const QKeySequence& key) {
 }
 
 // Monitor units are metres * 16, cut toward zero and kept inside the 32-bit range.
-std::int32_t ToServerUnits(double value) {
-  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  const double scaled = std::trunc(value * 16.0);
-  if (std::isnan(scaled)) return 0;
-  return static_cast<std::int32_t>(scaled < kLow ? kLow : scaled > kHigh ? kHigh : scaled);
-}
-
 std::int32_t Negated(std::int32_t value) {
   return value == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
                                                            : -value;
@@ -492,7 +496,7 @@ void CMainFrame::OnFoul(int side) {
   // The free kick is taken where the ball is in the newest frame.
   MatchFrame frame{};
   if (!m_context.store->CopyLastFrame(frame)) frame = MatchFrame{};
-  SendRefereeCommand(ToServerUnits(frame.objects[0].x), ToServerUnits(frame.objects[0].y), side);
+  SendRefereeCommand(ToSixteenths(frame.objects[0].x), ToSixteenths(frame.objects[0].y), side);
 }
 
 void CMainFrame::OnLocationPicked(std::int32_t x16, std::int32_t y16) {

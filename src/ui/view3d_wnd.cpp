@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "match/integer_cut.h"
 #include "ui/dropped_paths.h"
 
 CView3DWnd::CView3DWnd(QObject* parent) : QObject(parent) {}
@@ -60,16 +61,8 @@ void CView3DWnd::DropBall() {
 }
 
 std::int32_t CView3DWnd::ToLocationUnits(float metres) {
-  // A library may answer anything; keep the cut well defined.
-  const double scaled = std::trunc(static_cast<double>(metres) * 16.0);
-  if (std::isnan(scaled)) return 0;
-  if (scaled <= std::numeric_limits<std::int32_t>::min()) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  if (scaled >= std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  return static_cast<std::int32_t>(scaled);
+  // A library may answer anything; the cut is well defined for any value.
+  return ToSixteenths(static_cast<double>(metres));
 }
 
 void CView3DWnd::OnLeftButtonReleased(const QPointF& position) {

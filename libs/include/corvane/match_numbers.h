@@ -1,7 +1,7 @@
 #pragma once
-// The numbers the speech library's report carries and the host's frames use: object
-// addressing, the soccer server's play modes the viewer interprets, and the event kinds of
-// a frame. Plain values; included by the host's match records and by the speech library.
+// The numbers the host and both libraries share: object addressing, the soccer server's
+// play modes the viewer interprets, the event kinds of a frame (they travel in the speech
+// library's report), the half-time cycle and pi. Plain values, no code.
 
 #include <cstdint>
 
@@ -46,3 +46,11 @@ enum EventKind : std::int32_t {
   EventBallKicked = 13,
   EventPossession = 14,  // written by the action analyzer only
 };
+
+// The first cycle of the second half: the server plays halves of 3000 cycles.
+inline constexpr std::int32_t kHalfTimeCycle = 3000;
+
+// Pi as a float constant gives it; directions of stored frames are computed with this value,
+// so that they come out as they always have, and the view draws with it.
+inline constexpr float kPiFloat = 3.1415925f;
+inline constexpr double kPi = static_cast<double>(kPiFloat);
