@@ -1,5 +1,8 @@
 #include "present/match_timeline.h"
 
+#include <utility>
+
+#include "sources/command_log_reader.h"
 #include "sources/match_store.h"
 #include "sources/worker_thread.h"
 
@@ -10,16 +13,20 @@ constexpr int kLiveFramesPerUpdate = 3000;
 const std::vector<MomentMark> kNoMarks;
 }  // namespace
 
-// Runs a finder over every stored frame on its own thread; once IsFinished, the owner takes
-// the finder, which the thread no longer touches.
+// Runs a finder over every stored frame on its own thread, with the server's text log beside
+// the game log when there is one; once IsFinished, the owner takes the finder and the
+// commands it reads, which the thread no longer touches.
 class CMomentAnalysis final : public CWorkerThread {
  public:
-  CMomentAnalysis(CMatchStore& store, const ServerParamsChoice& serverParams)
-      : m_finder(std::make_unique<CMomentFinder>(&store, serverParams)) {}
+  CMomentAnalysis(CMatchStore& store, const ServerParamsChoice& serverParams, std::string logPath)
+      : m_store(store), m_serverParams(serverParams), m_logPath(std::move(logPath)) {}
   std::unique_ptr<CMomentFinder> TakeFinder() { return std::move(m_finder); }
+  std::unique_ptr<CommandLog> TakeCommands() { return std::move(m_commands); }
 
  protected:
   bool Run(const std::string&) override {
+    ReadTextLog();
+    m_finder = std::make_unique<CMomentFinder>(&m_store, m_serverParams, MomentCounting{true, m_commands.get()});
     while (!StopRequested() && m_finder->FeedNext()) {
     }
     if (StopRequested()) return false;
@@ -28,6 +35,21 @@ class CMomentAnalysis final : public CWorkerThread {
   }
 
  private:
+  // A text log that cannot be read leaves the events to the frames alone.
+  void ReadTextLog() {
+    const std::string path = m_logPath.empty() ? std::string() : FindCommandLogBeside(m_logPath);
+    if (path.empty()) return;
+    TeamSnapshot teams{};
+    m_store.GetTeams(teams);
+    auto commands = std::make_unique<CommandLog>();
+    const CommandLogResult result = ReadCommandLogFile(path, teams.leftTeam, teams.rightTeam, *commands);
+    if (result == CommandLogResult::Read || result == CommandLogResult::Damaged) m_commands = std::move(commands);
+  }
+
+  CMatchStore& m_store;
+  const ServerParamsChoice m_serverParams;
+  const std::string m_logPath;
+  std::unique_ptr<CommandLog> m_commands;
   std::unique_ptr<CMomentFinder> m_finder;
 };
 
@@ -42,16 +64,18 @@ ServerParamsChoice CMatchTimeline::ParamsInUse() {
   return WithSourceParams(m_serverParams, m_store.GetSourceParams());
 }
 
-void CMatchTimeline::Restart(bool live) {
+void CMatchTimeline::Restart(bool live, std::string logPath) {
   if (m_analysis) m_analysis->Stop();
   m_analysis.reset();
   m_finder.reset();
+  m_commands.reset();
   m_live = live;
+  m_logPath = std::move(logPath);
 }
 
 bool CMatchTimeline::Update() {
   // A source replaced behind our back shows as fewer frames than were analysed.
-  if (m_finder && m_store.GetFrameCount() < m_finder->FramesFed()) Restart(m_live);
+  if (m_finder && m_store.GetFrameCount() < m_finder->FramesFed()) Restart(m_live, m_logPath);
   if (m_live) {
     if (!m_finder) m_finder = std::make_unique<CMomentFinder>(&m_store, ParamsInUse());
     int fed = 0;
@@ -61,7 +85,7 @@ bool CMatchTimeline::Update() {
   if (m_finder) return false;
   if (!m_analysis) {
     if (m_store.IsLoading() || m_store.GetSourceMode() != SourceLogFile) return false;
-    m_analysis = std::make_shared<CMomentAnalysis>(m_store, ParamsInUse());
+    m_analysis = std::make_shared<CMomentAnalysis>(m_store, ParamsInUse(), m_logPath);
     if (!m_analysis->Start({})) {
       m_analysis.reset();
       return false;
@@ -69,6 +93,7 @@ bool CMatchTimeline::Update() {
   }
   if (!m_analysis->IsFinished() || !m_analysis->RunResult()) return false;
   m_finder = m_analysis->TakeFinder();
+  m_commands = m_analysis->TakeCommands();
   m_analysis.reset();
   return true;
 }

@@ -6,6 +6,7 @@
 // thread only, except for the worker, which reads the store through its locked readers.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "commentary/match_moments.h"
@@ -21,8 +22,10 @@ class CMatchTimeline {
   CMatchTimeline(const CMatchTimeline&) = delete;
   CMatchTimeline& operator=(const CMatchTimeline&) = delete;
 
-  // A new source: what was found is forgotten and a running analysis stopped.
-  void Restart(bool live);
+  // A new source: what was found is forgotten and a running analysis stopped. For a log,
+  // logPath names it, so that the server's text log beside it (NAME.rcl[.gz]) can tell the
+  // match events who touched the ball; empty: the frames alone.
+  void Restart(bool live, std::string logPath = {});
   // Takes the next results: the finished analysis of a loaded log, or a live match's new
   // frames. True when the marks or statistics changed.
   bool Update();
@@ -40,6 +43,8 @@ class CMatchTimeline {
   CMatchStore& m_store;
   const ServerParamsChoice m_serverParams;
   bool m_live = false;
+  std::string m_logPath;
+  std::unique_ptr<CommandLog> m_commands;      // read by m_finder
   std::unique_ptr<CMomentFinder> m_finder;     // the results shown
   std::shared_ptr<CMomentAnalysis> m_analysis;  // a log's analysis still running
 };

@@ -623,7 +623,7 @@ bool CMainFrame::OpenFromPlayList(int index) {
 
 bool CMainFrame::OpenLogFile(const QByteArray& path) {
   m_playback->OpenLog(path.constData());
-  m_moments->Restart(false);
+  m_moments->Restart(false, path.constData());
   setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), QFile::decodeName(path)));
   m_logPath = path;
   m_checkedLog = path;

@@ -114,8 +114,8 @@ void CMomentCommands::Run(CommandId id) {
   UpdatePane();
 }
 
-void CMomentCommands::Restart(bool live) {
-  m_timeline.Restart(live);
+void CMomentCommands::Restart(bool live, const char* logPath) {
+  m_timeline.Restart(live, logPath != nullptr ? logPath : "");
   m_jumps.Forget();
   m_notice.clear();
   SetMarks();

@@ -38,7 +38,8 @@ class CMomentCommands {
   void Run(CommandId id);
 
   // A new source was opened (live: a server connection).
-  void Restart(bool live);
+  // logPath: the log opened, for the text log beside it; null for a live match.
+  void Restart(bool live, const char* logPath = nullptr);
   // Regular update: new results of the timeline, the marks, the pane and the statistics.
   void Update();
   void UpdatePane();
