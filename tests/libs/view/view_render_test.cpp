@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QImage>
 
@@ -95,10 +97,20 @@ TEST_F(ViewRenderTest, DrawsOnlyWhenWhatItShowsChanges) {
   auto flush = [] {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   };
+  // A loaded X server may deliver a repaint after the first few passes of the event loop:
+  // wait for the pictures a change owes before counting, then let any extra one show up.
+  auto settle = [&](int owed, int since) {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_window->FramesDrawn() - since < owed && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    flush();
+  };
   SceneRecord scene{};
   FillSceneRecord(m_frame, scene);
   m_window->RenderScene(scene);
-  flush();
+  settle(1, m_window->FramesDrawn());
   const int first = m_window->FramesDrawn();
   ASSERT_GT(first, 0);
   EXPECT_FALSE(m_window->Animating());
@@ -122,7 +134,7 @@ TEST_F(ViewRenderTest, DrawsOnlyWhenWhatItShowsChanges) {
   int drawn = first;
   for (const auto& step : steps) {
     step.change();
-    flush();
+    settle(step.frames < 0 ? 1 : step.frames, drawn);
     if (step.frames < 0) {
       EXPECT_GT(m_window->FramesDrawn() - drawn, 0) << step.name;
     } else {
@@ -133,7 +145,7 @@ TEST_F(ViewRenderTest, DrawsOnlyWhenWhatItShowsChanges) {
   }
   // A banner draws once and wakes the window for its fade.
   m_window->AddMessage("Red Team Corner Kick");
-  flush();
+  settle(1, drawn);
   EXPECT_EQ(m_window->FramesDrawn() - drawn, 1);
   EXPECT_TRUE(m_window->Animating());
 }
