@@ -27,6 +27,7 @@ enum CommandId : int {
   CmdConnectServer = 32781,  // Ctrl+R and Enter in the network toolbar: connects as Connect
   CmdSavePicture = 32850,
   CmdExportClip = 32851,
+  CmdSaveRecording = 32852,
   // Moments, keys and numbers.
   CmdNextGoal = 32870,
   CmdPreviousGoal = 32871,

@@ -28,12 +28,15 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <limits>
 
 #include "commentary/speech_bridge.h"
 #include "sources/match_store.h"
 #include "present/playback.h"
 #include "sources/log_probe.h"
+#include "sources/log_writer.h"
 #include "match/integer_cut.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icons.h"
@@ -130,17 +133,24 @@ std::int32_t Negated(std::int32_t value) {
                                                            : -value;
 }
 
-// Names the file a received recording was saved to (or why it was not) in the debug output
-// and the status bar, once per save; returns the saves reported so far.
+// Names the file a recording was saved to, or why it was not, in the debug output and the
+// status bar.
+QString ReportRecording(const std::string& path, const std::string& error, CDebugWnd& debug,
+                        QLabel* pane) {
+  const QString text =
+      error.empty() ? QStringLiteral("Recording saved: %1").arg(QFile::decodeName(path.c_str()))
+                    : QStringLiteral("Recording not saved: %1").arg(QString::fromStdString(error));
+  debug.Print(text.toUtf8().constData());
+  if (pane != nullptr) pane->setText(text);
+  return text;
+}
+
+// Reports a received recording the store saved on its own, once per save; returns the saves
+// reported so far.
 int ReportSavedRecording(CMatchStore& store, CDebugWnd& debug, QLabel* pane, int reported) {
   const CMatchStore::SavedRecording saved = store.GetSavedRecording();
   if (saved.count == reported) return reported;
-  const QString text =
-      saved.error.empty()
-          ? QStringLiteral("Recording saved: %1").arg(QFile::decodeName(saved.path.c_str()))
-          : QStringLiteral("Recording not saved: %1").arg(QString::fromStdString(saved.error));
-  debug.Print(text.toUtf8().constData());
-  if (pane != nullptr) pane->setText(text);
+  ReportRecording(saved.path, saved.error, debug, pane);
   return saved.count;
 }
 
@@ -260,6 +270,7 @@ void CMainFrame::MakeMenus() {
   file->addAction(Action(CmdConnectDialog));
   file->addAction(Action(CmdDisconnect));
   file->addSeparator();
+  file->addAction(Action(CmdSaveRecording));
   file->addAction(Action(CmdSavePicture));
   file->addAction(Action(CmdExportClip));
   file->addSeparator();
@@ -397,6 +408,8 @@ QString CMainFrame::PaneText(int pane) const {
 bool CMainFrame::IsCommandEnabled(CommandId id) {
   if (id == CmdSavePicture) return CanSaveViewPicture(m_viewWnd.Library(), m_viewWnd.Window());
   if (id == CmdExportClip) return CanExportClip();
+  if (id == CmdSaveRecording)
+    return m_context.store->GetFrameCount() > 0 && !m_context.store->IsLoading();
   return EnabledIn(id, m_context.store->GetLinkState());
 }
 
@@ -432,6 +445,7 @@ void CMainFrame::RunCommand(CommandId id) {
       case CmdAbout: OnAbout(); break;
       case CmdControlWindow: OnControlWindow(); break;
       case CmdSavePicture: OnSavePicture(); break;
+      case CmdSaveRecording: OnSaveRecording(); break;
       case CmdExportClip: OnExportClip(); break;
       default: break;
     }
@@ -502,6 +516,35 @@ void CMainFrame::OnFoul(int side) {
 void CMainFrame::OnLocationPicked(std::int32_t x16, std::int32_t y16) {
   // The view's y axis points the other way of the server's.
   SendRefereeCommand(x16, Negated(y16), 0);
+}
+
+void CMainFrame::OnSaveRecording() {
+  TeamSnapshot teams{};
+  m_context.store->GetTeams(teams);
+  const std::string folder = RecordingsFolder();
+  if (!folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+  }
+  const std::string suggested =
+      (folder.empty() ? std::string() : folder + "/") +
+      RecordingFileName(std::time(nullptr), teams.leftTeam, teams.rightTeam);
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save Recording"), QFile::decodeName(suggested.c_str()),
+      QStringLiteral("Game logs (*.rcg.gz *.rcg)"));
+  if (path.isEmpty()) return;
+  QString why;
+  if (!SaveRecording(QFile::encodeName(path), why))
+    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
+}
+
+bool CMainFrame::SaveRecording(const QByteArray& path, QString& why) {
+  const std::string file = path.toStdString();
+  const LogWriteResult result = m_context.store->SaveFrames(file);
+  const QString text = ReportRecording(file, result.ok ? std::string() : result.error, *m_debugWnd,
+                                       m_panes[0]);
+  if (!result.ok) why = text;
+  return result.ok;
 }
 
 void CMainFrame::OnSavePicture() {

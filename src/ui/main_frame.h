@@ -62,6 +62,10 @@ class CMainFrame : public QMainWindow {
   // report) when it cannot.
   bool OpenLogFile(const QByteArray& path);
   bool ConnectServer(const QString& address, std::uint16_t port, int protocol);
+  // Writes the frames held (received or loaded) as a gzip version-3 game log at path (any
+  // bytes), as File > Save Recording... does after asking where; the outcome goes to the debug
+  // output and the status bar. False with the reason when nothing was written.
+  bool SaveRecording(const QByteArray& path, QString& why);
   // The main window 50 pixels below the top of the screen, centred, and the 3D view
   // directly below it; again once both are shown, when their frames are known.
   void PlaceWindows();
@@ -130,6 +134,7 @@ class CMainFrame : public QMainWindow {
   void OnDisconnect();
   void OnOpenFile();
   void OnSavePicture();
+  void OnSaveRecording();
   bool CanExportClip();
   void OnExportClip();
   void OnFoul(int side);

@@ -573,3 +573,40 @@ TEST_F(MainFrameTest, CommandLineFilesPlayForwardFromTheMatchStart) {
 }
 
 }  // namespace
+
+TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
+  StartApp();
+  EXPECT_FALSE(Frame().IsCommandEnabled(CmdSaveRecording)) << "nothing held";
+  Enter(Source::LogReady);
+  ASSERT_TRUE(WaitForLoadedLog());
+  EXPECT_TRUE(Frame().IsCommandEnabled(CmdSaveRecording));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("saved.rcg.gz")));
+  QString why;
+  ASSERT_TRUE(Frame().SaveRecording(path, why)) << why.toStdString();
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Recording saved: ") + QFile::decodeName(path));
+
+  CMatchStore saved;
+  ASSERT_TRUE(saved.ReadLog(path.constData()));
+  ASSERT_EQ(saved.GetFrameCount(), Store().GetFrameCount());
+  MatchFrame held{}, read{};
+  ASSERT_TRUE(Store().CopyLastFrame(held));
+  ASSERT_TRUE(saved.CopyLastFrame(read));
+  EXPECT_EQ(read.cycle, held.cycle);
+  EXPECT_EQ(read.matchMode, held.matchMode);
+  EXPECT_EQ(read.scoreLeft, held.scoreLeft);
+  EXPECT_EQ(read.scoreRight, held.scoreRight);
+  EXPECT_NEAR(read.objects[0].x, held.objects[0].x, 1e-4);
+  TeamSnapshot heldTeams{}, readTeams{};
+  Store().GetTeams(heldTeams);
+  saved.GetTeams(readTeams);
+  EXPECT_STREQ(readTeams.leftTeam, heldTeams.leftTeam);
+  EXPECT_STREQ(readTeams.rightTeam, heldTeams.rightTeam);
+
+  const QByteArray nowhere = QFile::encodeName(dir.filePath(QStringLiteral("no/such/folder/x.rcg.gz")));
+  EXPECT_FALSE(Frame().SaveRecording(nowhere, why));
+  EXPECT_TRUE(why.startsWith(QStringLiteral("Recording not saved: "))) << why.toStdString();
+  EXPECT_FALSE(QFile::exists(QFile::decodeName(nowhere)));
+}
