@@ -1,6 +1,7 @@
 // The areas of src/ include each other one way only, and the core without Qt.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,8 +36,9 @@ struct TreeCase {
 class LayeringChecker : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(LayeringChecker, ReportsTheOffendingLines) {
-  const fs::path root = fs::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : ".") /
-                        "layering-tree";
+  const fs::path root = (std::getenv("TEST_TMPDIR") ? fs::path(std::getenv("TEST_TMPDIR"))
+                                                      : fs::temp_directory_path()) /
+                        ("layering-tree-" + std::to_string(::getpid()));
   fs::remove_all(root);
   for (const auto& [path, text] : GetParam().files) {
     fs::create_directories((root / path).parent_path());
@@ -44,6 +46,7 @@ TEST_P(LayeringChecker, ReportsTheOffendingLines) {
   }
   const AreaRules rules = {{"low", {}}, {"high", {"low"}}};
   EXPECT_EQ(FindLayeringFaults(root, rules, {"low"}), GetParam().faults) << GetParam().what;
+  fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(
