@@ -24,5 +24,10 @@ inline constexpr std::size_t kLeftTeamNameOffset = 2;
 inline constexpr std::size_t kRightTeamNameOffset = 20;
 inline constexpr std::size_t kTeamNameSize = 16;
 
+// Version-3 logs ("ULG" 3): typed records, shows without the team names ahead of the ball.
+inline constexpr std::int16_t kLogPlayModeRecordType = 5;
+inline constexpr std::int16_t kLogTeamsRecordType = 6;
+inline constexpr std::size_t kLogShortShowSize = 1428;
+
 static_assert(kV1ShowInfoOffset + kShowInfoV1Size <= kDisplayRecordV1Size);
 static_assert(kV2ShowInfoOffset + kShowInfoV2Size <= kDisplayRecordV2Size);

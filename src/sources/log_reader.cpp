@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kTypeSize = 2;
-constexpr std::size_t kShortShowV2Size = 1428;
 constexpr std::size_t kSkipChunk = 4096;
 // Real logs carry a show every few kilobytes (their headers and team graphics take a few
 // hundred); this much input without one is no log, or damage that only looks like records.
@@ -22,9 +21,9 @@ constexpr std::size_t kV2BallOffset = kV2ShowInfoOffset + 40;
 // Record types of "ULG" logs.
 enum RecordType : std::int16_t {
   TypeShow = kShowRecordType,
-  TypeMessage = 2,
-  TypePlayMode = 5,
-  TypeTeams = 6,
+  TypeMessage = kMessageRecordType,
+  TypePlayMode = kLogPlayModeRecordType,
+  TypeTeams = kLogTeamsRecordType,
   TypeServerParams = 7,
   TypePlayerParams = 8,
   TypePlayerType = 9,
@@ -209,7 +208,7 @@ bool CLogReader::NextV3() {
     if (step != Step::Record) return FinishAt(step);
     switch (ReadI16BE(type)) {
       case TypeShow:
-        step = ReadWhole(record + kV2BallOffset, kShortShowV2Size);
+        step = ReadWhole(record + kV2BallOffset, kLogShortShowSize);
         if (step == Step::Record) {
           // Play mode and teams come from the latest records of their own.
           WriteU16BE(record, TypeShow);

@@ -16,18 +16,12 @@
 
 namespace {
 
-constexpr std::int16_t kTypeShow = 1;
-constexpr std::int16_t kTypePlayMode = 5;
-constexpr std::int16_t kTypeTeams = 6;
-constexpr std::size_t kShortShowSize = 1428;
 constexpr std::size_t kPlayersAt = 16;
 constexpr std::size_t kPlayerSize = 64;
 constexpr std::size_t kCycleAt = 1424;
 constexpr std::size_t kTeamsSize = 36;
 // The decoder divides by 65535, so the writer multiplies by it.
 constexpr double kScale = 65535.0;
-// The server's single-precision pi, as the decoder uses it.
-constexpr double kPi = static_cast<double>(3.1415925f);
 
 std::int32_t Fixed(double value) {
   const double raw = std::round(value * kScale);
@@ -54,7 +48,7 @@ void PutName(std::uint8_t* at, const std::string& name) {
 }
 
 void ShortShow(const MatchFrame& frame, std::uint8_t* show) {
-  std::memset(show, 0, kShortShowSize);
+  std::memset(show, 0, kLogShortShowSize);
   const ObjectState& ball = frame.objects[0];
   PutI32(show, Fixed(ball.x));
   PutI32(show + 4, Fixed(ball.y));
@@ -120,11 +114,11 @@ LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFr
     int mode = -1;
     int scoreLeft = -1;
     int scoreRight = -1;
-    std::uint8_t show[kShortShowSize];
+    std::uint8_t show[kLogShortShowSize];
     for (const MatchFrame& frame : frames) {
       if (frame.matchMode != mode) {
         mode = frame.matchMode;
-        out.WriteType(kTypePlayMode);
+        out.WriteType(kLogPlayModeRecordType);
         const auto byte = static_cast<std::uint8_t>(mode);
         out.Write(&byte, 1);
       }
@@ -136,11 +130,11 @@ LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFr
         WriteU16BE(teams + 16, static_cast<std::uint16_t>(scoreLeft));
         PutName(teams + 18, rightTeam);
         WriteU16BE(teams + 34, static_cast<std::uint16_t>(scoreRight));
-        out.WriteType(kTypeTeams);
+        out.WriteType(kLogTeamsRecordType);
         out.Write(teams, sizeof teams);
       }
       ShortShow(frame, show);
-      out.WriteType(kTypeShow);
+      out.WriteType(kShowRecordType);
       out.Write(show, sizeof show);
     }
     if (!out.Close()) {
