@@ -12,11 +12,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "sources/worker_thread.h"
 
 namespace {
 
@@ -74,47 +76,105 @@ struct CUdpLink::SocketSlot {
   std::shared_ptr<Socket> current;
 };
 
-// The state of one receive thread, from Start to its end.
-struct CUdpLink::Run {
-  Run() : wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), buffer(kReceiveBufferSize) {}
-  ~Run() {
-    if (wakeFd >= 0) ::close(wakeFd);
+// The receive thread: waits on the current socket and a wake-up, and hands every datagram
+// from the server on through the worker's gate.
+class CUdpLink::CReceiveThread final : public CWorkerThread {
+ public:
+  CReceiveThread(std::shared_ptr<SocketSlot> slot, IDatagramSink& sink,
+                 std::chrono::milliseconds stopWait)
+      : CWorkerThread(stopWait),
+        m_slot(std::move(slot)),
+        m_sink(sink),
+        m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        m_buffer(kReceiveBufferSize) {}
+  ~CReceiveThread() override {
+    if (m_wakeFd >= 0) ::close(m_wakeFd);
   }
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
 
+  // Makes the thread look at the slot (and the stop flag) again at once.
   void Wake() {
-    if (wakeFd < 0) return;
+    if (m_wakeFd < 0) return;
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
   }
+
+ protected:
+  bool Run(const std::string&) override;
+  void WakeForStop() override { Wake(); }
+
+ private:
   void DrainWake() {
     std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t got = ::read(wakeFd, &count, sizeof count);
+    [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &count, sizeof count);
   }
   // Waits out one wait period (or a wake-up) without touching any socket.
   void Pause() {
-    pollfd wake{wakeFd, POLLIN, 0};
-    if (::poll(&wake, wakeFd >= 0 ? 1 : 0, kWaitMs) > 0) DrainWake();
+    pollfd wake{m_wakeFd, POLLIN, 0};
+    if (::poll(&wake, m_wakeFd >= 0 ? 1 : 0, kWaitMs) > 0) DrainWake();
   }
-  void MarkDone() {
-    std::lock_guard<std::mutex> guard(doneMutex);
-    done = true;
-    doneChanged.notify_all();
-  }
+  void Receive(const std::shared_ptr<Socket>& socket);
 
-  std::atomic<bool> stopRequested{false};
-  const int wakeFd;  // -1 without one: the thread then notices Stop at its next time-out
-  std::vector<std::uint8_t> buffer;
-
-  // Closed by Stop when it gives up waiting: no datagram is handed on afterwards.
-  std::mutex gateMutex;
-  bool gateOpen = true;
-
-  std::mutex doneMutex;
-  std::condition_variable doneChanged;
-  bool done = false;
+  const std::shared_ptr<SocketSlot> m_slot;
+  IDatagramSink& m_sink;    // reached only through the gate
+  const int m_wakeFd;       // -1 without one: the thread then notices Stop at its next time-out
+  std::vector<std::uint8_t> m_buffer;
 };
+
+bool CUdpLink::CReceiveThread::Run(const std::string&) {
+  // Named so that a thread left behind is easy to find (and to count in tests).
+  pthread_setname_np(pthread_self(), kReceiveThreadName);
+  while (!StopRequested()) {
+    const std::shared_ptr<Socket> socket = m_slot->Current();
+    pollfd waits[2];
+    nfds_t count = 0;
+    if (m_wakeFd >= 0) waits[count++] = pollfd{m_wakeFd, POLLIN, 0};
+    const nfds_t socketIndex = count;
+    if (socket) waits[count++] = pollfd{socket->fd, POLLIN, 0};
+
+    const int ready = ::poll(waits, count, kWaitMs);
+    if (ready < 0) {
+      if (errno != EINTR) Pause();
+      continue;
+    }
+    if (m_wakeFd >= 0 && (waits[0].revents & POLLIN)) DrainWake();
+    if (StopRequested()) break;
+    if (!socket || waits[socketIndex].revents == 0) continue;
+    Receive(socket);
+  }
+  return true;
+}
+
+void CUdpLink::CReceiveThread::Receive(const std::shared_ptr<Socket>& socket) {
+  sockaddr_in from{};
+  socklen_t fromLength = sizeof from;
+  // MSG_TRUNC reports the full length, so a datagram too long for the buffer is dropped
+  // rather than handed on cut short.
+  const ssize_t got =
+      ::recvfrom(socket->fd, m_buffer.data(), m_buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
+                 reinterpret_cast<sockaddr*>(&from), &fromLength);
+  if (got < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) Pause();
+    return;
+  }
+  if (static_cast<std::size_t>(got) > m_buffer.size()) return;
+  // Only the server may feed the match; anyone else on the network is ignored.
+  if (fromLength < sizeof from || from.sin_family != AF_INET ||
+      from.sin_addr.s_addr != socket->server.sin_addr.s_addr) {
+    return;
+  }
+  // After its first answer, other ports of the server's machine are other programs.
+  const std::uint16_t serverPort = socket->serverPort.load();
+  if (serverPort != 0 && from.sin_port != serverPort) return;
+
+  // Once Stop closed the gate nothing is handed on; Stop waits for a datagram being handed
+  // on right now, so the thread holds no store lock once Stop returns.
+  Deliver([&] {
+    // A datagram that reached a socket Open has since replaced belongs to the old server.
+    if (m_slot->Current() != socket) return;
+    const bool answer = m_sink.OnDatagram(m_buffer.data(), static_cast<std::size_t>(got));
+    if (answer && serverPort == 0) socket->serverPort.store(from.sin_port);
+  });
+}
 
 CUdpLink::CUdpLink(IDatagramSink& sink, std::chrono::milliseconds stopWait)
     : m_sink(sink), m_stopWait(stopWait), m_slot(std::make_shared<SocketSlot>()) {}
@@ -127,7 +187,7 @@ CUdpLink::~CUdpLink() {
 bool CUdpLink::Open(const char* host, std::uint16_t port) {
   // The receive thread may be waiting on the old socket; it lets go of it when woken.
   m_slot->Replace(nullptr);
-  if (m_run) m_run->Wake();
+  if (m_receiver) m_receiver->Wake();
 
   if (host == nullptr) return false;
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -141,7 +201,7 @@ bool CUdpLink::Open(const char* host, std::uint16_t port) {
   }
   ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
   m_slot->Replace(std::make_shared<Socket>(fd, server));
-  if (m_run) m_run->Wake();
+  if (m_receiver) m_receiver->Wake();
   return true;
 }
 
@@ -159,93 +219,20 @@ bool CUdpLink::Send(const char* text) {
 void CUdpLink::Close() {
   // The receive thread may be waiting on the socket; it lets go of it when woken.
   m_slot->Replace(nullptr);
-  if (m_run) m_run->Wake();
+  if (m_receiver) m_receiver->Wake();
 }
 
 bool CUdpLink::Start() {
-  if (m_thread.joinable()) return true;
-  auto run = std::make_shared<Run>();
-  try {
-    m_thread = std::thread(&CUdpLink::ReceiveLoop, m_slot, run, &m_sink);
-  } catch (const std::system_error&) {
-    return false;
-  }
-  m_run = std::move(run);
+  if (m_receiver) return true;
+  auto receiver = std::make_shared<CReceiveThread>(m_slot, m_sink, m_stopWait);
+  if (!receiver->Start(std::string())) return false;
+  m_receiver = std::move(receiver);
   return true;
 }
 
 bool CUdpLink::Stop() {
-  if (!m_thread.joinable()) return true;
-  m_run->stopRequested.store(true);
-  m_run->Wake();
-  bool ended = false;
-  {
-    std::unique_lock<std::mutex> lock(m_run->doneMutex);
-    ended = m_run->doneChanged.wait_for(lock, m_stopWait, [this] { return m_run->done; });
-  }
-  if (ended) {
-    m_thread.join();
-  } else {
-    // Waits for a datagram being handed on right now, so the thread holds no store lock
-    // once Stop returns; it never hands on another.
-    {
-      std::lock_guard<std::mutex> gate(m_run->gateMutex);
-      m_run->gateOpen = false;
-    }
-    m_thread.detach();
-  }
-  m_run.reset();
-  return true;
-}
-
-void CUdpLink::ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run> run,
-                           IDatagramSink* sink) {
-  // Named so that a thread left behind is easy to find (and to count in tests).
-  pthread_setname_np(pthread_self(), kReceiveThreadName);
-  while (!run->stopRequested.load()) {
-    const std::shared_ptr<Socket> socket = slot->Current();
-    pollfd waits[2];
-    nfds_t count = 0;
-    if (run->wakeFd >= 0) waits[count++] = pollfd{run->wakeFd, POLLIN, 0};
-    const nfds_t socketIndex = count;
-    if (socket) waits[count++] = pollfd{socket->fd, POLLIN, 0};
-
-    const int ready = ::poll(waits, count, kWaitMs);
-    if (ready < 0) {
-      if (errno != EINTR) run->Pause();
-      continue;
-    }
-    if (run->wakeFd >= 0 && (waits[0].revents & POLLIN)) run->DrainWake();
-    if (run->stopRequested.load()) break;
-    if (!socket || waits[socketIndex].revents == 0) continue;
-
-    sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    // MSG_TRUNC reports the full length, so a datagram too long for the buffer is dropped
-    // rather than handed on cut short.
-    const ssize_t got =
-        ::recvfrom(socket->fd, run->buffer.data(), run->buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
-                   reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (got < 0) {
-      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) run->Pause();
-      continue;
-    }
-    if (static_cast<std::size_t>(got) > run->buffer.size()) continue;
-    // Only the server may feed the match; anyone else on the network is ignored.
-    if (fromLength < sizeof from || from.sin_family != AF_INET ||
-        from.sin_addr.s_addr != socket->server.sin_addr.s_addr) {
-      continue;
-    }
-    // After its first answer, other ports of the server's machine are other programs.
-    const std::uint16_t serverPort = socket->serverPort.load();
-    if (serverPort != 0 && from.sin_port != serverPort) continue;
-
-    std::lock_guard<std::mutex> gate(run->gateMutex);
-    // A datagram that reached a socket Open has since replaced belongs to the old server.
-    if (run->gateOpen && slot->Current() == socket) {
-      const bool answer = sink->OnDatagram(run->buffer.data(), static_cast<std::size_t>(got));
-      if (answer && serverPort == 0) socket->serverPort.store(from.sin_port);
-    }
-  }
-  run->MarkDone();
+  if (!m_receiver) return true;
+  const bool ended = m_receiver->Stop();
+  m_receiver.reset();
+  return ended;
 }

@@ -3,11 +3,12 @@
 // thread that hands every datagram from the server to the link's sink. The server answers
 // from a port of its own for the whole connection: once the sink took a datagram as its
 // answer, only datagrams from that address and port are handed on, and commands go there.
+// The receive thread is a CWorkerThread: it hands datagrams on through its gate, and one
+// that overstays Stop's wait is left behind the closed gate (see worker_thread.h).
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "sources/monitor_link.h"
 
@@ -26,6 +27,8 @@ class CUdpLink : public IMonitorLink {
   // first answer came from (the server accepts only the greeting on the configured one).
   bool Send(const char* text) override;
   bool Start() override;
+  // True when the receive thread ended within the wait; false when it was left behind,
+  // after which it hands on nothing more.
   bool Stop() override;
   void Close() override;
 
@@ -34,17 +37,13 @@ class CUdpLink : public IMonitorLink {
  private:
   struct Socket;
   struct SocketSlot;
-  struct Run;
-
-  static void ReceiveLoop(std::shared_ptr<SocketSlot> slot, std::shared_ptr<Run> run,
-                          IDatagramSink* sink);
+  class CReceiveThread;
 
   IDatagramSink& m_sink;
   const std::chrono::milliseconds m_stopWait;
-  // The receive thread holds its own references to the slot and to its run, so a thread
-  // detached by Stop never reaches into the link, and a socket replaced by Open is closed
-  // only once the thread has stopped waiting on it.
+  // The receive thread holds its own reference to the slot (and its thread to itself), so a
+  // thread left behind by Stop never reaches into the link, and a socket replaced by Open
+  // is closed only once the thread has stopped waiting on it.
   std::shared_ptr<SocketSlot> m_slot;
-  std::shared_ptr<Run> m_run;
-  std::thread m_thread;
+  std::shared_ptr<CReceiveThread> m_receiver;  // from Start to Stop
 };

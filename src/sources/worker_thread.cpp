@@ -47,6 +47,7 @@ void CWorkerThread::Finish(bool result) {
 bool CWorkerThread::Stop() {
   m_stopRequested = true;
   if (!m_thread.joinable()) return true;
+  WakeForStop();
   bool ended;
   {
     std::unique_lock<std::mutex> lock(m_doneMutex);

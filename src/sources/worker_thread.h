@@ -33,6 +33,9 @@ class CWorkerThread : public std::enable_shared_from_this<CWorkerThread> {
   explicit CWorkerThread(std::chrono::milliseconds stopWait = kStopWait);
   virtual bool Run(const std::string& argument) = 0;
   bool StopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
+  // Called by Stop on the stopping thread once the stop is requested, for a Run that waits
+  // on more than the flag (a socket, say) and must be woken to see it.
+  virtual void WakeForStop() {}
 
   // Runs work while the gate is open and returns true; once Stop closed the gate, work is
   // not run and the result is false.

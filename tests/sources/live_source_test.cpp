@@ -240,6 +240,8 @@ TEST(LiveSource, ReplayedTextCaptureGivesTheLogsFrames) {
   live.Connect(kServer, served.serve.Port(), 2);
   ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == static_cast<int>(datagrams.size()); }))
       << clock.Delivered() << " of " << datagrams.size();
+  // The clock is read as a datagram arrives, before its frame is stored.
+  WaitUntil([&] { return live.GetFrameCount() >= shows; }, 5s);
   ASSERT_EQ(live.GetFrameCount(), shows);
   TeamSnapshot teams{};
   live.GetTeams(teams);
