@@ -1,19 +1,18 @@
 #include "app/command_line.h"
 
+#include <cstdint>
 #include <optional>
 
+#include "config/integer_text.h"
 
 namespace {
 
 std::optional<int> PortNumber(const std::string& text) {
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > 65535) return std::nullopt;
-  return value;
+  // At most five characters: "000080" is no port.
+  if (text.size() > 5) return std::nullopt;
+  const std::optional<std::int64_t> port = ParseInteger(text, kUnsignedWordInteger, 1, 65535);
+  if (!port) return std::nullopt;
+  return static_cast<int>(*port);
 }
 
 bool SetConnect(const std::string& text, CommandLine& line, std::string& error) {

@@ -1,5 +1,7 @@
 #include "config/config_file.h"
 
+#include "config/integer_text.h"
+
 #include <locale.h>
 #include <stdlib.h>
 
@@ -30,10 +32,9 @@ std::string NextWord(const std::string& line, std::size_t& pos) {
 
 std::int32_t ConfigToInteger(const char* text) {
   // atoi's reading; a value beyond 32 bits saturates instead of being undefined.
-  const long long value = strtoll_l(text, nullptr, 10, CLocale());
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<std::int32_t>(value);
+  if (text == nullptr) return 0;
+  return static_cast<std::int32_t>(
+      ParseInteger(text, kLeadingInteger, INT32_MIN, INT32_MAX).value_or(0));
 }
 
 double ConfigToReal(const char* text) { return strtod_l(text, nullptr, CLocale()); }
