@@ -1,12 +1,14 @@
 #include "config/config_file.h"
 
-#include "config/integer_text.h"
-
 #include <locale.h>
 #include <stdlib.h>
 
 #include <climits>
-#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "config/integer_text.h"
+#include "config/key_value_lines.h"
 
 namespace {
 
@@ -14,18 +16,6 @@ namespace {
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
-}
-
-bool IsBlank(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
-}
-
-// The next white-space-delimited word at or after pos; empty at the end of the line.
-std::string NextWord(const std::string& line, std::size_t& pos) {
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
-  const std::size_t start = pos;
-  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
-  return line.substr(start, pos - start);
 }
 
 }  // namespace
@@ -41,26 +31,15 @@ double ConfigToReal(const char* text) { return strtod_l(text, nullptr, CLocale()
 
 CConfigFile::CConfigFile(const char* path, const char* defaultText)
     : m_defaultText(defaultText != nullptr ? defaultText : "") {
-  if (path == nullptr) return;
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in.is_open()) return;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 2) continue;
-    if (line[0] == '#') continue;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    line[colon] = ' ';
-    std::size_t pos = 0;
-    const std::string key = NextWord(line, pos);
-    const std::string value = NextWord(line, pos);
+  const std::optional<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path);
+  if (!lines) return;
+  for (const KeyValueLine& line : *lines) {
     // A key without a value word carries nothing to store.
-    if (key.empty() || value.empty()) continue;
-    ConfigEntry& entry = m_entries[key];
-    entry.text = value;
-    entry.integer = ConfigToInteger(value.c_str());
-    entry.real = ConfigToReal(value.c_str());
+    if (line.key.empty() || line.value.empty()) continue;
+    ConfigEntry& entry = m_entries[line.key];
+    entry.text = line.value;
+    entry.integer = ConfigToInteger(line.value.c_str());
+    entry.real = ConfigToReal(line.value.c_str());
   }
 }
 

@@ -1,10 +1,9 @@
 #include "match/logo_table.h"
 
 #include <cctype>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "config/key_value_lines.h"
 #include "match/fixed_text.h"
 
 namespace {
@@ -18,21 +17,14 @@ void Lowercase(char* text) {
 }  // namespace
 
 void CLogoTable::Load(const char* path) {
-  std::ifstream file(path);
-  if (!file) return;
+  const std::optional<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path);
+  if (!lines) return;
+  // A word missing from a line keeps the one of the line before (empty at first).
   std::string name;
   std::string logo;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() <= 1 || line[0] == '#') continue;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    line[colon] = ' ';
-    std::istringstream tokens(line);
-    std::string token;
-    if (tokens >> token) name = token;
-    if (tokens >> token) logo = token;
+  for (const KeyValueLine& line : *lines) {
+    if (!line.key.empty()) name = line.key;
+    if (!line.value.empty()) logo = line.value;
     TeamLogoEntry row{};
     CopyFixedText(row.name, name.c_str());
     CopyFixedText(row.path, logo.c_str());
