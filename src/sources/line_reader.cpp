@@ -1,5 +1,6 @@
 #include "sources/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -8,17 +9,24 @@
 namespace {
 
 constexpr std::size_t kChunk = 65536;
+// The buffer starts small (most lines are short, and most streams too) and doubles while a
+// line fills more than half of it, up to the longest line and a chunk behind it.
+constexpr std::size_t kFirstBufferSize = 16384;
+constexpr std::size_t kLargestBufferSize = CLineReader::kMaxLineLength + kChunk;
 
 }  // namespace
 
 CLineReader::CLineReader(CGzStream& in, std::function<bool()> stopRequested)
-    : m_in(in), m_stopRequested(std::move(stopRequested)), m_buffer(kMaxLineLength + kChunk) {}
+    : m_in(in), m_stopRequested(std::move(stopRequested)), m_buffer(kFirstBufferSize) {}
 
 bool CLineReader::Fill(bool& error) {
   if (m_begin > 0) {
     std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
     m_end -= m_begin;
     m_begin = 0;
+  }
+  if (m_end * 2 > m_buffer.size() && m_buffer.size() < kLargestBufferSize) {
+    m_buffer.resize(std::min(m_buffer.size() * 2, kLargestBufferSize));
   }
   const std::size_t room = m_buffer.size() - m_end;
   const int got = m_in.Read(m_buffer.data() + m_end, static_cast<unsigned>(room));

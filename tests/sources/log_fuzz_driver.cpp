@@ -1,6 +1,8 @@
-// Replays a corpus of real logs through the fuzz target, then random mutations of them for a
-// bounded time. Builds with any compiler; clang's libFuzzer can drive the same target.
-//   log_fuzz_driver [--seconds N] [--seed S] FILE...
+// Replays a corpus of real logs and captures through the fuzz target, then random mutations
+// of them for a bounded time. Builds with any compiler; clang's libFuzzer can drive the same
+// target. A log goes in as it is on disk; a capture (plain or gzip) is decompressed and goes
+// in as the datagrams of PROTOCOL (0: monitor protocol 1, 1: protocol 2, 2: text).
+//   log_fuzz_driver [--seconds N] [--seed S] [--capture PROTOCOL FILE]... LOG...
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "sources/gz_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -56,9 +60,10 @@ void Mutate(Bytes& b, std::mt19937& rng) {
         }
         break;
       case 5:
-        if (b.size() >= 4) {
-          std::memcpy(b.data(), "ULG", 3);
-          b[3] = static_cast<std::uint8_t>(rng());
+        // After the byte that picks the path.
+        if (b.size() >= 5) {
+          std::memcpy(b.data() + 1, "ULG", 3);
+          b[4] = static_cast<std::uint8_t>(rng());
         }
         break;
       case 6: {
@@ -79,6 +84,23 @@ void Mutate(Bytes& b, std::mt19937& rng) {
   }
 }
 
+// The target's first byte picks the path: 0 for a log file, 1 + protocol for datagrams.
+bool ReadInput(const char* path, bool decompress, std::uint8_t pathByte, Bytes& out) {
+  out.assign(1, pathByte);
+  if (decompress) {
+    CGzStream in;
+    if (!in.Open(path)) return false;
+    std::uint8_t chunk[4096];
+    int got;
+    while ((got = in.Read(chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
+    return got == 0;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.insert(out.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,12 +113,16 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
       seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else {
-      std::ifstream in(argv[i], std::ios::binary);
-      if (!in) {
+      const bool capture = std::strcmp(argv[i], "--capture") == 0 && i + 2 < argc;
+      const std::uint8_t pathByte =
+          capture ? static_cast<std::uint8_t>(1 + std::atoi(argv[++i]) % 3) : 0;
+      if (capture) ++i;
+      Bytes input;
+      if (!ReadInput(argv[i], capture, pathByte, input)) {
         std::fprintf(stderr, "log_fuzz_driver: %s: cannot be read\n", argv[i]);
         return 2;
       }
-      corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      corpus.push_back(std::move(input));
     }
   }
   if (corpus.empty()) corpus.emplace_back();

@@ -1,12 +1,15 @@
-// One fuzz input goes through every path that takes outside bytes: the log reader alone and
-// the log loader (as a file, plain or gzip) with both decoders behind it, the store's
-// datagram entry in both binary monitor protocols and in the text protocol (the whole input,
-// and each of its lines, as datagrams), and the text decoder on each line. Broken invariants
-// abort, so a fuzzer notices them.
+// A fuzz input's first byte picks the path its other bytes take, so that one input pays for
+// one path only:
+//   0: a game log file (plain or gzip, any version) through the log loader into a store;
+//   1, 2, 3: datagrams of monitor protocol 1, 2 or the text protocol into a connected store,
+//            each datagram as in a capture: a 4-byte big-endian length, then its bytes (the
+//            text datagrams' lines also go through the text decoder alone).
+// Broken invariants abort, so a fuzzer notices them.
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "match/big_endian.h"
 #include "sources/match_store.h"
 #include "sources/log_loader.h"
-#include "sources/log_reader.h"
 #include "sources/monitor_link.h"
 #include "match/text_records.h"
 
@@ -25,9 +28,9 @@ namespace {
 
 std::unique_ptr<IMonitorLink> NoLink(CMatchStore&) { return nullptr; }
 
-// Room for the real slices and more; a whole match's worth of storage per input would cost
-// more than the input itself.
-constexpr std::size_t kFuzzFrameLimit = 32;
+// A few frames are enough for every path of the store, the cut at the limit included; a whole
+// match's worth of storage per input would cost more than the input itself.
+constexpr std::size_t kFuzzFrameLimit = 8;
 
 void Check(bool ok, const char* what) {
   if (!ok) {
@@ -79,27 +82,35 @@ bool SameState(const TextMatchState& a, const TextMatchState& b) {
          p.kickableMargin == q.kickableMargin;
 }
 
-// Each line of the input through the text decoder: a damaged line changes nothing.
-void DecodeLines(std::string_view text) {
-  TextMatchState state;
-  MatchFrame frame{};
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    const std::string_view line = text.substr(0, feed);
-    text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
-    const TextMatchState before = state;
-    const int cycleBefore = frame.cycle;
-    switch (DecodeTextRecord(line, state, frame)) {
-      case TextRecordKind::Show: CheckTextFrame(frame); break;
+// Lines through the text decoder alone: a damaged line changes nothing.
+class CLineChecker {
+ public:
+  void Feed(std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t feed = text.find('\n');
+      Decode(text.substr(0, feed));
+      text = feed == std::string_view::npos ? std::string_view() : text.substr(feed + 1);
+    }
+  }
+
+ private:
+  void Decode(std::string_view line) {
+    const TextMatchState before = m_state;
+    const int cycleBefore = m_frame.cycle;
+    switch (DecodeTextRecord(line, m_state, m_frame)) {
+      case TextRecordKind::Show: CheckTextFrame(m_frame); break;
       case TextRecordKind::Damaged:
-        Check(SameState(before, state) && frame.cycle == cycleBefore,
+        Check(SameState(before, m_state) && m_frame.cycle == cycleBefore,
               "nothing from a damaged record");
         break;
       default: break;
     }
-    CheckTextState(state);
+    CheckTextState(m_state);
   }
-}
+
+  TextMatchState m_state;
+  MatchFrame m_frame{};
+};
 
 // The loader reads files by name; an in-memory file keeps the disk out of every run.
 class CInputFile {
@@ -112,14 +123,16 @@ class CInputFile {
   CInputFile(const CInputFile&) = delete;
   CInputFile& operator=(const CInputFile&) = delete;
 
+  // Overwrites the file, then cuts it to size: its pages stay, where emptying it first
+  // would free them for every input.
   const std::string& Fill(const std::uint8_t* data, std::size_t size) {
-    Check(::ftruncate(m_fd, 0) == 0, "emptied input");
     std::size_t done = 0;
     while (done < size) {
       const ssize_t n = ::pwrite(m_fd, data + done, size - done, static_cast<off_t>(done));
       Check(n > 0, "written input");
       done += static_cast<std::size_t>(n);
     }
+    Check(::ftruncate(m_fd, static_cast<off_t>(size)) == 0, "input cut to size");
     return m_path;
   }
 
@@ -128,75 +141,99 @@ class CInputFile {
   std::string m_path;
 };
 
-// Every record the reader yields is a whole show record of its version's size.
-std::size_t ReadRecords(const std::string& path, LoadResult& result) {
-  CLogReader reader;
-  std::size_t records = 0;
-  if (reader.Open(path)) {
-    const std::size_t size = reader.Version() == 3 ? kDisplayRecordV2Size : kDisplayRecordV1Size;
-    while (reader.Next()) {
-      if (reader.IsText()) {
-        CheckTextFrame(reader.Frame());
-        CheckTextState(reader.TextState());
-      } else {
-        Check(reader.RecordSize() == size, "record size of the version");
-        Check(reader.Record()[0] == 0 && reader.Record()[1] == 1, "a show record");
-      }
-      ++records;
-    }
+// Checks what the loader hands on before the store takes it: whole show records of one
+// protocol, text frames as the decoder makes them, names that end.
+class CCheckingSink final : public IFrameSink {
+ public:
+  explicit CCheckingSink(CMatchStore& store) : m_store(store) {}
+
+  bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override {
+    Check(ReadI16BE(record) == kShowRecordType, "a show record");
+    Check(m_records == 0 || protocol == m_protocol, "one protocol a log");
+    m_protocol = protocol;
+    ++m_records;
+    return m_store.OnDisplayRecord(protocol, record);
   }
-  result = reader.Result();
-  Check(result != LoadReading, "reading ended");
-  return records;
+  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
+                      const char* rightTeam) override {
+    CheckTextFrame(frame);
+    Check(strnlen(leftTeam, kTextTeamNameSize) < kTextTeamNameSize &&
+              strnlen(rightTeam, kTextTeamNameSize) < kTextTeamNameSize,
+          "names end");
+    ++m_records;
+    return m_store.OnDecodedFrame(frame, leftTeam, rightTeam);
+  }
+  void OnServerParams(const ServerParams& params) override { m_store.OnServerParams(params); }
+
+  std::size_t Records() const { return m_records; }
+  DisplayProtocol Protocol() const { return m_protocol; }
+
+ private:
+  CMatchStore& m_store;
+  std::size_t m_records = 0;
+  DisplayProtocol m_protocol = DisplayProtocol::V1;
+};
+
+void FuzzLogFile(const std::uint8_t* data, std::size_t size) {
+  static CInputFile input;
+  const std::string& path = input.Fill(data, size);
+  CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
+  CCheckingSink sink(store);
+  CLogLoader loader(sink);
+  loader.Run(path);
+  const LoadResult result = loader.Result();
+  Check(result >= LoadComplete && result <= LoadFrameLimit && result != LoadStopped, "a result");
+  Check(result != LoadNotALog || store.GetFrameCount() == 0, "no frames from no log");
+  const int version = loader.Version();
+  Check(sink.Records() == 0 || version == 0 || version >= 4 ||
+            (sink.Protocol() == DisplayProtocol::V2) == (version == 3),
+        "the protocol of the version");
+  CheckFrames(store, kTextTeamNameSize - 1);
+  const auto frames = static_cast<std::size_t>(store.GetFrameCount());
+  if (result == LoadFrameLimit) {
+    Check(frames == kFuzzFrameLimit && sink.Records() > frames, "cut at the limit");
+  } else {
+    Check(sink.Records() == frames + store.GetRejectedCount(), "a frame per record, or a rejection");
+  }
+}
+
+// Hands each datagram of a capture to fn; a length beyond the bytes left takes what is left.
+template <typename Fn>
+void ForEachDatagram(const std::uint8_t* data, std::size_t size, Fn fn) {
+  std::size_t at = 0;
+  while (size - at >= 4) {
+    const std::size_t length = std::min<std::size_t>(ReadU32BE(data + at), size - at - 4);
+    fn(data + at + 4, length);
+    at += 4 + length;
+  }
+}
+
+void FuzzDatagrams(int protocol, const std::uint8_t* data, std::size_t size) {
+  CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
+  store.Connect("127.0.0.1", 9, protocol);
+  std::size_t datagrams = 0;
+  CLineChecker lines;
+  ForEachDatagram(data, size, [&](const std::uint8_t* datagram, std::size_t length) {
+    store.OnDatagram(datagram, length);
+    ++datagrams;
+    if (protocol == 2) {
+      const auto* text = reinterpret_cast<const char*>(datagram);
+      lines.Feed(std::string_view(text, strnlen(text, length)));
+    }
+  });
+  Check(static_cast<std::size_t>(store.GetFrameCount()) <= datagrams, "a frame per datagram");
+  CheckFrames(store, protocol == 2 ? kTextTeamNameSize - 1 : 16);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static CInputFile input;
-  const std::string& path = input.Fill(data, size);
-  {
-    CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
-    CLogLoader loader(store);
-    loader.Run(path);
-    const LoadResult result = loader.Result();
-    Check(result >= LoadComplete && result <= LoadFrameLimit && result != LoadStopped, "a result");
-    Check(result != LoadNotALog || store.GetFrameCount() == 0, "no frames from no log");
-    CheckFrames(store, kTextTeamNameSize - 1);
-    LoadResult read = LoadNone;
-    const std::size_t records = ReadRecords(path, read);
-    const auto frames = static_cast<std::size_t>(store.GetFrameCount());
-    if (result == LoadFrameLimit) {
-      Check(frames == kFuzzFrameLimit && records > frames, "cut at the limit");
-    } else {
-      Check(read == result, "reader and loader end alike");
-      Check(records == frames + store.GetRejectedCount(), "a frame per record, or a rejection");
-    }
+  if (size == 0) return 0;
+  const int path = data[0] % 4;
+  if (path == 0) {
+    FuzzLogFile(data + 1, size - 1);
+  } else {
+    FuzzDatagrams(path - 1, data + 1, size - 1);
   }
-  for (int protocol : {0, 1}) {
-    CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
-    store.Connect("127.0.0.1", 9, protocol);
-    store.OnDatagram(data, size);
-    const std::size_t record = protocol == 0 ? kDisplayRecordV1Size : kDisplayRecordV2Size;
-    for (std::size_t at = 0; at + record <= size; at += record) store.OnDatagram(data + at, record);
-    Check(static_cast<std::size_t>(store.GetFrameCount()) <= size / record + 1, "frames per datagram");
-    CheckFrames(store, 16);
-  }
-  {
-    CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
-    store.Connect("127.0.0.1", 9, 2);
-    store.OnDatagram(data, size);
-    std::size_t lines = 1;
-    for (std::size_t at = 0; at < size;) {
-      const auto* feed = static_cast<const std::uint8_t*>(std::memchr(data + at, '\n', size - at));
-      const std::size_t end = feed != nullptr ? static_cast<std::size_t>(feed - data) : size;
-      store.OnDatagram(data + at, end - at);
-      ++lines;
-      at = end + 1;
-    }
-    Check(static_cast<std::size_t>(store.GetFrameCount()) <= lines, "a frame per text datagram");
-    CheckFrames(store, kTextTeamNameSize - 1);
-  }
-  DecodeLines(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
