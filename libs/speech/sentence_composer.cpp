@@ -94,6 +94,24 @@ const char* StrengthWord(int percent) {
   return "gentle";
 }
 
+// An announcement of its own: the frame's events that are spoken.
+bool Announced(std::int32_t kind) {
+  switch (kind) {
+    case EventStart:
+    case EventGoal:
+    case EventOffside:
+    case EventKickIn:
+    case EventKickOff:
+    case EventFreeKick:
+    case EventCornerKick:
+    case EventGoalKick:
+    case EventHalfTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 std::string NumberWord(int n) {
@@ -148,23 +166,16 @@ std::vector<Utterance> CSentenceComposer::Compose(const ActionReport& report) {
   return out;
 }
 
-// The frame's own announcement, one that a change of holder in the same frame hid, or
+// The frame's own announcement, also where a change of holder in the same frame hid it, or
 // the restart after a goal.
 int CSentenceComposer::AnnouncementKind(const ActionReport& r, int& side) const {
-  switch (r.eventKind) {
-    case EventStart:
-    case EventGoal:
-    case EventOffside:
-    case EventKickIn:
-    case EventKickOff:
-    case EventFreeKick:
-    case EventCornerKick:
-    case EventGoalKick:
-    case EventHalfTime:
-      side = r.eventSide;
-      return r.eventKind;
-    default:
-      break;
+  if (HasFrameEvent(r) && Announced(r.frameEventKind)) {
+    side = r.frameEventSide;
+    return r.frameEventKind;
+  }
+  if (Announced(r.eventKind)) {
+    side = r.eventSide;
+    return r.eventKind;
   }
   // The restart after a goal has no event of its own.
   if ((m_lastMode == ModeGoalLeft || m_lastMode == ModeGoalRight) &&
@@ -172,7 +183,9 @@ int CSentenceComposer::AnnouncementKind(const ActionReport& r, int& side) const 
     side = r.matchMode == ModeKickOffLeft ? -1 : 1;
     return EventKickOff;
   }
-  if (r.eventKind != EventPossession) return EventNone;
+  // A host that does not carry the frame's event: worked out from the modes and cycles of
+  // the reports when a change of holder hid it.
+  if (HasFrameEvent(r) || r.eventKind != EventPossession) return EventNone;
   if (!m_startAnnounced && (m_lastMode == ModeKickOffLeft || m_lastMode == ModeKickOffRight))
     return EventStart;
   if (m_lastCycle >= 0 && m_lastCycle < kHalfTimeCycle && r.cycle >= kHalfTimeCycle)

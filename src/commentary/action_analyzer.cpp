@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "commentary/geometry.h"
 #include "match/integer_cut.h"
@@ -96,6 +97,13 @@ bool CActionAnalyzer::Analyze(int index, ActionReport& out) {
     out.eventSide = frame.eventSide;
     out.eventPlayer = frame.eventPlayer;
   }
+  // The frame's event also where a change of holder hides it, so the speech library need
+  // not work it out again.
+  out.frameEventVersion = kFrameEventVersion;
+  std::memset(out.frameEventFill, 0, sizeof out.frameEventFill);
+  out.frameEventKind = frame.eventKind;
+  out.frameEventSide = frame.eventSide;
+  out.frameEventPlayer = frame.eventPlayer;
   return true;
 }
 

@@ -36,6 +36,32 @@ TEST(ActionAnalyzer, FirstTouchMakesTheHolderAndReportsPossession) {
   EXPECT_NE(scene.Report().eventKind, EventPossession);
 }
 
+// The kick-in's frame also brings a new holder: the report's event is the change of holder,
+// and the frame's own event travels beside it in the bytes the analyzer otherwise leaves.
+TEST(ActionAnalyzer, CarriesTheFramesEventThatAChangeOfHolderHides) {
+  AnalyzerScene scene;
+  scene.Add({99, 0, 0, 0, 0, {}});
+  scene.Add({100, 0, 0, 0, 0, {{14, {kKick, 0.5, 0.0}}}, ModeKickInRight});
+  ActionReport before;
+  std::memset(&before, 0x5a, sizeof before);
+  ActionReport out = before;
+  ASSERT_TRUE(scene.Analyzer().Analyze(1, out));
+  EXPECT_EQ(out.eventKind, EventNone);
+  EXPECT_EQ(out.frameEventKind, EventNone);
+  ASSERT_TRUE(scene.Analyzer().Analyze(2, out));
+  EXPECT_EQ(out.eventKind, EventPossession);
+  EXPECT_EQ(out.eventSide, 1);
+  EXPECT_EQ(out.eventPlayer, 3);
+  EXPECT_TRUE(HasFrameEvent(out));
+  EXPECT_EQ(out.frameEventVersion, kFrameEventVersion);
+  EXPECT_EQ(out.frameEventKind, EventKickIn);
+  EXPECT_EQ(out.frameEventSide, 1);
+  const std::uint8_t zero[3] = {0, 0, 0};
+  EXPECT_EQ(std::memcmp(out.frameEventFill, zero, sizeof zero), 0);
+  EXPECT_EQ(std::memcmp(out.untouched, before.untouched, sizeof out.untouched), 0)
+      << "the bytes before them keep what the caller's record held";
+}
+
 TEST(ActionAnalyzer, NoSuchFrameChangesNothing) {
   AnalyzerScene scene;
   ActionReport before;

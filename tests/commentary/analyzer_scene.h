@@ -26,6 +26,7 @@ struct SceneFrame {
   int cycle;
   double bx, by, bvx, bvy;
   std::map<int, PlayerAt> players;  // the others stand at the far ends, not touching
+  int mode = 3;                     // play on
 };
 
 // The server parameters as the real server has them, or none at all (both 0, as a named
@@ -48,7 +49,7 @@ class AnalyzerScene {
 
   void Add(const SceneFrame& f) {
     V2Record r;
-    r.Mode(3).Cycle(f.cycle).Ball(f.bx, f.by, f.bvx, f.bvy);
+    r.Mode(f.mode).Cycle(f.cycle).Ball(f.bx, f.by, f.bvx, f.bvy);
     for (int i = 1; i <= 22; ++i) {
       const double x = i <= 11 ? -50.0 : 50.0;
       r.Player(i, kIn, x, -30.0 + 2.5 * i);

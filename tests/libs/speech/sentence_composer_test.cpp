@@ -147,6 +147,53 @@ TEST(SentenceComposer, AnnouncementsHiddenByAChangeOfHolder) {
   EXPECT_NE(corner[0].text.find("Yellow"), std::string::npos);
 }
 
+// A host that carries the frame's own event: the library says that event, not what the
+// reports' modes would suggest (they mislead after a jump, or when frames are skipped).
+TEST(SentenceComposer, TheFramesCarriedEventIsSaidWhereAChangeOfHolderHidIt) {
+  const auto carrying = [](ActionReport r, int kind, int side) {
+    r.frameEventVersion = kFrameEventVersion;
+    r.frameEventKind = kind;
+    r.frameEventSide = side;
+    return r;
+  };
+  const struct {
+    const char* name;
+    ActionReport before;  // the report said just before
+    ActionReport report;
+    const char* said;     // words of the announcement, "" for none
+  } cases[] = {
+      {"corner after a jump from another restart", Event(40, EventNone, 0, 0, ModeKickInLeft),
+       carrying(Event(50, EventPossession, 1, 7, ModeCornerKickRight), EventCornerKick, 1),
+       "corner"},
+      {"no event although the mode changed from play on", Event(40, EventNone, 0, 0, ModePlayOn),
+       carrying(Event(50, EventPossession, 1, 7, ModeCornerKickRight), EventNone, 0), ""},
+      {"half time after a jump back", Event(3500, EventNone, 0, 0, ModePlayOn),
+       carrying(Event(3000, EventPossession, 1, 7, ModePlayOn), EventHalfTime, 0), "half time"},
+      {"a kick is no announcement", Event(40, EventNone, 0, 0, ModePlayOn),
+       carrying(Event(50, EventPossession, 1, 7, ModeKickInLeft), EventBallKicked, 3), ""},
+      {"without the version the modes tell, as before", Event(40, EventNone, 0, 0, ModePlayOn),
+       [] {
+         ActionReport r = Event(50, EventPossession, 1, 7, ModeCornerKickRight);
+         r.frameEventKind = EventNone;
+         return r;
+       }(),
+       "corner"},
+  };
+  for (const auto& c : cases) {
+    CSentenceComposer composer;
+    composer.Compose(c.before);
+    std::string announcement;
+    for (const Utterance& u : composer.Compose(c.report)) {
+      if (u.priority == Priority::Announcement) announcement = Lower(u.text);
+    }
+    if (*c.said == '\0') {
+      EXPECT_EQ(announcement, "") << c.name;
+    } else {
+      EXPECT_NE(announcement.find(c.said), std::string::npos) << c.name << ": " << announcement;
+    }
+  }
+}
+
 TEST(SentenceComposer, RestartAfterAGoal) {
   CSentenceComposer composer;
   ActionReport goal = Event(500, EventGoal, 1, 0, ModeGoalRight);

@@ -118,3 +118,31 @@ TEST(SpeechLibrary, SpeaksTheFirstThousandFramesOfARealMatch) {
   std::remove(wav.c_str());
   std::remove(text.c_str());
 }
+
+// Over a whole match played in order, the frame's event the analyzer carries says exactly
+// what the library worked out without it, where a change of holder hid the event too.
+TEST(SpeechLibrary, TheCarriedFrameEventSaysWhatTheModesToldOverAWholeMatch) {
+  CMatchStore store("no-such-teams.conf");
+  ASSERT_TRUE(test::LoadMatch(store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
+  const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
+  CSentenceComposer carried;
+  CSentenceComposer workedOut;
+  int reports = 0;
+  int hidden = 0;
+  test::ReplayActions(store, conf, [&](const ActionReport& r) {
+    ++reports;
+    ASSERT_TRUE(HasFrameEvent(r));
+    if (r.eventKind == EventPossession && r.frameEventKind != EventNone &&
+        r.frameEventKind != EventBallKicked) {
+      ++hidden;
+    }
+    ActionReport without = r;
+    without.frameEventVersion = 0;
+    const std::vector<Utterance> a = carried.Compose(r);
+    const std::vector<Utterance> b = workedOut.Compose(without);
+    ASSERT_EQ(a.size(), b.size()) << "cycle " << r.cycle;
+    for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k].text, b[k].text) << "cycle " << r.cycle;
+  });
+  EXPECT_GT(reports, 5000);
+  EXPECT_GT(hidden, 0) << "no announcement hidden by a change of holder in the match";
+}

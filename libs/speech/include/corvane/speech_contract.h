@@ -23,7 +23,15 @@ struct ActionReport {
   std::int32_t scoreRight;
   std::int32_t matchMode;
   std::uint8_t stats[kReportedStatsBytes];  // first bytes of the statistics table
-  std::uint8_t untouched[205];              // never written by the analyzer
+  std::uint8_t untouched[189];              // never written by the analyzer
+  // The frame's own event, which eventKind below hides when the holder changed in the frame.
+  // These bytes were spare: a host that knows nothing of them leaves them 0, and the library
+  // then works the event out from the reports' modes and cycles as it always did.
+  std::uint8_t frameEventVersion;  // kFrameEventVersion when the three below are filled, else 0
+  std::uint8_t frameEventFill[3];  // 0
+  std::int32_t frameEventKind;
+  std::int32_t frameEventSide;
+  std::int32_t frameEventPlayer;
   std::int32_t unum;    // uniform number of the holder who acted
   std::int32_t side;    // -1 left, +1 right
   std::int32_t action;  // ActionKind recognised in this frame, 0 if none
@@ -38,6 +46,11 @@ struct ActionReport {
 
 static_assert(offsetof(ActionReport, stats) == 16);
 static_assert(offsetof(ActionReport, untouched) == 811);
+static_assert(offsetof(ActionReport, frameEventVersion) == 1000);
+static_assert(offsetof(ActionReport, frameEventFill) == 1001);
+static_assert(offsetof(ActionReport, frameEventKind) == 1004);
+static_assert(offsetof(ActionReport, frameEventSide) == 1008);
+static_assert(offsetof(ActionReport, frameEventPlayer) == 1012);
 static_assert(offsetof(ActionReport, unum) == 1016);
 static_assert(offsetof(ActionReport, side) == 1020);
 static_assert(offsetof(ActionReport, action) == 1024);
@@ -49,6 +62,13 @@ static_assert(offsetof(ActionReport, eventKind) == 1044);
 static_assert(offsetof(ActionReport, eventSide) == 1048);
 static_assert(offsetof(ActionReport, eventPlayer) == 1052);
 static_assert(sizeof(ActionReport) == 1056);
+
+inline constexpr std::uint8_t kFrameEventVersion = 1;
+
+// The frame's own event kind, side and player when the report carries them.
+inline bool HasFrameEvent(const ActionReport& report) {
+  return report.frameEventVersion >= kFrameEventVersion;
+}
 
 // Handed to MatchInit at every match start.
 struct MatchStartRecord {
