@@ -14,7 +14,7 @@
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
 #include "ui/net_toolbar.h"
-#include "ui/view3d_wnd.h"
+#include "ui/view_window_relay.h"
 
 bool StartSockets() { return true; }
 
@@ -75,7 +75,7 @@ bool CMonitorApp::InitInstance(std::string& why) {
     return false;
   }
   m_mainFrame->show();
-  if (QWidget* view = m_mainFrame->ViewWnd().Window()) view->show();
+  if (QWidget* view = m_mainFrame->ViewRelay().Window()) view->show();
   m_mainFrame->PlaceWindows();
   m_mainFrame->activateWindow();
   return true;

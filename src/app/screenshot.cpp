@@ -27,14 +27,14 @@ void Save(const QPixmap& picture, const QString& path) {
 void TakeScreenshot(CMainFrame& frame, const QString& dir) {
   QDir().mkpath(dir);
   Save(frame.grab(), dir + QStringLiteral("/main.png"));
-  if (QWidget* view = frame.ViewWnd().Window()) Save(view->grab(), dir + QStringLiteral("/view.png"));
+  if (QWidget* view = frame.ViewRelay().Window()) Save(view->grab(), dir + QStringLiteral("/view.png"));
   if (QWidget* statistics = frame.Moments().StatisticsWnd(); statistics->isVisible())
     Save(statistics->grab(), dir + QStringLiteral("/statistics.png"));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     Save(screen->grabWindow(0), dir + QStringLiteral("/screen.png"));
     // The windows as they stand on the screen, the main window above the 3D view.
     QRect both = frame.frameGeometry();
-    if (QWidget* view = frame.ViewWnd().Window()) both |= view->frameGeometry();
+    if (QWidget* view = frame.ViewRelay().Window()) both |= view->frameGeometry();
     if (QWidget* statistics = frame.Moments().StatisticsWnd(); statistics->isVisible())
       both |= statistics->frameGeometry();
     Save(screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()),
@@ -47,7 +47,7 @@ void TakeScreenshot(CMainFrame& frame, const QString& dir) {
     for (int pane = 0; pane < 3; ++pane) out << "pane" << pane << '=' << frame.PaneText(pane) << '\n';
     const QRect main = frame.frameGeometry();
     out << "main=" << main.x() << ',' << main.y() << ',' << main.width() << ',' << main.height() << '\n';
-    if (QWidget* view = frame.ViewWnd().Window()) {
+    if (QWidget* view = frame.ViewRelay().Window()) {
       const QRect v = view->frameGeometry();
       out << "view=" << v.x() << ',' << v.y() << ',' << v.width() << ',' << v.height() << '\n';
     }

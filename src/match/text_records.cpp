@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -66,7 +67,6 @@ constexpr std::string_view kPlayModeNames[kPlayModeCount] = {
 // Values beyond this are no server's; the bound keeps every later conversion (to float, to
 // the 16-bit fields) defined.
 constexpr double kLargestValue = 1.0e6;
-constexpr double kPi = 3.14159265358979323846;
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -294,7 +294,8 @@ bool ReadView(Cursor& in, ObjectState& o) {
   double width = 0;
   if ((quality != "h" && quality != "l") || !in.Real(width)) return false;
   o.viewQuality = quality == "h" ? 1 : 0;
-  return ToShort(width * kPi / 180.0, o.viewWidth) && in.Close();
+  // Full double precision here, not the float pi the binary decoder keeps (kPi).
+  return ToShort(width * std::numbers::pi / 180.0, o.viewWidth) && in.Close();
 }
 
 // (s STAMINA EFFORT RECOVERY [CAPACITY]) after its tag.

@@ -161,7 +161,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_context(context),
       m_debugWnd(std::make_unique<CDebugWnd>()),
       m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
-                                             m_viewWnd.Library(), *m_debugWnd)),
+                                             m_viewRelay.Library(), *m_debugWnd)),
       m_moments(std::make_unique<CMomentCommands>(*context.store, *context.serverParams, *m_playback,
                                                   this)) {
   m_playback->Presenter().AnnounceServerParams(true);
@@ -189,8 +189,8 @@ CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
 bool CMainFrame::Create(std::string& why) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  if (!m_viewWnd.LoadView(kViewLibraryName)) {
-    const std::string& error = m_viewWnd.Library().Error();
+  if (!m_viewRelay.LoadView(kViewLibraryName)) {
+    const std::string& error = m_viewRelay.Library().Error();
     why = "the 3D view library cannot be used: " +
           (error.empty() ? std::string("it offers no gcInit or no window") : error);
     return false;
@@ -221,13 +221,13 @@ bool CMainFrame::Create(std::string& why) {
   m_lastPort = m_netToolBar->m_port;
   m_lastProtocol = m_netToolBar->m_protocol;
 
-  connect(&m_viewWnd, &CView3DWnd::ContextMenuRequested, this, [this](const QPoint& at) {
+  connect(&m_viewRelay, &CViewWindowRelay::ContextMenuRequested, this, [this](const QPoint& at) {
     std::unique_ptr<QMenu> menu = MakeContextMenu();
     menu->exec(at);
   });
-  connect(&m_viewWnd, &CView3DWnd::LocationPicked, this, &CMainFrame::OnLocationPicked);
-  connect(&m_viewWnd, &CView3DWnd::FilesDropped, this, qOverload<const QStringList&>(&CMainFrame::StartPlayList));
-  connect(&m_viewWnd, &CView3DWnd::CloseRequested, this, &CMainFrame::close);
+  connect(&m_viewRelay, &CViewWindowRelay::LocationPicked, this, &CMainFrame::OnLocationPicked);
+  connect(&m_viewRelay, &CViewWindowRelay::FilesDropped, this, qOverload<const QStringList&>(&CMainFrame::StartPlayList));
+  connect(&m_viewRelay, &CViewWindowRelay::CloseRequested, this, &CMainFrame::close);
   qApp->installEventFilter(this);
 
   PlaceWindows();
@@ -366,7 +366,7 @@ void CMainFrame::PlaceWindows() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
   move(work.left() + (work.width() - frameWidth) / 2, kFrameTop);
-  QWidget* view = m_viewWnd.Window();
+  QWidget* view = m_viewRelay.Window();
   if (view == nullptr) return;
   // Directly below: the view's top edge on the main window's bottom edge.
   view->move(view->frameGeometry().left(), frameGeometry().bottom() + 1);
@@ -406,7 +406,7 @@ QString CMainFrame::PaneText(int pane) const {
 }
 
 bool CMainFrame::IsCommandEnabled(CommandId id) {
-  if (id == CmdSavePicture) return CanSaveViewPicture(m_viewWnd.Library(), m_viewWnd.Window());
+  if (id == CmdSavePicture) return CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());
   if (id == CmdExportClip) return CanExportClip();
   if (id == CmdSaveRecording)
     return m_context.store->GetFrameCount() > 0 && !m_context.store->IsLoading();
@@ -440,7 +440,7 @@ void CMainFrame::RunCommand(CommandId id) {
       case CmdKickOff: m_context.store->SendCommand("(dispstart)"); break;
       case CmdFoulLeft: OnFoul(-1); break;
       case CmdFoulRight: OnFoul(+1); break;
-      case CmdDropBall: m_viewWnd.DropBall(); break;
+      case CmdDropBall: m_viewRelay.DropBall(); break;
       case CmdToggleDebug: OnToggleDebug(); break;
       case CmdAbout: OnAbout(); break;
       case CmdControlWindow: OnControlWindow(); break;
@@ -553,7 +553,7 @@ void CMainFrame::OnSavePicture() {
                                                     QStringLiteral("PNG pictures (*.png)"));
   if (path.isEmpty()) return;
   QString why;
-  if (!SaveViewPicture(m_viewWnd.Library(), m_viewWnd.Window(), path, why))
+  if (!SaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window(), path, why))
     QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
 }
 
@@ -769,7 +769,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // Receiving stops before any window goes away.
   m_context.store->Disconnect();
   event->accept();
-  if (m_viewWnd.Window() != nullptr) m_viewWnd.Window()->hide();
+  if (m_viewRelay.Window() != nullptr) m_viewRelay.Window()->hide();
   m_debugWnd->hide();
   m_moments->StatisticsWnd()->hide();
   emit Closed();

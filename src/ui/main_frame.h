@@ -19,7 +19,7 @@
 
 #include "ui/app_context.h"
 #include "ui/command_ids.h"
-#include "ui/view3d_wnd.h"
+#include "ui/view_window_relay.h"
 
 class CClipExport;
 class CDebugWnd;
@@ -82,7 +82,7 @@ class CMainFrame : public QMainWindow {
   CNetToolBar* NetToolBar() const { return m_netToolBar; }
   CPositionBar* PositionBar() const { return m_positionBar; }
   CDebugWnd* DebugWnd() const { return m_debugWnd.get(); }
-  CView3DWnd& ViewWnd() { return m_viewWnd; }
+  CViewWindowRelay& ViewRelay() { return m_viewRelay; }
   CPlayback& Playback() { return *m_playback; }
   CMomentCommands& Moments() { return *m_moments; }
   // The pane beside the position: the cycle on screen, the speed, what a jump found.
@@ -157,7 +157,7 @@ class CMainFrame : public QMainWindow {
   CPositionBar* m_positionBar = nullptr;
   QLabel* m_panes[3] = {};
   QWidget* m_positionPane = nullptr;
-  CView3DWnd m_viewWnd;
+  CViewWindowRelay m_viewRelay;
   QList<QByteArray> m_fileList;
   int m_nextFile = -1;  // index into m_fileList, -1: none (the next advance wraps)
   QSet<QByteArray> m_failedFiles;  // not tried again until given to StartPlayList again

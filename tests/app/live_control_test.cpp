@@ -156,7 +156,7 @@ TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
   ConnectFromToolbar();
   ASSERT_TRUE(WaitForFrames(30));
   Frame().UpdateCommands();
-  QWidget* view = Frame().ViewWnd().Window();
+  QWidget* view = Frame().ViewRelay().Window();
   view->activateWindow();
   QApplication::setActiveWindow(view);
 

@@ -244,7 +244,7 @@ TEST_F(MainFrameTest, FilesDroppedOnEitherWindowStartThePlayList) {
     const char* name;
     QWidget* widget;
   };
-  for (const Target& target : {Target{"main window", &Frame()}, Target{"3D view", Frame().ViewWnd().Window()}}) {
+  for (const Target& target : {Target{"main window", &Frame()}, Target{"3D view", Frame().ViewRelay().Window()}}) {
     SCOPED_TRACE(target.name);
     const QStringList files{longPath, TestData("head-200-v1.rcg")};
     Drop(target.widget, files);
@@ -261,7 +261,7 @@ TEST_F(MainFrameTest, FilesDroppedOnEitherWindowStartThePlayList) {
 TEST_F(MainFrameTest, ShortcutsWorkWhileTheViewHasTheFocus) {
   StartApp();
   Enter(Source::LogReady);
-  QWidget* view = Frame().ViewWnd().Window();
+  QWidget* view = Frame().ViewRelay().Window();
   view->activateWindow();
   QApplication::setActiveWindow(view);
   QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
@@ -496,7 +496,7 @@ TEST_F(MainFrameTest, KeysInTheDebugWindowAreItsOwn) {
 TEST_F(MainFrameTest, ClosingWhileConnectedStopsReceivingBeforeTheWindowsGo) {
   bool windowsShownAtStop = false;
   m_link.onStop = [&] {
-    windowsShownAtStop = m_app->MainFrame()->isVisible() && m_app->MainFrame()->ViewWnd().Window()->isVisible();
+    windowsShownAtStop = m_app->MainFrame()->isVisible() && m_app->MainFrame()->ViewRelay().Window()->isVisible();
   };
   StartApp(FakeLinks(m_link));
   Enter(Source::Receiving);
@@ -540,7 +540,7 @@ TEST_F(MainFrameTest, MainWindowHasAFixedSizeWithTheViewBelowIt) {
   EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane II "));
   EXPECT_EQ(Frame().minimumSize(), Frame().maximumSize());
   EXPECT_EQ(Frame().frameGeometry().top(), 50);
-  EXPECT_EQ(Frame().ViewWnd().Window()->frameGeometry().top(), Frame().frameGeometry().bottom() + 1);
+  EXPECT_EQ(Frame().ViewRelay().Window()->frameGeometry().top(), Frame().frameGeometry().bottom() + 1);
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Ready"));
   Frame().UpdateStatus();
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Please open file or connect server first."));

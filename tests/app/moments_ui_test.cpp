@@ -130,7 +130,7 @@ TEST_F(MomentsUiTest, PlayingKeysWorkInBothWindowsButNeverInTheBoxes) {
     const char* name;
     QWidget* widget;
   };
-  for (const Window& window : {Window{"main window", &Frame()}, Window{"3D view", Frame().ViewWnd().Window()}}) {
+  for (const Window& window : {Window{"main window", &Frame()}, Window{"3D view", Frame().ViewRelay().Window()}}) {
     window.widget->activateWindow();
     QApplication::setActiveWindow(window.widget);
     QTest::keyClick(window.widget, Qt::Key_Home);

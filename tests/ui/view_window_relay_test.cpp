@@ -1,4 +1,4 @@
-#include "ui/view3d_wnd.h"
+#include "ui/view_window_relay.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace {
 
 const char* const kProbePath = CORVANE_BIN_DIR "/libview-probe.so";
 
-class View3DWndTest : public testing::Test {
+class ViewWindowRelayTest : public testing::Test {
  protected:
   void SetUp() override {
     qputenv(kViewLibraryVariable, kProbePath);
@@ -40,11 +40,11 @@ class View3DWndTest : public testing::Test {
   }
 };
 
-TEST_F(View3DWndTest, LoadsTheNamedLibraryAttachesAndAsksForCameraTwo) {
+TEST_F(ViewWindowRelayTest, LoadsTheNamedLibraryAttachesAndAsksForCameraTwo) {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::red);
   QApplication::setWindowIcon(QIcon(pixmap));
-  CView3DWnd wnd;
+  CViewWindowRelay wnd;
   ASSERT_TRUE(wnd.LoadView());
   EXPECT_EQ(static_cast<void*>(wnd.Window()), probeWindow());
   EXPECT_STREQ(probeCallSequence(), "gcInit,gcSetCamera");
@@ -55,29 +55,29 @@ TEST_F(View3DWndTest, LoadsTheNamedLibraryAttachesAndAsksForCameraTwo) {
   QApplication::setWindowIcon(QIcon());
 }
 
-TEST_F(View3DWndTest, RefusesAMissingLibraryAndOneWithoutInit) {
+TEST_F(ViewWindowRelayTest, RefusesAMissingLibraryAndOneWithoutInit) {
   for (const char* path : {CORVANE_BIN_DIR "/no-such-view.so", CORVANE_BIN_DIR "/libview-no-init.so"}) {
     qputenv(kViewLibraryVariable, path);
-    CView3DWnd wnd;
+    CViewWindowRelay wnd;
     EXPECT_FALSE(wnd.LoadView()) << path;
     EXPECT_EQ(wnd.Window(), nullptr);
     EXPECT_EQ(wnd.Library().gcSetCamera, nullptr);
   }
 }
 
-TEST_F(View3DWndTest, DestructionDeletesTheLibrarysWindow) {
+TEST_F(ViewWindowRelayTest, DestructionDeletesTheLibrarysWindow) {
   {
-    CView3DWnd wnd;
+    CViewWindowRelay wnd;
     ASSERT_TRUE(wnd.LoadView());
     ASSERT_NE(probeWindow(), nullptr);
   }
   EXPECT_EQ(probeWindow(), nullptr);
 }
 
-TEST_F(View3DWndTest, DropBallPicksThePointUnderTheNextLeftRelease) {
-  CView3DWnd wnd;
+TEST_F(ViewWindowRelayTest, DropBallPicksThePointUnderTheNextLeftRelease) {
+  CViewWindowRelay wnd;
   ASSERT_TRUE(wnd.LoadView());
-  QSignalSpy picked(&wnd, &CView3DWnd::LocationPicked);
+  QSignalSpy picked(&wnd, &CViewWindowRelay::LocationPicked);
   probeSetPickedPoint(10.53f, -5.99f);
   wnd.DropBall();
   EXPECT_TRUE(wnd.IsLocating());
@@ -99,10 +99,10 @@ TEST_F(View3DWndTest, DropBallPicksThePointUnderTheNextLeftRelease) {
   EXPECT_EQ(picked.count(), 1);
 }
 
-TEST_F(View3DWndTest, AReleaseWithoutDropBallOrOfAnotherButtonSendsNothing) {
-  CView3DWnd wnd;
+TEST_F(ViewWindowRelayTest, AReleaseWithoutDropBallOrOfAnotherButtonSendsNothing) {
+  CViewWindowRelay wnd;
   ASSERT_TRUE(wnd.LoadView());
-  QSignalSpy picked(&wnd, &CView3DWnd::LocationPicked);
+  QSignalSpy picked(&wnd, &CViewWindowRelay::LocationPicked);
   Release(wnd.Window(), QPointF(5, 5));
   wnd.DropBall();
   Release(wnd.Window(), QPointF(5, 5), Qt::RightButton);
@@ -111,7 +111,7 @@ TEST_F(View3DWndTest, AReleaseWithoutDropBallOrOfAnotherButtonSendsNothing) {
   EXPECT_TRUE(wnd.IsLocating());
 }
 
-TEST(View3DWndUnits, MetresTimesSixteenCutTowardZero) {
+TEST(ViewWindowRelayUnits, MetresTimesSixteenCutTowardZero) {
   struct Case {
     float metres;
     std::int32_t units;
@@ -124,17 +124,17 @@ TEST(View3DWndUnits, MetresTimesSixteenCutTowardZero) {
                         {std::numeric_limits<float>::quiet_NaN(), 0},
                         {1e12f, std::numeric_limits<std::int32_t>::max()},
                         {-1e12f, std::numeric_limits<std::int32_t>::min()}};
-  for (const Case& c : cases) EXPECT_EQ(CView3DWnd::ToLocationUnits(c.metres), c.units) << c.metres;
+  for (const Case& c : cases) EXPECT_EQ(CViewWindowRelay::ToLocationUnits(c.metres), c.units) << c.metres;
 }
 
-TEST_F(View3DWndTest, RelaysTheContextMenuDroppedFilesAndTheCloseRequest) {
-  CView3DWnd wnd;
+TEST_F(ViewWindowRelayTest, RelaysTheContextMenuDroppedFilesAndTheCloseRequest) {
+  CViewWindowRelay wnd;
   ASSERT_TRUE(wnd.LoadView());
   QWidget* w = wnd.Window();
   w->show();
-  QSignalSpy menu(&wnd, &CView3DWnd::ContextMenuRequested);
-  QSignalSpy files(&wnd, &CView3DWnd::FilesDropped);
-  QSignalSpy closing(&wnd, &CView3DWnd::CloseRequested);
+  QSignalSpy menu(&wnd, &CViewWindowRelay::ContextMenuRequested);
+  QSignalSpy files(&wnd, &CViewWindowRelay::FilesDropped);
+  QSignalSpy closing(&wnd, &CViewWindowRelay::CloseRequested);
 
   QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 204));
   EXPECT_TRUE(QApplication::sendEvent(w, &context));
@@ -158,7 +158,7 @@ TEST_F(View3DWndTest, RelaysTheContextMenuDroppedFilesAndTheCloseRequest) {
   EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(View3DWndTest, KeysPressedInTheViewReachTheApplicationsShortcuts) {
+TEST_F(ViewWindowRelayTest, KeysPressedInTheViewReachTheApplicationsShortcuts) {
   QWidget main;
   QAction open(&main);
   open.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -166,7 +166,7 @@ TEST_F(View3DWndTest, KeysPressedInTheViewReachTheApplicationsShortcuts) {
   main.addAction(&open);
   QSignalSpy triggered(&open, &QAction::triggered);
   main.show();
-  CView3DWnd wnd;
+  CViewWindowRelay wnd;
   ASSERT_TRUE(wnd.LoadView());
   wnd.Window()->show();
   wnd.Window()->activateWindow();

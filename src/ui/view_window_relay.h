@@ -1,6 +1,7 @@
 #pragma once
-// Stands for the view library's own top-level window: loads the library, attaches to its
-// window through an event filter and relays what the user does there to the main window.
+// The host's side of the view library's own top-level window, which the library creates
+// (this object is no window itself): loads the library, attaches to its window through an
+// event filter and relays what the user does there to the main window.
 
 #include <QObject>
 #include <QPoint>
@@ -15,14 +16,14 @@
 // The environment variable that names another view library file (tests use the probe).
 inline constexpr const char* kViewLibraryVariable = "CORVANE_VIEW_LIBRARY";
 
-class CView3DWnd : public QObject {
+class CViewWindowRelay : public QObject {
   Q_OBJECT
 
  public:
-  explicit CView3DWnd(QObject* parent = nullptr);
-  ~CView3DWnd() override;
-  CView3DWnd(const CView3DWnd&) = delete;
-  CView3DWnd& operator=(const CView3DWnd&) = delete;
+  explicit CViewWindowRelay(QObject* parent = nullptr);
+  ~CViewWindowRelay() override;
+  CViewWindowRelay(const CViewWindowRelay&) = delete;
+  CViewWindowRelay& operator=(const CViewWindowRelay&) = delete;
 
   // Loads the library (beside the executable, or the file CORVANE_VIEW_LIBRARY names),
   // creates its window, attaches to it and selects camera 2. False when the library, its

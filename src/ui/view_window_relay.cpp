@@ -1,4 +1,4 @@
-#include "ui/view3d_wnd.h"
+#include "ui/view_window_relay.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,11 +16,11 @@
 #include "match/integer_cut.h"
 #include "ui/dropped_paths.h"
 
-CView3DWnd::CView3DWnd(QObject* parent) : QObject(parent) {}
+CViewWindowRelay::CViewWindowRelay(QObject* parent) : QObject(parent) {}
 
-CView3DWnd::~CView3DWnd() { Release(); }
+CViewWindowRelay::~CViewWindowRelay() { Release(); }
 
-bool CView3DWnd::LoadView(const char* fileName) {
+bool CViewWindowRelay::LoadView(const char* fileName) {
   Release();
   const char* chosen = std::getenv(kViewLibraryVariable);
   const std::string path = LocateLibrary(fileName != nullptr ? fileName : kViewLibraryName,
@@ -43,7 +43,7 @@ bool CView3DWnd::LoadView(const char* fileName) {
   return true;
 }
 
-void CView3DWnd::Release() {
+void CViewWindowRelay::Release() {
   // The library's window runs the library's code: it goes before the code is unloaded.
   if (!m_window.isNull()) {
     m_window->removeEventFilter(this);
@@ -54,18 +54,18 @@ void CView3DWnd::Release() {
   m_library.Unload();
 }
 
-void CView3DWnd::DropBall() {
+void CViewWindowRelay::DropBall() {
   if (m_library.gcLocatingMode == nullptr) return;
   m_locating = true;
   m_library.gcLocatingMode(1);
 }
 
-std::int32_t CView3DWnd::ToLocationUnits(float metres) {
+std::int32_t CViewWindowRelay::ToLocationUnits(float metres) {
   // A library may answer anything; the cut is well defined for any value.
   return ToSixteenths(static_cast<double>(metres));
 }
 
-void CView3DWnd::OnLeftButtonReleased(const QPointF& position) {
+void CViewWindowRelay::OnLeftButtonReleased(const QPointF& position) {
   if (!m_locating || m_library.gcLocatingMode == nullptr) return;
   float x = static_cast<float>(position.x());
   float y = static_cast<float>(position.y());
@@ -75,7 +75,7 @@ void CView3DWnd::OnLeftButtonReleased(const QPointF& position) {
   emit LocationPicked(ToLocationUnits(x), ToLocationUnits(y));
 }
 
-bool CView3DWnd::eventFilter(QObject* watched, QEvent* event) {
+bool CViewWindowRelay::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_window.data()) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::ContextMenu:
