@@ -1,5 +1,6 @@
-// Loading the bundled full match through the store against a bare gzread of the same file,
-// and what the store keeps in memory per frame. Prints the measured ratios.
+// Loading the bundled full match (or the log named) through the store against a bare gzread
+// of the same file, and what the store keeps in memory per frame. Prints the measured ratios
+// beside the goal for the log's kind: text logs are parsed as well as read.
 
 #include <unistd.h>
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "sources/log_reader.h"
 #include "sources/match_store.h"
 
 namespace {
@@ -80,9 +82,12 @@ int main(int argc, char** argv) {
   const double reserved =
       static_cast<double>(store.GetFrameCapacity() * sizeof(MatchFrame)) / frames;
   const double touched = static_cast<double>(resident) / frames;
-  std::printf("file: %s (%lld bytes uncompressed, %d frames)\n", path.c_str(), bytes, frames);
-  std::printf("bare gzread: %.1f ms, OpenLog until done: %.1f ms, ratio %.2f (goal <= 1.3)\n",
-              bestBare * 1e3, bestStore * 1e3, bestStore / bestBare);
+  const int version = store.GetLogVersion();
+  const bool text = version >= CLogReader::kFirstTextVersion;
+  std::printf("file: %s (log version %s%d, %lld bytes uncompressed, %d frames)\n", path.c_str(),
+              text ? "text " : "", version, bytes, frames);
+  std::printf("bare gzread: %.1f ms, OpenLog until done: %.1f ms, ratio %.2f (goal <= %s)\n",
+              bestBare * 1e3, bestStore * 1e3, bestStore / bestBare, text ? "1.5" : "1.3");
   std::printf("sizeof(MatchFrame): %zu bytes (goal: store memory <= 1.1 x per frame)\n",
               sizeof(MatchFrame));
   std::printf("store memory per frame, resident: %.0f bytes, %.3f x\n", touched,

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 
-class CGzStream {
+#include "sources/byte_source.h"
+
+class CGzStream final : public IByteSource {
  public:
   CGzStream();
-  ~CGzStream();
+  ~CGzStream() override;
   CGzStream(const CGzStream&) = delete;
   CGzStream& operator=(const CGzStream&) = delete;
 
@@ -18,9 +20,9 @@ class CGzStream {
   bool Open(const char* path);
   // Bytes read (at most count), 0 at the end or when not open, -1 once the data that could
   // be read is used up and the rest cannot be: a read error, damaged or cut-short gzip data.
-  int Read(void* buffer, unsigned count);
+  int Read(void* buffer, unsigned count) override;
   // False once the end has been reached and every byte read.
-  bool NotEof() const;
+  bool NotEof() const override;
   // Back to the first byte. False when that is no longer possible (a pipe read past its
   // first buffer).
   bool Rewind();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "sources/gz_stream.h"
+#include "sources/byte_source.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr std::size_t kLargestBufferSize = CLineReader::kMaxLineLength + kChunk;
 
 }  // namespace
 
-CLineReader::CLineReader(CGzStream& in, std::function<bool()> stopRequested)
+CLineReader::CLineReader(IByteSource& in, std::function<bool()> stopRequested)
     : m_in(in), m_stopRequested(std::move(stopRequested)), m_buffer(kFirstBufferSize) {}
 
 bool CLineReader::Fill(bool& error) {

@@ -1,5 +1,5 @@
 #pragma once
-// Splits a gz stream into lines of bounded length. A longer "line" is read past in chunks
+// Splits a byte source into lines of bounded length. A longer "line" is read past in chunks
 // and reported, never held whole.
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class CGzStream;
+class IByteSource;
 
 class CLineReader {
  public:
@@ -24,7 +24,7 @@ class CLineReader {
   };
 
   // in must outlive the reader; stopRequested may be empty.
-  explicit CLineReader(CGzStream& in, std::function<bool()> stopRequested = {});
+  explicit CLineReader(IByteSource& in, std::function<bool()> stopRequested = {});
 
   // line stays valid until the next call.
   Line Next(std::string_view& line);
@@ -34,7 +34,7 @@ class CLineReader {
   // on a read error.
   bool Fill(bool& error);
 
-  CGzStream& m_in;
+  IByteSource& m_in;
   std::function<bool()> m_stopRequested;
   std::vector<char> m_buffer;
   std::size_t m_begin = 0;

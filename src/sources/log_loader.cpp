@@ -21,7 +21,8 @@ bool CLogLoader::Run(const std::string& path) {
 }
 
 LoadResult CLogLoader::Read(const std::string& path) {
-  CLogReader reader([this] { return StopRequested(); });
+  // Inflating on a thread of its own overlaps it with decoding and storing the records.
+  CLogReader reader([this] { return StopRequested(); }, CLogReader::Inflate::Ahead);
   if (!reader.Open(path)) return reader.Result();
   m_version = reader.Version();
   const DisplayProtocol protocol =

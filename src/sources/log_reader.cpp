@@ -53,7 +53,8 @@ std::optional<ServerParams> CarriedServerParams(const TextServerValues& values) 
   return params;
 }
 
-CLogReader::CLogReader(StopCheck stopRequested) : m_stopRequested(std::move(stopRequested)) {}
+CLogReader::CLogReader(StopCheck stopRequested, Inflate inflate)
+    : m_stopRequested(std::move(stopRequested)), m_inflate(inflate) {}
 
 bool CLogReader::Open(const std::string& path) {
   m_version = 0;
@@ -64,6 +65,8 @@ bool CLogReader::Open(const std::string& path) {
   m_record.fill(0);
   m_lines.reset();
   m_line = {};
+  m_ahead.reset();
+  m_source = &m_in;
   m_textState = TextMatchState{};
   m_frame = MatchFrame{};
   if (!m_in.Open(path.c_str())) return Finish(LoadCannotOpen);
@@ -74,11 +77,14 @@ bool CLogReader::Open(const std::string& path) {
   if (std::memcmp(header, "ULG", 3) != 0) {
     m_version = 1;
     if (!m_in.Rewind()) return Finish(LoadCannotOpen);
+    StartRecords();
   } else if (header[3] == 2 || header[3] == 3) {
     m_version = header[3];
+    StartRecords();
   } else if (header[3] >= '0' + kFirstTextVersion && header[3] <= '0' + kLastTextVersion) {
     // The rest of a text log's first line is its line feed (or a carriage return first).
-    m_lines = std::make_unique<CLineReader>(m_in, m_stopRequested);
+    StartRecords();
+    m_lines = std::make_unique<CLineReader>(*m_source, m_stopRequested);
     std::string_view rest;
     if (m_lines->Next(rest) != CLineReader::Line::Whole || !rest.empty()) {
       return Finish(LoadNotALog);
@@ -103,8 +109,19 @@ bool CLogReader::Next() {
   }
 }
 
+void CLogReader::StartRecords() {
+  if (m_inflate != Inflate::Ahead) return;
+  m_ahead = std::make_unique<CReadAhead>(m_in);
+  m_source = m_ahead.get();
+}
+
 bool CLogReader::Finish(LoadResult result) {
   m_result = result;
+  // The read-ahead thread is done with the stream before it closes.
+  m_lines.reset();
+  m_line = {};
+  m_ahead.reset();
+  m_source = &m_in;
   m_in.Close();
   return false;
 }
@@ -134,7 +151,7 @@ CLogReader::Step CLogReader::ReadWhole(void* buffer, std::size_t count) {
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const int got = m_in.Read(bytes + done, static_cast<unsigned>(count - done));
+    const int got = m_source->Read(bytes + done, static_cast<unsigned>(count - done));
     if (got < 0) return Step::Short;
     if (got == 0) return done == 0 ? Step::End : Step::Short;
     done += static_cast<std::size_t>(got);
@@ -162,7 +179,7 @@ CLogReader::Step CLogReader::SkipMessage() {
 }
 
 bool CLogReader::NextV1() {
-  while (m_in.NotEof()) {
+  while (m_source->NotEof()) {
     if (Stopping()) return Finish(LoadStopped);
     if (TooLongWithoutShow()) return FinishWithoutShow();
     const Step step = ReadWhole(m_record.data(), kDisplayRecordV1Size);
@@ -177,7 +194,7 @@ bool CLogReader::NextV1() {
 
 bool CLogReader::NextV2() {
   std::uint8_t* record = m_record.data();
-  while (m_in.NotEof()) {
+  while (m_source->NotEof()) {
     if (Stopping()) return Finish(LoadStopped);
     if (TooLongWithoutShow()) return FinishWithoutShow();
     Step step = ReadWhole(record, kTypeSize);
@@ -201,7 +218,7 @@ bool CLogReader::NextV2() {
 bool CLogReader::NextV3() {
   std::uint8_t* record = m_record.data();
   std::uint8_t type[kTypeSize];
-  while (m_in.NotEof()) {
+  while (m_source->NotEof()) {
     if (Stopping()) return Finish(LoadStopped);
     if (TooLongWithoutShow()) return FinishWithoutShow();
     Step step = ReadWhole(type, kTypeSize);

@@ -21,6 +21,7 @@
 #include "sources/gz_stream.h"
 #include "sources/line_reader.h"
 #include "sources/load_result.h"
+#include "sources/read_ahead.h"
 
 // The analysis's two values as a text record carried them; a value the record lacked is the
 // server's default. None when the record carried neither.
@@ -32,7 +33,11 @@ class CLogReader {
   // LoadStopped.
   using StopCheck = std::function<bool()>;
 
-  explicit CLogReader(StopCheck stopRequested = {});
+  // Where the file is inflated: on the thread that calls Next, or on a thread of its own a
+  // few blocks ahead of the records (for a whole load, whose decoding then overlaps it).
+  enum class Inflate { OnCallersThread, Ahead };
+
+  explicit CLogReader(StopCheck stopRequested = {}, Inflate inflate = Inflate::OnCallersThread);
   CLogReader(const CLogReader&) = delete;
   CLogReader& operator=(const CLogReader&) = delete;
 
@@ -65,6 +70,8 @@ class CLogReader {
   bool NextV2();
   bool NextV3();
   bool NextText();
+  // Reads the records after the header from here on.
+  void StartRecords();
   // Reads exactly count bytes; Short on a partial read or a read error, End when nothing at
   // all was left.
   Step ReadWhole(void* buffer, std::size_t count);
@@ -81,7 +88,11 @@ class CLogReader {
   bool FinishAt(Step step);
 
   StopCheck m_stopRequested;
+  Inflate m_inflate;
   CGzStream m_in;
+  // Reads m_in ahead on its own thread while the records are read, when asked for.
+  std::unique_ptr<CReadAhead> m_ahead;
+  IByteSource* m_source = &m_in;  // where the records are read from
   int m_version = 0;
   LoadResult m_result = LoadNone;
   bool m_sawShow = false;
