@@ -60,22 +60,22 @@ class CBenchWindow : public CViewWindow {
  public:
   using CViewWindow::CViewWindow;
   void DrawNow() {
-    makeCurrent();
-    paintGL();
-    context()->functions()->glFinish();
+    MakeCurrent();
+    Paint();
+    Context()->functions()->glFinish();
   }
   // The cheapest picture there is: the same framebuffer, only cleared.
   void ClearNow() {
-    makeCurrent();
-    QOpenGLFunctions* gl = context()->functions();
+    MakeCurrent();
+    QOpenGLFunctions* gl = Context()->functions();
     gl->glClearColor(0.5f, 0.65f, 0.85f, 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     gl->glFinish();
   }
   QString Renderer() {
-    makeCurrent();
+    MakeCurrent();
     return QString::fromLatin1(
-        reinterpret_cast<const char*>(context()->functions()->glGetString(GL_RENDERER)));
+        reinterpret_cast<const char*>(Context()->functions()->glGetString(GL_RENDERER)));
   }
 };
 

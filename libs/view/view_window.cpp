@@ -1,12 +1,17 @@
 #include "view_window.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +47,15 @@ CViewWindow::CViewWindow(ViewClock clock) : m_clock(std::move(clock)) {
   resize(1024, 640);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_DeleteOnClose, false);
-  // paintGL clears the whole picture itself: Qt's own clear before it would be a second one.
-  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  // The surface covers the whole window: nothing of the widget itself is ever seen.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  m_surface = new QWindow;
+  m_surface->setSurfaceType(QSurface::OpenGLSurface);
+  m_surface->setFormat(QSurfaceFormat::defaultFormat());
+  m_surface->installEventFilter(this);
+  m_container = QWidget::createWindowContainer(m_surface, this);
+  m_container->setFocusPolicy(Qt::NoFocus);
+  m_container->setGeometry(rect());
   m_wake = new QTimer(this);
   m_wake->setSingleShot(true);
   connect(m_wake, &QTimer::timeout, this, &CViewWindow::OnWake);
@@ -54,29 +66,46 @@ CViewWindow::CViewWindow(ViewClock clock) : m_clock(std::move(clock)) {
 
 CViewWindow::~CViewWindow() {
   ReleaseGl();
-  // The base class destroys the context later, when this part of the window is gone.
-  if (context() != nullptr) disconnect(context(), nullptr, this, nullptr);
+  delete m_context;
+  m_context = nullptr;
+  delete m_offscreen;
+  m_offscreen = nullptr;
 }
 
 void CViewWindow::ReleaseGl() {
-  if (!m_glReady || context() == nullptr) return;
-  makeCurrent();
+  if (!m_glReady || !MakeCurrent()) return;
+  delete m_grab;
+  m_grab = nullptr;
   m_pitch.Destroy();
   m_players.Destroy();
   m_ball.Destroy();
   m_shader.Destroy();
   m_instancedShader.Destroy();
   m_sprites.Destroy();
-  doneCurrent();
+  m_context->doneCurrent();
   m_glReady = false;
 }
 
-void CViewWindow::initializeGL() {
-  // The context goes away with the window's native surface; its objects go with it.
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &CViewWindow::ReleaseGl,
-          Qt::UniqueConnection);
-  const QSurfaceFormat format = context()->format();
-  const bool enough = !context()->isOpenGLES() &&
+bool CViewWindow::MakeCurrent() {
+  if (m_context == nullptr) return false;
+  if (m_surface->handle() != nullptr) return m_context->makeCurrent(m_surface);
+  if (m_offscreen == nullptr) {
+    m_offscreen = new QOffscreenSurface;
+    m_offscreen->setFormat(m_context->format());
+    m_offscreen->create();
+  }
+  return m_context->makeCurrent(m_offscreen);
+}
+
+bool CViewWindow::EnsureGl() {
+  if (m_glReady) return true;
+  if (m_glFailed) return false;
+  m_context = new QOpenGLContext;
+  m_context->setFormat(QSurfaceFormat::defaultFormat());
+  m_context->setShareContext(QOpenGLContext::globalShareContext());
+  const bool made = m_context->create() && MakeCurrent();
+  const QSurfaceFormat format = m_context->format();
+  const bool enough = made && !m_context->isOpenGLES() &&
                       (format.majorVersion() > 3 ||
                        (format.majorVersion() == 3 && format.minorVersion() >= 3));
   if (!enough || !m_shader.Create() || !m_instancedShader.Create(true) || !m_sprites.Create()) {
@@ -84,31 +113,94 @@ void CViewWindow::initializeGL() {
     m_shader.Destroy();
     m_instancedShader.Destroy();
     m_sprites.Destroy();
+    if (made) m_context->doneCurrent();
+    m_glFailed = true;
     ShowNotice();
-    return;
+    return false;
   }
   m_pitch.Create();
   m_players.Create();
   m_ball.Create();
   m_glReady = true;
-  if (m_notice != nullptr) m_notice->hide();
+  return true;
 }
 
-// A child widget, not the GL painter: the painter's shaders would stay in Qt's shared GL
-// context after the window, with nothing left to free them once this library is unloaded.
+// A child widget in place of the surface, whose native window would cover any widget.
 void CViewWindow::ShowNotice() {
   if (m_notice == nullptr) {
     m_notice = new QLabel(tr("OpenGL 3.3 is not available"), this);
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setStyleSheet(QStringLiteral("background-color: rgb(30, 60, 30); color: white;"));
   }
+  m_container->hide();
   m_notice->setGeometry(rect());
   m_notice->show();
 }
 
-void CViewWindow::resizeGL(int, int) {
-  m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
+void CViewWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_container->setGeometry(rect());
   if (m_notice != nullptr) m_notice->setGeometry(rect());
+  m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
+  RequestFrame();
+}
+
+void CViewWindow::RequestFrame() {
+  if (m_surface->isExposed()) m_surface->requestUpdate();
+}
+
+void CViewWindow::DrawOnScreen() {
+  if (!m_surface->isExposed() || !EnsureGl() || !MakeCurrent()) return;
+  m_context->functions()->glBindFramebuffer(GL_FRAMEBUFFER, m_context->defaultFramebufferObject());
+  Paint();
+  m_context->swapBuffers(m_surface);
+}
+
+QImage CViewWindow::grabFramebuffer() {
+  if (!EnsureGl() || !MakeCurrent()) return QImage();
+  const QSize pixels = size() * devicePixelRatioF();
+  if (m_grab == nullptr || m_grab->size() != pixels) {
+    delete m_grab;
+    m_grab = new QOpenGLFramebufferObject(pixels, QOpenGLFramebufferObject::CombinedDepthStencil);
+  }
+  m_grab->bind();
+  Paint();
+  QImage image = m_grab->toImage();
+  m_grab->release();
+  image.setDevicePixelRatio(devicePixelRatioF());
+  return image;
+}
+
+bool CViewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_surface) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+      DrawOnScreen();
+      return event->type() == QEvent::UpdateRequest;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+      // The surface lies at the window's origin and covers it: positions stay as they are.
+      QCoreApplication::sendEvent(this, event);
+      return true;
+    case QEvent::MouseButtonPress: {
+      QCoreApplication::sendEvent(this, event);
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::RightButton) {
+        // What a widget window makes of a right press: a context menu request.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, mouse->position().toPoint(),
+                               mouse->globalPosition().toPoint(), mouse->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 void CViewWindow::UpdateCamera() {
@@ -139,19 +231,17 @@ void CViewWindow::ScheduleWake(double now) {
 
 void CViewWindow::OnWake() {
   UpdateCamera();
-  update();
+  RequestFrame();
 }
 
-void CViewWindow::paintGL() {
+void CViewWindow::Paint() {
+  if (!m_glReady) return;
   ++m_framesDrawn;
   m_camera.SetViewport(static_cast<float>(width()), static_cast<float>(height()));
   const double now = m_clock();
-  QOpenGLFunctions* gl = context()->functions();
-  if (!m_glReady) {
-    gl->glClearColor(30 / 255.0f, 60 / 255.0f, 30 / 255.0f, 1.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-    return;
-  }
+  QOpenGLFunctions* gl = m_context->functions();
+  const QSize pixels = size() * devicePixelRatioF();
+  gl->glViewport(0, 0, pixels.width(), pixels.height());
   // The one clear of the picture, in the colour of the sky at the horizon.
   gl->glClearColor(0.80f, 0.86f, 0.92f, 1.0f);
   gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -185,7 +275,7 @@ void CViewWindow::SetGame(const char* left, const char* right, const char* leftL
                           const char* rightLogo) {
   m_scoreBoard.SetGame(Text(left, kTeamNameWidth), Text(right, kTeamNameWidth),
                        Text(leftLogo, kLogoPathWidth), Text(rightLogo, kLogoPathWidth));
-  update();
+  RequestFrame();
 }
 
 void CViewWindow::RenderScene(const SceneRecord& scene) {
@@ -198,18 +288,18 @@ void CViewWindow::RenderScene(const SceneRecord& scene) {
   if (m_lastSceneAt >= 0.0) m_animationTime += std::clamp(now - m_lastSceneAt, 0.0, kMaxAnimationStep);
   m_lastSceneAt = now;
   UpdateCamera();
-  update();
+  RequestFrame();
 }
 
 void CViewWindow::AddMessage(const char* text) {
   if (text == nullptr) return;
   m_banners.Add(Text(text, kMessageWidth), m_clock());
-  update();
+  RequestFrame();
 }
 
 void CViewWindow::SetCamera(int camera) {
   m_camera.SetMode(camera);
-  update();
+  RequestFrame();
 }
 
 void CViewWindow::SetLocating(bool on) {
@@ -217,8 +307,10 @@ void CViewWindow::SetLocating(bool on) {
   m_dragging = false;
   if (on) {
     setCursor(Qt::CrossCursor);
+    m_surface->setCursor(Qt::CrossCursor);
   } else {
     unsetCursor();
+    m_surface->unsetCursor();
   }
 }
 
@@ -240,7 +332,7 @@ void CViewWindow::keyPressEvent(QKeyEvent* event) {
     SetCamera(key - Qt::Key_0);
   } else if (key == Qt::Key_V) {
     m_viewCones = !m_viewCones;
-    update();
+    RequestFrame();
   } else {
     event->ignore();
   }
@@ -260,7 +352,7 @@ void CViewWindow::mouseMoveEvent(QMouseEvent* event) {
   // Dragging from any camera starts the free orbit.
   if (m_camera.Mode() != CameraMode::FreeOrbit) m_camera.SetMode(5);
   m_camera.Orbit(static_cast<float>(delta.x()), static_cast<float>(delta.y()));
-  update();
+  RequestFrame();
 }
 
 void CViewWindow::mouseReleaseEvent(QMouseEvent* event) {
@@ -270,5 +362,5 @@ void CViewWindow::mouseReleaseEvent(QMouseEvent* event) {
 void CViewWindow::wheelEvent(QWheelEvent* event) {
   if (m_camera.Mode() != CameraMode::FreeOrbit) m_camera.SetMode(5);
   m_camera.Zoom(static_cast<float>(event->angleDelta().y()) / 120.0f);
-  update();
+  RequestFrame();
 }

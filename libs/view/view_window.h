@@ -1,11 +1,21 @@
 #pragma once
 // The view library's top-level window: draws the latest scene record layer by layer,
 // switches cameras by key and maps clicks to pitch points while locating.
+//
+// The picture goes straight to a native GL surface embedded in the window: a QOpenGLWidget
+// would be drawn into a texture and composed into the window again for every frame, which
+// under a software renderer costs more than the picture itself. Input that reaches the
+// surface is handed on to this widget, so that filters on the window see all of it.
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QWidget>
 
 class QLabel;
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 class QTimer;
+class QWindow;
 
 #include "ball_layer.h"
 #include "banner_layer.h"
@@ -17,7 +27,7 @@ class QTimer;
 #include "sprite_batch.h"
 #include "view_clock.h"
 
-class CViewWindow : public QOpenGLWidget {
+class CViewWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -46,11 +56,20 @@ class CViewWindow : public QOpenGLWidget {
   int FramesDrawn() const { return m_framesDrawn; }
   // True while the window will draw again by itself (the camera settling, a banner fading).
   bool Animating() const;
+  // Draws the current picture off screen at the window's size (in device pixels); a null
+  // image when GL is not available.
+  QImage grabFramebuffer();
 
  protected:
-  void initializeGL() override;
-  void resizeGL(int width, int height) override;
-  void paintGL() override;
+  // Makes the window's context current on its surface (off screen while it has none);
+  // false when GL is not available.
+  bool MakeCurrent();
+  QOpenGLContext* Context() const { return m_context; }
+  // Draws the picture into the bound framebuffer, which has the window's size.
+  void Paint();
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,7 +77,13 @@ class CViewWindow : public QOpenGLWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Creates the context and the layers once; false (and the notice shown) when GL 3.3 is
+  // not available.
+  bool EnsureGl();
   void ReleaseGl();
+  // Asks for a picture on screen; requests coalesce into one.
+  void RequestFrame();
+  void DrawOnScreen();
   void ShowNotice();
   void UpdateCamera();
   // Arms the wake timer for the next change that comes without a new scene.
@@ -77,6 +102,12 @@ class CViewWindow : public QOpenGLWidget {
   CBannerLayer m_banners;
   CSpriteBatch m_sprites;
   bool m_glReady = false;
+  bool m_glFailed = false;
+  QOpenGLContext* m_context = nullptr;          // owned
+  QOffscreenSurface* m_offscreen = nullptr;     // owned; for pictures while hidden
+  QOpenGLFramebufferObject* m_grab = nullptr;   // owned; the off-screen picture
+  QWindow* m_surface = nullptr;                 // owned by its container
+  QWidget* m_container = nullptr;               // owned by the window
   QLabel* m_notice = nullptr;  // owned by the window
   bool m_locating = false;
   bool m_viewCones = false;

@@ -15,6 +15,7 @@
 #include "ui/main_frame.h"
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
+#include "ui/view_picture.h"
 
 namespace {
 
@@ -27,7 +28,13 @@ void Save(const QPixmap& picture, const QString& path) {
 void TakeScreenshot(CMainFrame& frame, const QString& dir) {
   QDir().mkpath(dir);
   Save(frame.grab(), dir + QStringLiteral("/main.png"));
-  if (QWidget* view = frame.ViewRelay().Window()) Save(view->grab(), dir + QStringLiteral("/view.png"));
+  // The view draws straight to the screen: its picture comes from the library itself, and
+  // only a view that draws nothing (its notice instead) is grabbed as a widget.
+  if (QWidget* view = frame.ViewRelay().Window()) {
+    QString why;
+    if (!SaveViewPicture(frame.ViewRelay().Library(), view, dir + QStringLiteral("/view.png"), why))
+      Save(view->grab(), dir + QStringLiteral("/view.png"));
+  }
   if (QWidget* statistics = frame.Moments().StatisticsWnd(); statistics->isVisible())
     Save(statistics->grab(), dir + QStringLiteral("/statistics.png"));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QWidget>
 
 #include "gl_test_app.h"
 
@@ -29,8 +30,6 @@ TEST(ViewLibraryTest, ExportsTheEntryPointsAndDrawsIntoItsOwnWindow) {
   EXPECT_EQ(static_cast<QWidget*>(library.gcInit()), window);  // one window per process
   EXPECT_TRUE(window->isWindow());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Corvane 3D"));
-  auto* gl = qobject_cast<QOpenGLWidget*>(window);
-  ASSERT_NE(gl, nullptr);
   window->resize(640, 400);
   window->show();
   library.gcSetGame("HELIOS_base", "HELIOS_opponent", "logos\\missing.bmp", "");
@@ -41,7 +40,9 @@ TEST(ViewLibraryTest, ExportsTheEntryPointsAndDrawsIntoItsOwnWindow) {
   library.gcRenderScene(&scene);
   library.gcRenderScene(nullptr);
   library.gcAddMessage(nullptr);
-  const QImage image = gl->grabFramebuffer();
+  ASSERT_NE(library.gcCaptureFrame, nullptr);
+  QImage image(640, 400, QImage::Format_RGBA8888);
+  ASSERT_EQ(library.gcCaptureFrame(640, 400, image.bits()), 1);
   const QRgb centre = image.pixel(image.width() / 4, image.height() / 3);
   EXPECT_GT(qGreen(centre), qRed(centre));
 

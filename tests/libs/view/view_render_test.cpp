@@ -61,6 +61,17 @@ class ViewRenderTest : public testing::Test {
     return n;
   }
 
+  // Pictures come a screen refresh after what asked for them, and a loaded X server may be
+  // late: waits until the pictures owed since a count are drawn, then lets an extra one show.
+  void Settle(int owed, int since) {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_window->FramesDrawn() - since < owed && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
   double m_now = 100.0;
   std::unique_ptr<CViewWindow> m_window;
   MatchFrame m_frame{};
@@ -94,19 +105,7 @@ TEST_F(ViewRenderTest, ARealFrameShowsThePitchThePlayersAndTheBall) {
 
 TEST_F(ViewRenderTest, DrawsOnlyWhenWhatItShowsChanges) {
   m_window->SetCamera(2);
-  auto flush = [] {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  };
-  // A loaded X server may deliver a repaint after the first few passes of the event loop:
-  // wait for the pictures a change owes before counting, then let any extra one show up.
-  auto settle = [&](int owed, int since) {
-    QElapsedTimer waited;
-    waited.start();
-    while (m_window->FramesDrawn() - since < owed && waited.elapsed() < 5000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    flush();
-  };
+  auto settle = [&](int owed, int since) { Settle(owed, since); };
   SceneRecord scene{};
   FillSceneRecord(m_frame, scene);
   m_window->RenderScene(scene);
@@ -184,8 +183,9 @@ TEST_F(ViewRenderTest, TheScoreBoardTextureIsMadeOnceForARunOfCycles) {
     m_frame.cycle = cycle;
     SceneRecord scene{};
     FillSceneRecord(m_frame, scene);
+    const int drawn = m_window->FramesDrawn();
     m_window->RenderScene(scene);
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    Settle(1, drawn);
   };
   show(100);
   const CSpriteBatch& sprites = m_window->Sprites();
