@@ -10,6 +10,9 @@
 #include <cstring>
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "match/big_endian.h"
 #include "match/wire_format.h"
@@ -176,4 +179,17 @@ std::string RecordingFileName(std::time_t when, const std::string& leftTeam,
     return out;
   };
   return std::string(stamp) + "-" + clean(leftTeam) + "-vs-" + clean(rightTeam) + ".rcg.gz";
+}
+
+std::string FreeRecordingPath(const std::string& folder, const std::string& name) {
+  static constexpr std::string_view kEnd = ".rcg.gz";
+  const bool known = name.size() > kEnd.size() && name.ends_with(kEnd);
+  const std::string stem = known ? name.substr(0, name.size() - kEnd.size()) : name;
+  const std::string end = known ? std::string(kEnd) : std::string();
+  std::string path = folder + "/" + name;
+  std::error_code ignored;
+  for (int n = 2; std::filesystem::exists(path, ignored); ++n) {
+    path = folder + "/" + stem + "-" + std::to_string(n) + end;
+  }
+  return path;
 }

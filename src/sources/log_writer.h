@@ -28,3 +28,6 @@ std::string RecordingsFolder();
 // characters that do not belong in a file name replaced.
 std::string RecordingFileName(std::time_t when, const std::string& leftTeam,
                               const std::string& rightTeam);
+// folder/name when no such file is there yet, else the first free of folder/name with "-2",
+// "-3", ... before ".rcg.gz": two recordings saved within one second keep both.
+std::string FreeRecordingPath(const std::string& folder, const std::string& name);

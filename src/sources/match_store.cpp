@@ -68,8 +68,9 @@ void CMatchStore::BeginLog() {
   // Neither an old log nor a live link may feed the new log's frames.
   StopLoader();
   if (m_link) m_link->Stop();
+  if (m_holdsReceived) SaveReceived();
   std::lock_guard<std::mutex> lock(m_stateLock);
-  m_frames.Clear();
+  ClearFrames();
   m_holdsReceived = false;
   m_resumePending = false;
   m_sourceMode = SourceLogFile;
@@ -110,8 +111,8 @@ bool CMatchStore::Connect(const char* host, std::uint16_t port, int protocol) {
   if (held && server == m_liveServer) {
     m_resumePending = true;
   } else {
-    if (held) SaveAndClearReceived();
-    m_frames.Clear();
+    if (held) SaveReceived();
+    ClearFrames();
     m_resumePending = false;
   }
   m_holdsReceived = true;
@@ -155,9 +156,16 @@ bool CMatchStore::Disconnect() {
     }
   } else if (mode == SourceLogFile) {
     StopLoader();
+    // A received recording kept by the first Disconnect goes now: saved first.
+    if (m_holdsReceived) SaveReceived();
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_sourceMode = SourceNone;
     m_frames.ReleaseFrames();
+    {
+      std::lock_guard<std::mutex> saved(m_savedLock);
+      m_savedFrameCount = 0;
+    }
+    m_holdsReceived = false;
     m_linkState = LinkEmpty;
   }
   return true;
@@ -298,7 +306,12 @@ void CMatchStore::ResolveResume(int cycle, const std::string& leftTeam,
   if (otherTeams || startsAgain) SaveAndClearReceived();
 }
 
-void CMatchStore::SaveAndClearReceived() {
+bool CMatchStore::SaveReceived() {
+  const int held = m_frames.GetFrameCount();
+  {
+    std::lock_guard<std::mutex> lock(m_savedLock);
+    if (held == 0 || held == m_savedFrameCount) return false;
+  }
   TeamSnapshot teams{};
   m_frames.GetTeams(teams);
   SavedRecording saved;
@@ -309,15 +322,29 @@ void CMatchStore::SaveAndClearReceived() {
   } else if (std::filesystem::create_directories(folder, ignored), !std::filesystem::is_directory(folder)) {
     saved.error = "cannot make " + folder;
   } else {
-    saved.path = folder + "/" + RecordingFileName(std::time(nullptr), teams.leftTeam, teams.rightTeam);
+    saved.path = FreeRecordingPath(
+        folder, RecordingFileName(std::time(nullptr), teams.leftTeam, teams.rightTeam));
     const LogWriteResult result = SaveFrames(saved.path);
     if (!result.ok) saved.error = result.error;
   }
-  m_frames.Clear();
   std::lock_guard<std::mutex> lock(m_savedLock);
   saved.count = m_saved.count + 1;
   m_saved = saved;
+  return true;
 }
+
+void CMatchStore::SaveAndClearReceived() {
+  SaveReceived();
+  ClearFrames();
+}
+
+void CMatchStore::ClearFrames() {
+  m_frames.Clear();
+  std::lock_guard<std::mutex> lock(m_savedLock);
+  m_savedFrameCount = 0;
+}
+
+bool CMatchStore::SaveReceivedRecording() { return m_holdsReceived && SaveReceived(); }
 
 LogWriteResult CMatchStore::SaveFrames(const std::string& path) {
   std::vector<MatchFrame> frames(static_cast<std::size_t>(m_frames.GetFrameCount()));
@@ -326,7 +353,12 @@ LogWriteResult CMatchStore::SaveFrames(const std::string& path) {
   frames.resize(copied);
   TeamSnapshot teams{};
   m_frames.GetTeams(teams);
-  return WriteGameLogV3(path, frames, teams.leftTeam, teams.rightTeam);
+  const LogWriteResult result = WriteGameLogV3(path, frames, teams.leftTeam, teams.rightTeam);
+  if (result.ok) {
+    std::lock_guard<std::mutex> lock(m_savedLock);
+    m_savedFrameCount = static_cast<int>(copied);
+  }
+  return result;
 }
 
 CMatchStore::SavedRecording CMatchStore::GetSavedRecording() {

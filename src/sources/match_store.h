@@ -116,6 +116,12 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   SavedRecording GetSavedRecording();
   // Writes the frames held (received or loaded) as a version-3 game log.
   LogWriteResult SaveFrames(const std::string& path);
+  // Received frames are saved under RecordingsFolder() before anything drops them (a new
+  // match or another server, Disconnect of the kept recording, a log opened over it), unless
+  // they were saved since they last grew; loaded frames never are. This saves them so at the
+  // end of the program (after Disconnect); GetSavedRecording tells how it went. False when
+  // nothing needed saving.
+  bool SaveReceivedRecording();
 
   // The frames alone, for those that only read or feed them.
   CFrameStore& Frames() { return m_frames; }
@@ -135,8 +141,13 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // A show arrived after a reconnect: a new match (its cycle starts again, or other team
   // names) replaces the frames held, after they are saved; one that continues is appended.
   void ResolveResume(int cycle, const std::string& leftTeam, const std::string& rightTeam);
-  // Saves the received frames under RecordingsFolder() and forgets them.
+  // Saves the received frames under RecordingsFolder() unless they were saved since they
+  // last grew; false when nothing needed saving.
+  bool SaveReceived();
+  // SaveReceived, then forgets the frames.
   void SaveAndClearReceived();
+  // Forgets the frames, and with them what was saved of them.
+  void ClearFrames();
 
   CFrameStore m_frames;
   const Clock m_clock;
@@ -158,6 +169,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   std::atomic<bool> m_resumePending{false};
   std::mutex m_savedLock;
   SavedRecording m_saved;
+  // Frames held when they were last saved (automatically or on request); 0 after a clear.
+  int m_savedFrameCount = 0;
 
   // What the text datagrams of the current connection said so far (link receive thread;
   // reset by Connect).

@@ -175,12 +175,12 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
   connect(&m_playbackTimer, &QTimer::timeout, this, [this] { m_playback->OnPlaybackTick(); });
   connect(&m_nextLogTimer, &QTimer::timeout, this, &CMainFrame::OnNextLogTimer);
   connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
-  connect(&m_updateTimer, &QTimer::timeout, this, [this, savesReported = 0]() mutable {
+  connect(&m_updateTimer, &QTimer::timeout, this, [this] {
     m_moments->Update();
     UpdateCommands();
     CheckLoadedLog();
     ReportRejectedFrames();
-    savesReported = ReportSavedRecording(*m_context.store, *m_debugWnd, m_panes[0], savesReported);
+    m_reportedSaves = ReportSavedRecording(*m_context.store, *m_debugWnd, m_panes[0], m_reportedSaves);
   });
 }
 
@@ -766,8 +766,11 @@ std::unique_ptr<QMenu> CMainFrame::MakeContextMenu() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  // Receiving stops before any window goes away.
+  // Receiving stops before any window goes away; what was received and is not on disk yet
+  // is saved and said before the debug output closes.
   m_context.store->Disconnect();
+  m_context.store->SaveReceivedRecording();
+  m_reportedSaves = ReportSavedRecording(*m_context.store, *m_debugWnd, m_panes[0], m_reportedSaves);
   event->accept();
   if (m_viewRelay.Window() != nullptr) m_viewRelay.Window()->hide();
   m_debugWnd->hide();

@@ -175,4 +175,5 @@ class CMainFrame : public QMainWindow {
   QByteArray m_logPath;     // the log file last opened
   std::unique_ptr<CClipExport> m_clipExport;  // the clip being made, or the last one
   std::uint64_t m_reportedRejected = 0;
+  int m_reportedSaves = 0;  // automatic saves of received recordings said so far
 };

@@ -21,10 +21,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/command_line.h"
 #include "fake_link.h"
+#include "match/big_endian.h"
 #include "present/playback.h"
 #include "shell_fixture.h"
 #include "ui/connect_dlg.h"
@@ -508,6 +511,40 @@ TEST_F(MainFrameTest, ClosingWhileConnectedStopsReceivingBeforeTheWindowsGo) {
   EXPECT_TRUE(windowsShownAtStop);
   m_link.onStop = nullptr;
   EXPECT_NE(Store().GetLinkState(), LinkReceiving);
+}
+
+// Quitting keeps what was received: saved under the recordings folder first, and said in the
+// debug output and the status bar, whether the match was still coming in or kept by a
+// Disconnect.
+TEST_F(MainFrameTest, QuittingSavesTheReceivedFramesAndSaysWhere) {
+  for (const bool disconnectFirst : {false, true}) {
+    SCOPED_TRACE(disconnectFirst ? "the kept recording" : "while receiving");
+    StartApp(FakeLinks(m_link));
+    Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+    for (int cycle = 1; cycle <= 20; ++cycle) {
+      std::vector<std::uint8_t> show(kDisplayRecordV2Size, 0);
+      show[1] = 1;
+      show[kV2ShowInfoOffset] = 2;
+      std::memcpy(&show[kV2ShowInfoOffset + kLeftTeamNameOffset], "Alpha", 5);
+      std::memcpy(&show[kV2ShowInfoOffset + kRightTeamNameOffset], "Beta", 4);
+      WriteU16BE(&show[kV2ShowInfoOffset + 1464], static_cast<std::uint16_t>(cycle));
+      Store().OnDatagram(show.data(), show.size());
+    }
+    ASSERT_EQ(Store().GetFrameCount(), 20);
+    if (disconnectFirst) Frame().RunCommand(CmdDisconnect);
+    Frame().RunCommand(CmdExit);
+
+    const CMatchStore::SavedRecording saved = Store().GetSavedRecording();
+    ASSERT_EQ(saved.count, 1);
+    const QString said = QStringLiteral("Recording saved: ") + QFile::decodeName(saved.path.c_str());
+    EXPECT_TRUE(Frame().DebugWnd()->Text().contains(said)) << Frame().DebugWnd()->Text().toStdString();
+    EXPECT_EQ(Frame().PaneText(0), said);
+    EXPECT_EQ(saved.path.rfind(std::string(std::getenv("XDG_DATA_HOME")) + "/Ardenholt/Corvane II/recordings/", 0), 0u)
+        << saved.path;
+    CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
+    ASSERT_TRUE(reread.ReadLog(saved.path.c_str()));
+    EXPECT_EQ(reread.GetFrameCount(), 20);
+  }
 }
 
 // Datagrams with values no server sends leave no frame, and the debug output says how many.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <future>
 #include <limits>
 #include <string>
@@ -42,19 +44,22 @@ class FakeLink : public IMonitorLink {
   std::vector<std::string>& m_calls;
 };
 
+// Shows of one match between Alpha and Beta, cycles from firstCycle on.
+void FeedV2To(CMatchStore& store, int count, int firstCycle) {
+  for (int i = 0; i < count; ++i) {
+    test::V2Record r;
+    r.Mode(3).Cycle(firstCycle + i).Teams("Alpha", "Beta").Ball(i, 0, 0, 0);
+    store.OnDatagram(r.bytes.data(), r.bytes.size());
+  }
+}
+
 class MatchStoreTest : public testing::Test {
  protected:
   MatchStoreTest()
       : store("no-such-teams.conf", [this] { return now; },
               [this](CMatchStore& s) { return std::make_unique<FakeLink>(s, calls); }) {}
 
-  void FeedV2(int count, int firstCycle = 1) {
-    for (int i = 0; i < count; ++i) {
-      test::V2Record r;
-      r.Mode(3).Cycle(firstCycle + i).Teams("Alpha", "Beta").Ball(i, 0, 0, 0);
-      store.OnDatagram(r.bytes.data(), r.bytes.size());
-    }
-  }
+  void FeedV2(int count, int firstCycle = 1) { FeedV2To(store, count, firstCycle); }
 
   std::int64_t now = 1000;
   std::vector<std::string> calls;
@@ -376,7 +381,9 @@ TEST_F(MatchStoreTest, AReconnectKeepsTheMatchAndANewMatchIsSavedFirst) {
   ASSERT_EQ(saved.count, 1);
   EXPECT_EQ(saved.error, "");
   EXPECT_NE(saved.path.find("/Ardenholt/Corvane II/recordings/"), std::string::npos) << saved.path;
-  EXPECT_NE(saved.path.find("-Alpha-vs-Beta.rcg.gz"), std::string::npos) << saved.path;
+  // Named by date and teams ("-2", "-3", ... behind them when that name was taken).
+  EXPECT_NE(saved.path.find("-Alpha-vs-Beta"), std::string::npos) << saved.path;
+  EXPECT_TRUE(saved.path.ends_with(".rcg.gz")) << saved.path;
 
   CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
   reread.ReadLog(saved.path.c_str());
@@ -394,6 +401,97 @@ TEST_F(MatchStoreTest, AReconnectKeepsTheMatchAndANewMatchIsSavedFirst) {
   reread.GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "Alpha");
   EXPECT_STREQ(teams.rightTeam, "Beta");
+}
+
+// Received frames are saved before anything drops them, once until they grow again; loaded
+// frames never are. Each row but the last starts with 30 frames received from localhost.
+struct DropCase {
+  const char* name;
+  void (*act)(CMatchStore& store, const std::function<void(int, int)>& feed);
+  int saves;        // automatic saves after act
+  int savedFrames;  // frames the last automatic save holds
+  int framesLeft;   // frames the store holds after act (-1: still loading)
+  bool receives = true;
+};
+
+std::string DataLog(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+// A file the user chose, as File > Save Recording... writes it.
+std::string ChosenPath() {
+  const char* dir = std::getenv("TEST_TMPDIR");
+  return std::string(dir != nullptr ? dir : "/tmp/") + "chosen-recording.rcg.gz";
+}
+
+const DropCase kDropCases[] = {
+    {"the second disconnect", [](CMatchStore& s, const auto&) {
+       s.Disconnect();
+       s.Disconnect();
+     }, 1, 30, 0},
+    {"a log opened over the kept recording", [](CMatchStore& s, const auto&) {
+       s.Disconnect();
+       s.ReadLog(DataLog("head-200-v2.rcg").c_str());
+     }, 1, 30, 200},
+    {"a log opened while receiving", [](CMatchStore& s, const auto&) {
+       s.OpenLog(DataLog("head-200-v2.rcg").c_str());
+     }, 1, 30, -1},
+    {"the program's end", [](CMatchStore& s, const auto&) {
+       s.Disconnect();
+       EXPECT_TRUE(s.SaveReceivedRecording());
+       EXPECT_FALSE(s.SaveReceivedRecording()) << "nothing grew since";
+     }, 1, 30, 30},
+    {"another server after a new match was saved", [](CMatchStore& s, const auto& feed) {
+       s.Connect("localhost", 6000, 1);
+       feed(20, 1);
+       s.Connect("otherhost", 6000, 1);
+     }, 2, 20, 0},
+    {"saved by the user, not grown since", [](CMatchStore& s, const auto&) {
+       EXPECT_TRUE(s.SaveFrames(ChosenPath()).ok);
+       s.Disconnect();
+       s.Disconnect();
+       EXPECT_FALSE(s.SaveReceivedRecording());
+     }, 0, 0, 0},
+    {"saved by the user, grown since", [](CMatchStore& s, const auto& feed) {
+       EXPECT_TRUE(s.SaveFrames(ChosenPath()).ok);
+       feed(10, 31);
+       s.Disconnect();
+       s.Disconnect();
+     }, 1, 40, 0},
+    {"saved, then the end", [](CMatchStore& s, const auto&) {
+       s.Disconnect();
+       s.Disconnect();
+       EXPECT_FALSE(s.SaveReceivedRecording());
+     }, 1, 30, 0},
+    {"loaded frames", [](CMatchStore& s, const auto&) {
+       s.ReadLog(DataLog("head-200-v2.rcg").c_str());
+       s.ReadLog(DataLog("head-200-v3.rcg").c_str());
+       s.Disconnect();
+       EXPECT_FALSE(s.SaveReceivedRecording());
+     }, 0, 0, 0, false},
+};
+
+TEST_F(MatchStoreTest, ReceivedFramesAreSavedBeforeTheyAreDropped) {
+  for (const DropCase& c : kDropCases) {
+    SCOPED_TRACE(c.name);
+    CMatchStore live("no-such-teams.conf", [this] { return now; },
+                     [this](CMatchStore& s) { return std::make_unique<FakeLink>(s, calls); });
+    const auto feed = [&live](int count, int firstCycle) { FeedV2To(live, count, firstCycle); };
+    if (c.receives) {
+      live.Connect("localhost", 6000, 1);
+      feed(30, 1);
+    }
+    c.act(live, feed);
+    if (c.framesLeft >= 0) {
+      EXPECT_EQ(live.GetFrameCount(), c.framesLeft);
+    }
+    const CMatchStore::SavedRecording saved = live.GetSavedRecording();
+    ASSERT_EQ(saved.count, c.saves);
+    if (c.saves == 0) continue;
+    EXPECT_EQ(saved.error, "");
+    CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
+    reread.ReadLog(saved.path.c_str());
+    EXPECT_EQ(reread.GetLoadResult(), LoadComplete);
+    EXPECT_EQ(reread.GetFrameCount(), c.savedFrames);
+  }
 }
 
 TEST_F(MatchStoreTest, SendCommandGoesToTheLink) {

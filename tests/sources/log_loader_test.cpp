@@ -6,7 +6,9 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -424,6 +426,25 @@ TEST(LogWriter, AWrittenLogReadsBackToTheSameFrames) {
     }
   }
   EXPECT_FALSE(WriteGameLogV3("no-such-folder/x.rcg.gz", original.frames, "a", "b").ok);
+}
+
+// Two recordings saved within one second get names of their own; neither replaces the other.
+TEST(LogWriter, RecordingsOfTheSameSecondKeepEachTheirFile) {
+  const char* tmp = std::getenv("TEST_TMPDIR");
+  const std::string folder =
+      (tmp != nullptr ? std::string(tmp) : std::filesystem::temp_directory_path().string() + "/") +
+      "same-second";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  const std::string name = RecordingFileName(1700000000, "Alpha", "Beta");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; ++i) {
+    paths.push_back(FreeRecordingPath(folder, name));
+    std::ofstream(paths.back()) << i;
+  }
+  const std::string stem = folder + "/" + name.substr(0, name.size() - 7);
+  EXPECT_EQ(paths, (std::vector<std::string>{folder + "/" + name, stem + "-2.rcg.gz",
+                                              stem + "-3.rcg.gz"}));
 }
 
 }  // namespace
