@@ -70,12 +70,7 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                                  const char* rightTeam) {
   std::lock_guard<std::mutex> lock(m_lock);
-  MatchFrame fresh = frame;
-  fresh.eventKind = EventNone;
-  fresh.eventSide = 0;
-  fresh.eventPlayer = 0;
-  std::fill(std::begin(fresh.eventText), std::end(fresh.eventText), '\0');
-  const Uptake uptake = AppendFrame(fresh);
+  const Uptake uptake = AppendFrame(frame);
   if (uptake != Uptake::Stored) return uptake != Uptake::Full;
   SetTeamsLocked(leftTeam != nullptr ? leftTeam : "", rightTeam != nullptr ? rightTeam : "");
   return true;
@@ -102,6 +97,11 @@ CFrameStore::Uptake CFrameStore::AppendFrame(const MatchFrame& frame) {
     m_frames.Grow();
   }
   MatchFrame& current = m_frames.Append(frame);
+  // The event is the store's to find; whatever a source left in its fields goes.
+  current.eventKind = EventNone;
+  current.eventSide = 0;
+  current.eventPlayer = 0;
+  std::fill(std::begin(current.eventText), std::end(current.eventText), '\0');
   const std::size_t count = m_frames.Size();
   const MatchFrame* previous = count >= 2 ? &m_frames[count - 2] : nullptr;
   if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -83,7 +84,18 @@ int CGzStream::Read(void* buffer, unsigned count) {
   auto* to = static_cast<std::uint8_t*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    if (m_outStart == m_outEnd && !Fill()) break;
+    if (m_outStart == m_outEnd) {
+      const std::size_t want = count - done;
+      if (want >= kBufferSize && m_mode != Mode::Unknown) {
+        // A large request is decoded straight into the caller's buffer, with no copy.
+        m_outAtStart = false;
+        const std::size_t got = Decode(to + done, want);
+        if (got == 0) break;
+        done += got;
+        continue;
+      }
+      if (!Fill()) break;
+    }
     const std::size_t part = std::min<std::size_t>(count - done, m_outEnd - m_outStart);
     std::memcpy(to + done, m_out.get() + m_outStart, part);
     m_outStart += part;
@@ -139,58 +151,66 @@ bool CGzStream::Fill() {
     }
   }
   m_outAtStart = first;
-  m_outStart = m_outEnd = 0;
-  const bool filled = m_mode == Mode::Plain ? FillPlain() : FillGzip();
-  if (!filled) m_ended = true;
-  return filled;
+  m_outStart = 0;
+  m_outEnd = Decode(m_out.get(), kBufferSize);
+  return m_outEnd > 0;
 }
 
-bool CGzStream::FillPlain() {
+std::size_t CGzStream::Decode(std::uint8_t* to, std::size_t size) {
+  if (m_failed) m_ended = true;
+  if (m_ended) return 0;
+  const std::size_t got = m_mode == Mode::Plain ? ReadPlain(to, size) : Inflate(to, size);
+  if (got == 0) m_ended = true;
+  return got;
+}
+
+std::size_t CGzStream::ReadPlain(std::uint8_t* to, std::size_t size) {
   ssize_t got;
   do {
-    got = ::read(m_fd, m_out.get(), kBufferSize);
+    got = ::read(m_fd, to, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) m_failed = true;
-  if (got <= 0) return false;
-  m_outEnd = static_cast<std::size_t>(got);
-  return true;
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool CGzStream::FillGzip() {
+std::size_t CGzStream::Inflate(std::uint8_t* to, std::size_t size) {
   z_stream& z = m_inflater->stream;
+  // zlib takes at most 4 GB a call; a larger request is filled in part.
+  size = std::min<std::size_t>(size, std::numeric_limits<uInt>::max());
+  std::size_t produced = 0;
   for (;;) {
     if (m_inStart == m_inEnd && !ReadInput()) {
       // The file ended inside a member (its trailer included): the data is cut short.
       m_failed = true;
-      return m_outEnd > 0;
+      return produced;
     }
     z.next_in = m_in.get() + m_inStart;
     z.avail_in = static_cast<uInt>(m_inEnd - m_inStart);
-    z.next_out = m_out.get() + m_outEnd;
-    z.avail_out = static_cast<uInt>(kBufferSize - m_outEnd);
+    z.next_out = to + produced;
+    z.avail_out = static_cast<uInt>(size - produced);
     const int result = inflate(&z, Z_NO_FLUSH);
     m_inStart = m_inEnd - z.avail_in;
-    m_outEnd = kBufferSize - z.avail_out;
+    produced = size - z.avail_out;
     if (result == Z_STREAM_END) {
       // Another member may follow; anything else after a member is ignored, as gzip does.
       while (m_inEnd - m_inStart < 2 && ReadInput()) {
       }
-      if (m_failed) return m_outEnd > 0;
+      if (m_failed) return produced;
       if (!IsGzipStart(m_in.get() + m_inStart, m_inEnd - m_inStart)) {
         m_inputEnded = true;
         m_ended = true;
-        return m_outEnd > 0;
+        return produced;
       }
       if (inflateReset(&z) != Z_OK) {
         m_failed = true;
-        return m_outEnd > 0;
+        return produced;
       }
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       // Damage: what was decoded up to it is still delivered.
       m_failed = true;
-      return m_outEnd > 0;
+      return produced;
     }
-    if (m_outEnd == kBufferSize) return true;
-    if (m_outEnd > 0 && m_inStart == m_inEnd) return true;
+    if (produced == size) return produced;
+    if (produced > 0 && m_inStart == m_inEnd) return produced;
   }
 }

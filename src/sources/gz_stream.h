@@ -34,8 +34,10 @@ class CGzStream final : public IByteSource {
 
   // Refills m_out from the file; false when nothing more comes (end or failure).
   bool Fill();
-  bool FillPlain();
-  bool FillGzip();
+  // Decodes up to size bytes into to once the mode is known; 0 when nothing more comes.
+  std::size_t Decode(std::uint8_t* to, std::size_t size);
+  std::size_t ReadPlain(std::uint8_t* to, std::size_t size);
+  std::size_t Inflate(std::uint8_t* to, std::size_t size);
   // Reads more compressed bytes into m_in; false at the end of the file or on an error.
   bool ReadInput();
   void Reset();
