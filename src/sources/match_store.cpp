@@ -30,6 +30,10 @@ bool OtherName(const std::string& next, const char* held) {
 
 constexpr std::int64_t kNoResponseSeconds = 5;
 
+bool IsLive(SourceMode mode) {
+  return mode == SourceMonitorV1 || mode == SourceMonitorV2 || mode == SourceMonitorText;
+}
+
 CLogoTable LogoTableAt(const char* path) {
   CLogoTable table;
   if (path != nullptr) table.Load(path);
@@ -64,10 +68,23 @@ void CMatchStore::StopLoader() {
   }
 }
 
+void CMatchStore::SayGoodbye() {
+  // The server stops sending to a monitor that says goodbye; the socket goes with it.
+  if (m_link) {
+    m_link->Send("(dispbye)");
+    m_link->Stop();
+    m_link->Close();
+  }
+}
+
 void CMatchStore::BeginLog() {
   // Neither an old log nor a live link may feed the new log's frames.
   StopLoader();
-  if (m_link) m_link->Stop();
+  if (IsLive(GetSourceMode())) {
+    SayGoodbye();
+  } else if (m_link) {
+    m_link->Stop();
+  }
   if (m_holdsReceived) SaveReceived();
   std::lock_guard<std::mutex> lock(m_stateLock);
   ClearFrames();
@@ -131,19 +148,10 @@ bool CMatchStore::Connect(const char* host, std::uint16_t port, int protocol) {
 }
 
 bool CMatchStore::Disconnect() {
-  SourceMode mode;
-  {
-    std::lock_guard<std::mutex> lock(m_stateLock);
-    mode = m_sourceMode;
-  }
+  const SourceMode mode = GetSourceMode();
   m_frames.ForgetStart();
-  if (mode == SourceMonitorV1 || mode == SourceMonitorV2 || mode == SourceMonitorText) {
-    // The server stops sending to a monitor that says goodbye; the socket goes with it.
-    if (m_link) {
-      m_link->Send("(dispbye)");
-      m_link->Stop();
-      m_link->Close();
-    }
+  if (IsLive(mode)) {
+    SayGoodbye();
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_frames.ForgetStart();
     // Received frames stay and can be replayed like a log.

@@ -136,8 +136,11 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   void StopLoader();
   bool OnBinaryDatagram(DisplayProtocol protocol, const std::uint8_t* record);
   bool OnTextDatagram(const std::uint8_t* data, std::size_t length);
-  // Ends the current source and makes the store an empty log's.
+  // Ends the current source and makes the store an empty log's; a live link says goodbye
+  // and closes as on Disconnect.
   void BeginLog();
+  // Says goodbye to the server, stops the link and closes its socket.
+  void SayGoodbye();
   // A show arrived after a reconnect: a new match (its cycle starts again, or other team
   // names) replaces the frames held, after they are saved; one that continues is appended.
   void ResolveResume(int cycle, const std::string& leftTeam, const std::string& rightTeam);

@@ -214,12 +214,13 @@ TEST_F(MatchStoreTest, DisconnectWithoutFramesEmptiesTheStore) {
   EXPECT_EQ(store.GetLinkState(), LinkEmpty);
 }
 
+// A log opened while connected ends the link as Disconnect does before the log replaces it.
 TEST_F(MatchStoreTest, OpenLogStopsTheLinkAndStartsAfresh) {
   store.Connect("localhost", 6000, 1);
   FeedV2(3);
   calls.clear();
   EXPECT_TRUE(store.OpenLog("no-such-file.rcg"));
-  EXPECT_EQ(calls, std::vector<std::string>{"stop"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"send (dispbye)", "stop", "close"}));
   EXPECT_EQ(store.GetSourceMode(), SourceLogFile);
   EXPECT_EQ(store.GetLinkState(), LinkLogReady);
   EXPECT_EQ(store.GetFrameCount(), 0);
@@ -227,6 +228,9 @@ TEST_F(MatchStoreTest, OpenLogStopsTheLinkAndStartsAfresh) {
   store.GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "");
   EXPECT_FALSE(teams.teamsChanged);
+  calls.clear();
+  EXPECT_TRUE(store.OpenLog("no-such-file.rcg"));
+  EXPECT_EQ(calls, std::vector<std::string>{"stop"}) << "no server to say goodbye to";
 }
 
 TEST_F(MatchStoreTest, TeamNamesAreTakenOnceFromTheFirstRecordThatCarriesThem) {

@@ -156,17 +156,28 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(UdpLink, DisconnectSaysGoodbyeAndClosesTheSocket) {
-  LiveStore live;
-  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(1)));
-  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
-  live.store.Disconnect();
-  std::uint16_t from = 0;
-  EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispbye)");
-  EXPECT_EQ(from, live.linkPort);
-  // The link's port is free again: its socket is closed, not left filling its queue.
-  CLoopbackSocket reuse;
-  EXPECT_TRUE(reuse.Bind(kServer, live.linkPort));
+// Disconnect, and a log opened in the live match's place, end the link alike.
+TEST(UdpLink, LeavingTheServerSaysGoodbyeAndClosesTheSocket) {
+  const struct {
+    const char* name;
+    void (*leave)(CMatchStore& store);
+  } cases[] = {
+      {"disconnect", [](CMatchStore& store) { store.Disconnect(); }},
+      {"a log opened", [](CMatchStore& store) { store.OpenLog(CORVANE_TEST_DATA "/head-200-v2.rcg"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LiveStore live;
+    ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(1)));
+    ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+    c.leave(live.store);
+    std::uint16_t from = 0;
+    EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispbye)");
+    EXPECT_EQ(from, live.linkPort);
+    // The link's port is free again: its socket is closed, not left filling its queue.
+    CLoopbackSocket reuse;
+    EXPECT_TRUE(reuse.Bind(kServer, live.linkPort));
+  }
 }
 
 TEST(UdpLink, DropsDatagramsFromAnyOtherAddress) {
