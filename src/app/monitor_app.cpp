@@ -39,11 +39,12 @@ CLogoTable AppLogoTable() {
 }  // namespace
 
 CMonitorApp::CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Clock clock,
-                         CMatchStore::LinkFactory linkFactory)
+                         CMatchStore::LinkFactory linkFactory, std::size_t frameLimit)
     : m_serverParams(serverParams),
       m_clientConf(std::make_unique<CConfigFile>("./client.conf", "bad_option")),
       m_teamsConf(std::make_unique<CConfigFile>("./teams.conf", "logo\\logo.bmp")),
-      m_store(std::make_unique<CMatchStore>(AppLogoTable(), std::move(clock), std::move(linkFactory))),
+      m_store(std::make_unique<CMatchStore>(AppLogoTable(), std::move(clock), std::move(linkFactory),
+                                            frameLimit)),
       m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverParams)),
       m_speech(std::make_unique<CSpeechBridge>()) {
   m_context = AppContext{&m_serverParams, m_store.get(), m_analyzer.get(), m_speech.get()};

@@ -19,9 +19,10 @@ struct CommandLine;
 class CMonitorApp {
  public:
   // Creates the process-wide objects before any window exists. Tests may hand the store
-  // their own clock and link.
+  // their own clock and link, and a smaller frame limit.
   explicit CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Clock clock = {},
-                       CMatchStore::LinkFactory linkFactory = {});
+                       CMatchStore::LinkFactory linkFactory = {},
+                       std::size_t frameLimit = kMaxStoredFrames);
   // Deletes the analyzer, the store, the configuration files and last the speech
   // bridge, which unloads the speech library.
   ~CMonitorApp();

@@ -513,6 +513,18 @@ TEST_F(MainFrameTest, ClosingWhileConnectedStopsReceivingBeforeTheWindowsGo) {
   EXPECT_NE(Store().GetLinkState(), LinkReceiving);
 }
 
+// A log longer than the store keeps is cut, and the debug output and the status bar say so.
+TEST_F(MainFrameTest, ALogCutAtTheFrameLimitSaysSo) {
+  StartApp({}, 50);
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  EXPECT_EQ(Store().GetLoadResult(), LoadFrameLimit);
+  const QString notice = TestData("head-200-v3.rcg") + QStringLiteral(": stopped at the frame limit, 50 frames kept");
+  EXPECT_TRUE(WaitFor([&] { return Frame().DebugWnd()->Text().contains(notice); }))
+      << Frame().DebugWnd()->Text().toStdString();
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("stopped at the frame limit"));
+}
+
 // Quitting keeps what was received: saved under the recordings folder first, and said in the
 // debug output and the status bar, whether the match was still coming in or kept by a
 // Disconnect.

@@ -94,9 +94,9 @@ class ShellTest : public testing::Test {
   void SetUp() override { ClearToolbarSettings(); }
   void TearDown() override { m_app.reset(); }
 
-  void StartApp(CMatchStore::LinkFactory links = {}) {
+  void StartApp(CMatchStore::LinkFactory links = {}, std::size_t frameLimit = kMaxStoredFrames) {
     m_app = std::make_unique<CMonitorApp>(ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf"),
-                                          m_clock.Function(), std::move(links));
+                                          m_clock.Function(), std::move(links), frameLimit);
     std::string why;
     ASSERT_TRUE(m_app->InitInstance(why)) << why;
   }
