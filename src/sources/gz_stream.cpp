@@ -1,6 +1,7 @@
 #include "sources/gz_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -75,6 +76,12 @@ bool CGzStream::Rewind() {
   if (::lseek(m_fd, 0, SEEK_SET) != 0) return false;
   Reset();
   return true;
+}
+
+std::uint64_t CGzStream::FileSize() const {
+  struct stat status {};
+  if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 bool CGzStream::NotEof() const { return m_fd >= 0 && (m_outStart < m_outEnd || !m_ended); }

@@ -23,6 +23,8 @@ class CGzStream final : public IByteSource {
   int Read(void* buffer, unsigned count) override;
   // False once the end has been reached and every byte read.
   bool NotEof() const override;
+  // The size of the file on disk while it is open: 0 for anything but a regular file.
+  std::uint64_t FileSize() const;
   // Back to the first byte. False when that is no longer possible (a pipe read past its
   // first buffer).
   bool Rewind();

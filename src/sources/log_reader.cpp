@@ -110,7 +110,7 @@ bool CLogReader::Next() {
 }
 
 void CLogReader::StartRecords() {
-  if (m_inflate != Inflate::Ahead) return;
+  if (m_inflate != Inflate::Ahead || m_in.FileSize() < kReadAheadFrom) return;
   m_ahead = std::make_unique<CReadAhead>(m_in);
   m_source = m_ahead.get();
 }

@@ -35,7 +35,10 @@ class CLogReader {
 
   // Where the file is inflated: on the thread that calls Next, or on a thread of its own a
   // few blocks ahead of the records (for a whole load, whose decoding then overlaps it).
+  // Ahead applies to files of kReadAheadFrom bytes or more; smaller ones load in moments
+  // without a thread.
   enum class Inflate { OnCallersThread, Ahead };
+  static constexpr std::uint64_t kReadAheadFrom = 64 * 1024;
 
   explicit CLogReader(StopCheck stopRequested = {}, Inflate inflate = Inflate::OnCallersThread);
   CLogReader(const CLogReader&) = delete;
