@@ -4,8 +4,9 @@
 #include "match/wire_format.h"
 #include "sources/log_reader.h"
 
-CLogLoader::CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait)
-    : CWorkerThread(stopWait), m_sink(sink) {}
+CLogLoader::CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait,
+                       CLogReader::Inflate inflate)
+    : CWorkerThread(stopWait), m_sink(sink), m_inflate(inflate) {}
 
 std::shared_ptr<CLogLoader> CLogLoader::Launch(IFrameSink& sink, const std::string& path) {
   auto loader = std::make_shared<CLogLoader>(sink);
@@ -22,7 +23,7 @@ bool CLogLoader::Run(const std::string& path) {
 
 LoadResult CLogLoader::Read(const std::string& path) {
   // Inflating on a thread of its own overlaps it with decoding and storing the records.
-  CLogReader reader([this] { return StopRequested(); }, CLogReader::Inflate::Ahead);
+  CLogReader reader([this] { return StopRequested(); }, m_inflate);
   if (!reader.Open(path)) return reader.Result();
   m_version = reader.Version();
   const DisplayProtocol protocol =

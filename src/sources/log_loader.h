@@ -8,13 +8,17 @@
 #include <string>
 
 #include "sources/load_result.h"
+#include "sources/log_reader.h"
 #include "sources/worker_thread.h"
 
 class IFrameSink;
 
 class CLogLoader final : public CWorkerThread {
  public:
-  explicit CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait = kStopWait);
+  // A whole load inflates ahead on a thread of its own; OnCallersThread reads without one
+  // (many small loads one after the other, as the fuzz target makes).
+  explicit CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait = kStopWait,
+                      CLogReader::Inflate inflate = CLogReader::Inflate::Ahead);
 
   // Makes a loader and starts reading path at once; null when no thread could be made.
   static std::shared_ptr<CLogLoader> Launch(IFrameSink& sink, const std::string& path);
@@ -29,6 +33,7 @@ class CLogLoader final : public CWorkerThread {
   LoadResult Read(const std::string& path);
 
   IFrameSink& m_sink;
+  const CLogReader::Inflate m_inflate;
   std::atomic<LoadResult> m_result{LoadReading};
   std::atomic<int> m_version{0};
 };

@@ -179,7 +179,8 @@ void FuzzLogFile(const std::uint8_t* data, std::size_t size) {
   const std::string& path = input.Fill(data, size);
   CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
   CCheckingSink sink(store);
-  CLogLoader loader(sink);
+  // No thread an input: the fuzzer runs thousands of them a second.
+  CLogLoader loader(sink, CLogLoader::kStopWait, CLogReader::Inflate::OnCallersThread);
   loader.Run(path);
   const LoadResult result = loader.Result();
   Check(result >= LoadComplete && result <= LoadFrameLimit && result != LoadStopped, "a result");
