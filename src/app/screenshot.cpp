@@ -9,9 +9,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/integer_text.h"
 #include "ui/main_frame.h"
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
@@ -68,7 +70,9 @@ void ScheduleScreenshot(CMainFrame& frame) {
   const char* dir = std::getenv(kScreenshotDirVariable);
   if (dir == nullptr || *dir == '\0') return;
   const char* delayText = std::getenv(kScreenshotDelayVariable);
-  const int delay = delayText != nullptr && *delayText != '\0' ? std::atoi(delayText) : 4000;
+  const int delay = delayText != nullptr && *delayText != '\0'
+                        ? static_cast<int>(ParseInteger(delayText, kLeadingInteger, INT_MIN, INT_MAX).value_or(0))
+                        : 4000;
   const QString target = QString::fromLocal8Bit(dir);
   QTimer::singleShot(delay > 0 ? delay : 0, &frame, [&frame, target] { TakeScreenshot(frame, target); });
 }

@@ -19,7 +19,7 @@ struct IntegerSyntax {
     Either,     // an optional '+' or '-'
   };
   enum class Rest {
-    Ignored,  // whatever follows the digits is left alone (atoi's reading)
+    Ignored,    // whatever follows the digits is left alone (atoi's reading)
     SpaceOnly,  // only the space the syntax skips before the number may follow
   };
   enum class Range {

@@ -1,7 +1,10 @@
 #include "present/moment_jumps.h"
 
-#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <optional>
 
+#include "config/integer_text.h"
 #include "match/frame_source.h"
 
 namespace {
@@ -52,10 +55,9 @@ const char* NoMomentText(MomentJump jump) {
 
 CycleLookup FindCycleFrame(IFrameSource& frames, std::string_view text) {
   const std::string_view digits = Trimmed(text);
-  int cycle = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cycle);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || cycle < 0)
-    return {-1, "\"" + std::string(digits) + "\" is no cycle number"};
+  const std::optional<std::int64_t> parsed = ParseInteger(digits, kWordInteger, 0, INT_MAX);
+  if (!parsed) return {-1, "\"" + std::string(digits) + "\" is no cycle number"};
+  const int cycle = static_cast<int>(*parsed);
   MatchFrame frame;
   int last = -1;
   for (int i = 0; frames.CopyFrame(i, frame); ++i) {
