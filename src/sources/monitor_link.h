@@ -27,7 +27,8 @@ class IMonitorLink {
   // Starts the receive thread (once); every datagram goes to the link's sink.
   virtual bool Start() = 0;
   // Stops the receive thread; never called with a lock held that the sink takes. The
-  // socket stays open.
+  // socket stays open. False when the thread overstayed the wait and was left behind; it
+  // hands on nothing after Stop returns.
   virtual bool Stop() = 0;
   // Closes the socket; Send fails until the next Open.
   virtual void Close() = 0;
