@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,50 @@ TEST(LogReader, StopsBetweenRecordsAndInsideLongPayloads) {
   EXPECT_FALSE(between.Next());
   EXPECT_EQ(between.Result(), LoadStopped);
   EXPECT_FALSE(between.Next());
+}
+
+// What one read of a log gave: each show (its record, or its frame for a text log) and the
+// outcome.
+struct Shows {
+  std::vector<Bytes> shows;
+  LoadResult result = LoadNone;
+};
+
+Shows ReadShows(const std::string& path, CLogReader::Inflate inflate) {
+  CLogReader reader({}, inflate);
+  Shows out;
+  if (!reader.Open(path)) return {{}, reader.Result()};
+  while (reader.Next()) {
+    if (reader.IsText()) {
+      const auto* frame = reinterpret_cast<const std::uint8_t*>(&reader.Frame());
+      out.shows.emplace_back(frame, frame + sizeof(MatchFrame));
+    } else {
+      out.shows.emplace_back(reader.Record(), reader.Record() + reader.RecordSize());
+    }
+  }
+  out.result = reader.Result();
+  return out;
+}
+
+// Inflated ahead on a thread of its own or on the caller's, a log reads the same: every
+// show, and the outcome, for whole and damaged files of each kind.
+TEST(LogReader, ReadingAheadChangesNothingRead) {
+  const std::string data = CORVANE_TEST_DATA;
+  std::ifstream in(data + "/text-v6-thinned.rcg.gz", std::ios::binary);
+  const Bytes gz((std::istreambuf_iterator<char>(in)), {});
+  const Bytes cut(gz.begin(), gz.begin() + static_cast<std::ptrdiff_t>(gz.size() * 2 / 3));
+  for (const std::string& path :
+       {data + "/text-v6-thinned.rcg.gz", data + "/head-200-v3.rcg", data + "/head-200-v1.rcg",
+        data + "/head-200-v3.rcg.gz", WriteFile("ahead-cut-v6.rcg.gz", cut)}) {
+    SCOPED_TRACE(path);
+    const Shows here = ReadShows(path, CLogReader::Inflate::OnCallersThread);
+    const Shows ahead = ReadShows(path, CLogReader::Inflate::Ahead);
+    EXPECT_GT(here.shows.size(), 100u);
+    EXPECT_EQ(ahead.result, here.result);
+    EXPECT_TRUE(ahead.shows == here.shows);
+  }
+  EXPECT_EQ(ReadShows("ahead-cut-v6.rcg.gz", CLogReader::Inflate::Ahead).result, LoadTruncated);
+  std::remove("ahead-cut-v6.rcg.gz");
 }
 
 }  // namespace
