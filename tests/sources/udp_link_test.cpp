@@ -72,8 +72,11 @@ TEST(UdpLink, CommandsGoToThePortTheServerAnswersFrom) {
   live.store.SendCommand("(early)");
   EXPECT_EQ(ReceiveText(live.init, from), "(early)");
 
+  // The link takes the port once the store has taken the first answer: a second show stored
+  // means the first one's port was taken.
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
-  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 2; }));
   live.store.SendCommand("(dispstart)");
   EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispstart)");
   EXPECT_EQ(from, live.linkPort);
@@ -191,7 +194,10 @@ TEST(UdpLink, DropsDatagramsFromAnyOtherAddress) {
   ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
   EXPECT_EQ(live.clock.Delivered(), 1);
 
-  // Nor did the stranger become the place commands go to.
+  // Nor did the stranger become the place commands go to (once a second show is stored, the
+  // link has taken the port of the first).
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 2; }));
   std::uint16_t from = 0;
   live.store.SendCommand("(dispstart)");
   EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispstart)");
