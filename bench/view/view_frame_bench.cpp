@@ -1,6 +1,7 @@
 // Frame time of the 3D view at 1280 x 720 against a clear-only frame of the same size (median
 // over 200 frames each, same run), the frame time at 1920 x 1080, and the scene record
-// conversion time; the last line is the ratio of the two 1280 x 720 medians. Run under a
+// conversion time (and the overhead camera's frame and ratio); the last line is the ratio of
+// the two 1280 x 720 medians of the broadcast camera. Run under a
 // display: xvfb-run -a -s "-screen 0 1920x1080x24" corvane-view-bench.
 // --screenshot FILE saves one picture, --camera N picks the camera.
 
@@ -154,6 +155,10 @@ int main(int argc, char** argv) {
   }
   const FrameTimes real = Measure(window, scene, now, [&] { window.DrawNow(); });
   const FrameTimes clear = Measure(window, scene, now, [&] { window.ClearNow(); });
+  // The overhead camera: the whole pitch and every figure in the picture at once.
+  window.SetCamera(1);
+  const FrameTimes overhead = Measure(window, scene, now, [&] { window.DrawNow(); });
+  window.SetCamera(camera);
   window.resize(1920, 1080);
   QApplication::processEvents();
   const FrameTimes large = Measure(window, scene, now, [&] { window.DrawNow(); });
@@ -164,8 +169,10 @@ int main(int argc, char** argv) {
   };
   print("view frame at 1280x720", real);
   print("clear-only frame at 1280x720", clear);
+  print("view frame at 1280x720, overhead camera", overhead);
   print("view frame at 1920x1080", large);
   std::printf("scene record conversion: %.3f us per frame\n", ConversionMicroseconds(frame));
+  std::printf("overhead frame/clear ratio %.2f\n", overhead.wall / clear.wall);
   std::printf("frame/clear ratio %.2f\n", real.wall / clear.wall);
   return 0;
 }

@@ -39,7 +39,6 @@ void Frame(CMeshBuilder& b, float outerX, float outerY, float innerX, float inne
 }
 
 void BuildGrass(CMeshBuilder& b) {
-  // Top layer first: the depth test then spares the layers below wherever it lies.
   constexpr int kStripes = 20;
   constexpr int kPieces = 8;  // light and haze are worked out at the corners
   const float stripe = 2.0f * kHalfLength / kStripes;
@@ -217,15 +216,16 @@ void BuildGoals(CMeshBuilder& goals, CMeshBuilder& nets) {
 }  // namespace
 
 void CPitchLayer::Create() {
-  CMeshBuilder sky, ground, goals, nets, thinLines;
+  CMeshBuilder sky, ground, stadium, goals, nets, thinLines;
   BuildSky(sky);
   BuildGrass(ground);
   BuildLines(ground, thinLines);
-  BuildBoards(ground);
-  BuildStands(ground);
+  BuildBoards(stadium);
+  BuildStands(stadium);
   BuildGoals(goals, nets);
   m_sky.Create(sky);
   m_ground.Create(ground);
+  m_stadium.Create(stadium);
   m_goals.Create(goals);
   m_nets.Create(nets, true);
   m_thinLines.Create(thinLines, true);
@@ -234,6 +234,7 @@ void CPitchLayer::Create() {
 void CPitchLayer::Destroy() {
   m_sky.Destroy();
   m_ground.Destroy();
+  m_stadium.Destroy();
   m_goals.Destroy();
   m_nets.Destroy();
   m_thinLines.Destroy();
@@ -279,13 +280,22 @@ void CPitchLayer::Draw(DrawContext& context) {
   CSceneShader& shader = context.shader;
   shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-  // Every face of the ground faces where it is seen from: the others cost nothing.
+  // The flat ground in the order it is laid, without the depth test and leaving the depth
+  // buffer alone: every camera looks from above it, so whatever stands on it comes later
+  // and covers it. That spares the software renderer a depth read and write per pixel of
+  // the biggest layer of the picture.
+  gl->glDisable(GL_DEPTH_TEST);
+  gl->glDepthMask(GL_FALSE);
   gl->glEnable(GL_CULL_FACE);
   m_ground.Draw();
-  gl->glDisable(GL_CULL_FACE);
   shader.SetLit(false);
   m_thinLines.Draw();
   shader.SetLit(true);
+  gl->glDepthMask(GL_TRUE);
+  gl->glEnable(GL_DEPTH_TEST);
+  // Every face of the stadium faces where it is seen from: the others cost nothing.
+  m_stadium.Draw();
+  gl->glDisable(GL_CULL_FACE);
   m_goals.Draw();
   shader.SetLit(false);
   shader.SetTint(QVector4D(1, 1, 1, 0.75f));

@@ -15,7 +15,8 @@ class CPitchLayer {
 
  private:
   CMesh m_sky;
-  CMesh m_ground;
+  CMesh m_ground;   // grass and markings, all on the ground
+  CMesh m_stadium;  // boards and stands
   CMesh m_goals;
   CMesh m_nets;
   CMesh m_thinLines;
