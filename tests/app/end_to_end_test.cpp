@@ -95,6 +95,7 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& work) {
   env.insert(QStringLiteral("CORVANE_SCREENSHOT_DIR"), work.filePath(QStringLiteral("shot")));
   env.insert(QStringLiteral("CORVANE_SCREENSHOT_DELAY_MS"), QStringLiteral("4000"));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), work.filePath(QStringLiteral("data")));
   return env;
 }
 

@@ -325,7 +325,7 @@ class UnshowableFileTest : public MainFrameTest, public testing::WithParamInterf
  protected:
   QString MakeFile() {
     const UnshowableRow& row = GetParam();
-    const QString path = QString::fromStdString(testing::TempDir()) + QString::fromLatin1(row.file);
+    const QString path = QString::fromStdString(ProgramScratch().File(row.file));
     QFile::remove(path);
     if (row.folder) QDir().mkpath(path);
     if (!row.bytes.isEmpty()) {
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A name that is no valid UTF-8 opens from the command line, the open dialog's text and a drop.
 TEST_F(MainFrameTest, FileNamesThatAreNoUtf8OpenFromEverySource) {
-  const QByteArray folder = QFile::encodeName(QString::fromStdString(testing::TempDir()));
+  const QByteArray folder = QFile::encodeName(QString::fromStdString(ProgramScratch().Path() + "/"));
   const QByteArray name = folder + "caf\xe9-\xff.rcg";
   {
     QFile source(TestData("head-200-v3.rcg"));

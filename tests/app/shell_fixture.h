@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/monitor_app.h"
+#include "scratch_folder.h"
 #include "sources/match_store.h"
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
@@ -38,6 +39,13 @@ class OffscreenShellApp : public testing::Environment {
                              : qEnvironmentVariable("XDG_CONFIG_HOME");
     m_configHome = QDir(base).filePath(QStringLiteral("shell-%1").arg(QCoreApplication::applicationPid()));
     qputenv("XDG_CONFIG_HOME", m_configHome.toLocal8Bit());
+    // The debug log ("Corvane.log") goes to the working folder and saved recordings under
+    // XDG_DATA_HOME: both into folders of this run, so nothing is left beside the caller or
+    // among the user's recordings, and every run starts without recordings.
+    m_dataHome = std::make_unique<CScratchDataHome>();
+    m_work = std::make_unique<CScratchFolder>();
+    m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(m_work->Path()));
     static int argc = 1;
     static char name[] = "corvane-shell-test";
     static char* argv[] = {name, nullptr};
@@ -46,15 +54,23 @@ class OffscreenShellApp : public testing::Environment {
   void TearDown() override {
     m_app.reset();
     QDir(m_configHome).removeRecursively();
+    QDir::setCurrent(m_previousFolder);
+    m_work.reset();
+    m_dataHome.reset();
   }
 
  private:
   std::unique_ptr<QApplication> m_app;
   QString m_configHome;
+  std::unique_ptr<CScratchFolder> m_work;
+  QString m_previousFolder;
+  std::unique_ptr<CScratchDataHome> m_dataHome;
 };
 
 inline testing::Environment* const g_offscreenShellApp =
     testing::AddGlobalTestEnvironment(new OffscreenShellApp);
+// Each test saves received frames into a recordings folder of its own.
+inline const bool g_scratchDataHome = ScratchDataHomeForEachTest();
 
 class TestClock {
  public:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "commentary/speech_bridge.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ std::string ReadProbeLog(const std::string& path) {
 class SpeechBridgeTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_log = testing::TempDir() + "speech-probe-" + std::to_string(getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+    m_log = ProgramScratch().File(std::string("speech-probe-") +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
     std::remove(m_log.c_str());
     setenv("CORVANE_PROBE_LOG", m_log.c_str(), 1);
     unsetenv("CORVANE_SPEECH_LIBRARY");

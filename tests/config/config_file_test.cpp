@@ -8,20 +8,14 @@
 #include <unistd.h>
 
 #include "config/config_file.h"
+#include "scratch_folder.h"
 
 namespace {
-
-// Named per process: test programs running at the same time must not rewrite each other's file.
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
 
 }  // namespace
 
 TEST(ConfigFile, LineRules) {
-  const std::string path = WriteFile("rules.conf",
+  const std::string path = WriteScratchFile("rules.conf",
                                      "ball_speed_max: 2.7\n"
                                      "port:6000:x\n"
                                      "  kickable_margin  :  0.7   further words\n"
@@ -56,8 +50,8 @@ TEST(ConfigFile, LineRules) {
 }
 
 TEST(ConfigFile, MissingEmptyAndCommentOnlyFilesHoldNothing) {
-  const std::string empty = WriteFile("empty.conf", "");
-  const std::string comments = WriteFile("comments.conf", "# a: 1\n\nx\n#b: 2\n");
+  const std::string empty = WriteScratchFile("empty.conf", "");
+  const std::string comments = WriteScratchFile("comments.conf", "# a: 1\n\nx\n#b: 2\n");
   for (const std::string& path : {std::string("/nonexistent/server.conf"), empty, comments}) {
     const CConfigFile conf(path.c_str(), "bad_option");
     EXPECT_DOUBLE_EQ(conf.GetReal("a"), 0.0) << path;
@@ -98,7 +92,7 @@ TEST(ConfigFile, TheUsersLocaleDoesNotChangeReadings) {
   }
   ASSERT_EQ(std::string(localeconv()->decimal_point), ",");
   ASSERT_NE(std::atof("2.7"), 2.7) << "the plain C reading would change here";
-  const std::string path = WriteFile("locale.conf", "ball_speed_max: 2.7\n");
+  const std::string path = WriteScratchFile("locale.conf", "ball_speed_max: 2.7\n");
   const CConfigFile conf(path.c_str(), "bad_option");
   const double read = conf.GetReal("ball_speed_max");
   const double converted = ConfigToReal("0.7");

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 struct Pair {
@@ -54,8 +56,7 @@ TEST(KeyValueLines, SplitsALineIntoItsFirstTwoWords) {
 }
 
 TEST(KeyValueLines, ReadsTheFilesPairsInOrder) {
-  const std::string path = testing::TempDir() + std::to_string(getpid()) + "-pairs.conf";
-  std::ofstream(path, std::ios::binary) << "a: 1\r\n# b: 2\n\nx\na: 3\nlast:4";
+  const std::string path = WriteScratchFile("pairs.conf", "a: 1\r\n# b: 2\n\nx\na: 3\nlast:4");
   const std::optional<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path.c_str());
   ASSERT_TRUE(lines.has_value());
   std::vector<Pair> pairs;

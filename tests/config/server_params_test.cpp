@@ -8,16 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // A folder per run holding the files the rows name.
 struct Files {
-  Files() {
-    const char* tmp = std::getenv("TEST_TMPDIR");
-    root = fs::path(tmp != nullptr ? tmp : ".") / "server-params";
-    fs::remove_all(root);
+  Files() : root(scratch.Path()) {
     fs::create_directories(root / "user");
     fs::create_directories(root / "data");
     fs::create_directories(root / "empty");
@@ -31,7 +30,8 @@ struct Files {
                         << "\n";
   }
   std::string Path(const char* name) const { return name[0] == '\0' ? "" : (root / name).string(); }
-  fs::path root;
+  const CScratchFolder scratch;
+  const fs::path root;
 };
 
 struct OrderCase {

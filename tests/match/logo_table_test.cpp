@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match/logo_table.h"
+#include "scratch_folder.h"
 #include "sources/match_store.h"
 
 namespace {
@@ -16,8 +17,7 @@ struct Row {
 };
 
 std::vector<Row> RowsOf(const std::string& text) {
-  const std::string path = "logo-table-test.conf";
-  std::ofstream(path, std::ios::binary) << text;
+  const std::string path = WriteScratchFile("logo-table-test.conf", text);
   CMatchStore store(path.c_str());
   std::vector<Row> rows;
   for (const TeamLogoEntry& e : store.Logos()) rows.push_back({e.name, e.path});
@@ -51,18 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"abcdefghijklmnopqrstuvwxyz01234", "p"}}}));
 
 TEST(FindLogo, FirstRowContainedInTheTeamNameWins) {
-  std::ofstream("find-logo-test.conf") << "alpha: logos/alpha.bmp\nalpha2: logos/second.bmp\n"
-                                          "helios: logos/helios.bmp\n";
-  CMatchStore store("find-logo-test.conf");
+  const std::string path = WriteScratchFile(
+      "find-logo-test.conf", "alpha: logos/alpha.bmp\nalpha2: logos/second.bmp\nhelios: logos/helios.bmp\n");
+  CMatchStore store(path.c_str());
   EXPECT_EQ(store.FindLogo("Alpha2002"), "logos/alpha.bmp");
   EXPECT_EQ(store.FindLogo("HELIOS_base"), "logos/helios.bmp");
   EXPECT_EQ(store.FindLogo("Beta"), kDefaultLogo);
 }
 
 TEST(FindLogo, LogosOfATableInAnotherFolderCanBeNamedInThatFolder) {
-  std::ofstream("prefix-logo-test.conf") << "helios: Logos/Helios.bmp\nalpha: /usr/share/alpha.bmp\n";
+  const std::string path =
+      WriteScratchFile("prefix-logo-test.conf", "helios: Logos/Helios.bmp\nalpha: /usr/share/alpha.bmp\n");
   CLogoTable table;
-  table.Load("prefix-logo-test.conf");
+  table.Load(path.c_str());
   const std::string folder = "/opt/Corvane/share/corvane/";
   table.PrefixRelativePaths(folder);
   EXPECT_EQ(table.FindLogo("HELIOS_base"), folder + "logos/helios.bmp");

@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "record_builder.h"
+#include "scratch_folder.h"
 #include "sources/monitor_link.h"
 
 namespace {
+
+// Received frames are saved when they would be dropped: each test saves into a folder of its own.
+const bool kScratchDataHome = ScratchDataHomeForEachTest();
 
 // Records what the store asks of its link; Stop checks that the store is not locked by
 // reading from another thread (a held lock would hang the test).
@@ -421,10 +425,7 @@ struct DropCase {
 std::string DataLog(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
 // A file the user chose, as File > Save Recording... writes it.
-std::string ChosenPath() {
-  const char* dir = std::getenv("TEST_TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp/") + "chosen-recording.rcg.gz";
-}
+std::string ChosenPath() { return ProgramScratch().File("chosen-recording.rcg.gz"); }
 
 const DropCase kDropCases[] = {
     {"the second disconnect", [](CMatchStore& s, const auto&) {

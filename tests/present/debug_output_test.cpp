@@ -11,6 +11,7 @@
 
 #include "playback_rig.h"
 #include "present/debug_log_file.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(DebugPrint, FormatsLikePrintfAndCutsAfter253Characters) {
 }
 
 TEST(DebugLogFile, EveryTextIsInTheFileOnceWritten) {
-  const std::string path = testing::TempDir() + "debug-log-file-" + std::to_string(::getpid()) + ".log";
+  const std::string path = ProgramScratch().File("debug-log-file.log");
   CDebugLogFile file;
   ASSERT_TRUE(file.Open(path.c_str()));
   const auto onDisk = [&path] {

@@ -6,8 +6,12 @@
 #include <string>
 
 #include "playback_rig.h"
+#include "scratch_folder.h"
 
 namespace {
+
+// Received frames are saved when they would be dropped: each test saves into a folder of its own.
+const bool kScratchDataHome = ScratchDataHomeForEachTest();
 
 using Playback = PlaybackRig;
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "present/match_timeline.h"
+#include "scratch_folder.h"
 #include "sources/match_store.h"
 
 namespace {
@@ -25,9 +26,8 @@ MatchStatistics WholeMatch(CMatchStore& store, CMatchTimeline& timeline, const s
 }
 
 TEST(TimelineTextLog, TheTextLogBesideTheLogDecidesTheTouches) {
-  const std::filesystem::path dir = "timeline-text-log";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const CScratchFolder scratch;
+  const std::filesystem::path dir = scratch.Path();
   const std::string slice = CORVANE_TEST_DATA "/v6-kickoff-goal.rcg.gz";
   const std::string log = (dir / "match.rcg.gz").string();
   std::filesystem::copy_file(slice, log);

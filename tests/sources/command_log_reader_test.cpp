@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "sources/command_log_reader.h"
 #include "sources/line_reader.h"
 
@@ -34,11 +35,6 @@ CommandLog Read(const std::string& text) {
     reader.AddLine(std::string_view(text).substr(begin, end - begin));
   }
   return reader.Finish();
-}
-
-std::string WriteFile(const char* name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-  return name;
 }
 
 constexpr auto Kick = PlayerCommandKind::Kick;
@@ -82,7 +78,7 @@ TEST(CommandLogReader, ReadsEachKindOfLine) {
 TEST(CommandLogReader, ThirdTeamsOverlongAndCutLinesAreSkipped) {
   const std::string overlong = "40,0\tRecv Dev_Left_4: (say \"" +
                                std::string(CLineReader::kMaxLineLength, 'x') + "\")(kick 1 2)\n";
-  const std::string path = WriteFile("command-log-skips.rcl",
+  const std::string path = WriteScratchFile("command-log-skips.rcl",
                                      "1,0\tRecv One_1: (kick 1 2)\n1,0\tRecv Two_1: (kick 1 2)\n"
                                      "1,0\tRecv Three_1: (kick 1 2)\n" + overlong +
                                      "41,0\tRecv Two_5: (tackle 10 on)\n42,0\tRecv Two_5: (kick 5 6)");
@@ -129,9 +125,8 @@ TEST(CommandLogReader, FileOutcomes) {
 }
 
 TEST(CommandLogReader, FindsTheTextLogBesideAGameLog) {
-  const std::filesystem::path dir = std::filesystem::path("command-log-beside");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const CScratchFolder scratch;
+  const std::filesystem::path dir = scratch.Path();
   const auto touch = [&](const char* name) { std::ofstream(dir / name) << "1,0\t(referee play_on)\n"; };
   touch("plain.rcl");
   touch("packed.rcl.gz");

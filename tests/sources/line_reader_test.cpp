@@ -10,19 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "sources/gz_stream.h"
 #include "sources/line_reader.h"
 
 namespace {
-
-std::string WriteFile(const char* name, const std::string& bytes) {
-  const char* dir = std::getenv("TEST_TMPDIR");
-  const std::string path = dir != nullptr ? std::string(dir) + name
-                                          : (std::filesystem::temp_directory_path() / name).string();
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return path;
-}
 
 TEST(LineReader, LinesUpToTheLongestComeWholeAndALongerOneIsPassedOver) {
   constexpr std::size_t kMax = CLineReader::kMaxLineLength;
@@ -32,7 +24,7 @@ TEST(LineReader, LinesUpToTheLongestComeWholeAndALongerOneIsPassedOver) {
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     text += std::string(lengths[i], static_cast<char>('a' + i)) + "\n";
   }
-  const std::string path = WriteFile("line-lengths.txt", text);
+  const std::string path = WriteScratchFile("line-lengths.txt", text);
   CGzStream in;
   ASSERT_TRUE(in.Open(path.c_str()));
   CLineReader lines(in);

@@ -7,10 +7,14 @@
 #include <string>
 
 #include "live_testing.h"
+#include "scratch_folder.h"
 #include "sources/match_store.h"
 #include "serve_child.h"
 
 namespace {
+
+// Received frames are saved when they would be dropped: each test saves into a folder of its own.
+const bool kScratchDataHome = ScratchDataHomeForEachTest();
 
 constexpr const char* kServer = "127.0.0.1";
 constexpr int kCycles = 200;

@@ -9,10 +9,14 @@
 
 #include "live_testing.h"
 #include "loopback_socket.h"
+#include "scratch_folder.h"
 #include "sources/match_store.h"
 #include "serve_child.h"
 
 namespace {
+
+// Received frames are saved when they would be dropped: each test saves into a folder of its own.
+const bool kScratchDataHome = ScratchDataHomeForEachTest();
 
 using namespace std::chrono_literals;
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "sources/match_store.h"
 #include "sources/log_writer.h"
 #include "sources/monitor_link.h"
@@ -28,12 +29,6 @@ std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/"
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string WriteFile(const std::string& name, const Bytes& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return name;
 }
 
 // Reads a file through a loader on this thread, as the loader's own thread would.
@@ -89,7 +84,7 @@ std::vector<int> Cycles(const Loaded& loaded) {
 TEST(LogLoader, HeaderlessFileOfWholeRecordsYieldsEachOnce) {
   const Bytes head = ReadFile(Data("head-200-v1.rcg"));
   const Bytes ten(head.begin(), head.begin() + 10 * 2052);
-  const Loaded loaded = LoadNow(WriteFile("ten-records-v1.rcg", ten));
+  const Loaded loaded = LoadNow(WriteScratchFile("ten-records-v1.rcg", ten));
   EXPECT_EQ(loaded.result, LoadComplete);
   EXPECT_EQ(loaded.version, 1);
   // The first record of the real log is a message.
@@ -103,7 +98,7 @@ TEST(LogLoader, VersionTwoSkipsAMessageByItsLength) {
   AppendShowV2(log, 2);
   Append(log, {0, 4});  // no payload
   AppendShowV2(log, 3);
-  const Loaded loaded = LoadNow(WriteFile("message-v2.rcg", log));
+  const Loaded loaded = LoadNow(WriteScratchFile("message-v2.rcg", log));
   EXPECT_EQ(loaded.result, LoadComplete);
   EXPECT_EQ(Cycles(loaded), (std::vector<int>{1, 2, 3}));
 }
@@ -125,7 +120,7 @@ TEST(LogLoader, VersionThreeCarriesPlayModeAndTeamsUntilTheyChange) {
   AppendShowV3(log, 3);
   Append(log, {0, 5, 6});
   AppendShowV3(log, 4);
-  const Loaded loaded = LoadNow(WriteFile("modes-v3.rcg", log));
+  const Loaded loaded = LoadNow(WriteScratchFile("modes-v3.rcg", log));
   ASSERT_EQ(loaded.frames.size(), 4u);
   EXPECT_EQ(loaded.result, LoadComplete);
   EXPECT_EQ(loaded.frames[0].matchMode, 0);
@@ -150,7 +145,7 @@ class BadFileTest : public testing::TestWithParam<BadFileCase> {};
 
 TEST_P(BadFileTest, YieldsNoFrames) {
   const BadFileCase& c = GetParam();
-  const Loaded loaded = LoadNow(WriteFile("bad-file.rcg", c.bytes));
+  const Loaded loaded = LoadNow(WriteScratchFile("bad-file.rcg", c.bytes));
   EXPECT_EQ(loaded.result, c.result) << c.what;
   EXPECT_TRUE(loaded.frames.empty()) << c.what;
 }
@@ -180,9 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 LoadTruncated}));
 
 TEST(LogLoader, FilesThatCannotBeRead) {
-  EXPECT_EQ(LoadNow("no-such-file.rcg").result, LoadCannotOpen);
-  ::mkdir("a-directory.rcg", 0700);
-  EXPECT_EQ(LoadNow("a-directory.rcg").result, LoadCannotOpen);
+  EXPECT_EQ(LoadNow(ProgramScratch().File("no-such-file.rcg")).result, LoadCannotOpen);
+  const std::string folder = ProgramScratch().File("a-directory.rcg");
+  ::mkdir(folder.c_str(), 0700);
+  EXPECT_EQ(LoadNow(folder).result, LoadCannotOpen);
 }
 
 std::size_t LeadingEqualFrames(const Loaded& a, const Loaded& b) {
@@ -207,7 +203,7 @@ TEST(LogLoader, TruncatedFilesKeepEveryWholeRecord) {
   for (const Cut& cut : {Cut{1, LoadTruncated}, Cut{700, LoadTruncated}, Cut{1429, LoadTruncated},
                          Cut{1430, LoadComplete}}) {
     const Bytes part(log.begin(), log.end() - static_cast<std::ptrdiff_t>(cut.dropped));
-    const Loaded loaded = LoadNow(WriteFile("cut-v3.rcg", part));
+    const Loaded loaded = LoadNow(WriteScratchFile("cut-v3.rcg", part));
     EXPECT_EQ(loaded.result, cut.result) << cut.dropped;
     EXPECT_EQ(loaded.frames.size(), 199u) << cut.dropped;
     EXPECT_EQ(LeadingEqualFrames(loaded, whole), 199u) << cut.dropped;
@@ -249,12 +245,12 @@ TEST(LogLoader, DamagedGzipKeepsEveryRecordBeforeTheDamage) {
            DamagedGzipCase{"trailer missing", WithoutLast(gz, 8), 200},
            DamagedGzipCase{"trailer and a compressed byte missing", WithoutLast(gz, 9), 199},
        }) {
-    const Loaded loaded = LoadNow(WriteFile("damaged.rcg.gz", d.bytes));
+    const Loaded loaded = LoadNow(WriteScratchFile("damaged.rcg.gz", d.bytes));
     EXPECT_EQ(loaded.result, LoadTruncated) << d.what;
     EXPECT_LE(loaded.frames.size(), whole.frames.size()) << d.what;
     EXPECT_GE(LeadingEqualFrames(loaded, whole), d.atLeastKept) << d.what;
   }
-  const Loaded half = LoadNow(WriteFile("damaged.rcg.gz", WithoutLast(gz, gz.size() / 2)));
+  const Loaded half = LoadNow(WriteScratchFile("damaged.rcg.gz", WithoutLast(gz, gz.size() / 2)));
   EXPECT_EQ(LeadingEqualFrames(half, whole), half.frames.size());
 }
 
@@ -277,7 +273,7 @@ TEST(LogLoader, GzipMembersReadOneAfterTheOther) {
     deflateEnd(&z);
     joined.insert(joined.end(), packed.begin(), packed.end());
   }
-  const Loaded loaded = LoadNow(WriteFile("members.rcg.gz", joined));
+  const Loaded loaded = LoadNow(WriteScratchFile("members.rcg.gz", joined));
   EXPECT_EQ(loaded.result, LoadComplete);
   EXPECT_EQ(loaded.frames.size(), 200u);
 }
@@ -311,17 +307,19 @@ TEST(LogLoader, EndlessInputWithoutShowsEnds) {
   const Bytes messages = ManyMessagesV3(6 << 20);
   messagesOnly.insert(messagesOnly.end(), messages.begin(), messages.end());
   AppendShowV3(messagesOnly, 1);
-  EXPECT_EQ(LoadNow(WriteFile("messages-only.rcg", messagesOnly)).result, LoadNotALog);
+  const std::string messagesOnlyPath = WriteScratchFile("messages-only.rcg", messagesOnly);
+  EXPECT_EQ(LoadNow(messagesOnlyPath).result, LoadNotALog);
 
   Bytes showsThenMessages = {'U', 'L', 'G', 3};
   for (int cycle = 1; cycle <= 3; ++cycle) AppendShowV3(showsThenMessages, cycle);
   showsThenMessages.insert(showsThenMessages.end(), messages.begin(), messages.end());
   AppendShowV3(showsThenMessages, 4);
-  const Loaded loaded = LoadNow(WriteFile("shows-then-messages.rcg", showsThenMessages));
+  const std::string showsThenMessagesPath = WriteScratchFile("shows-then-messages.rcg", showsThenMessages);
+  const Loaded loaded = LoadNow(showsThenMessagesPath);
   EXPECT_EQ(loaded.result, LoadTruncated);
   EXPECT_EQ(Cycles(loaded), (std::vector<int>{1, 2, 3}));
-  ::unlink("messages-only.rcg");
-  ::unlink("shows-then-messages.rcg");
+  ::unlink(messagesOnlyPath.c_str());
+  ::unlink(showsThenMessagesPath.c_str());
 }
 
 TEST(LogLoader, OpenLogReadsOnItsOwnThreadAndReports) {
@@ -393,10 +391,12 @@ TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
 TEST(LogWriter, AWrittenLogReadsBackToTheSameFrames) {
   const Loaded original = LoadNow(Data("head-200-v3.rcg"));
   ASSERT_EQ(original.frames.size(), 200u);
-  const LogWriteResult written = WriteGameLogV3("written-v3.rcg.gz", original.frames,
-                                                original.teams.leftTeam, original.teams.rightTeam);
+  const CScratchFolder scratch;
+  const std::string path = scratch.File("written-v3.rcg.gz");
+  const LogWriteResult written = WriteGameLogV3(path, original.frames, original.teams.leftTeam,
+                                                original.teams.rightTeam);
   ASSERT_TRUE(written.ok) << written.error;
-  const Loaded again = LoadNow("written-v3.rcg.gz");
+  const Loaded again = LoadNow(path);
   EXPECT_EQ(again.result, LoadComplete);
   EXPECT_EQ(again.version, 3);
   ASSERT_EQ(again.frames.size(), original.frames.size());
@@ -425,17 +425,13 @@ TEST(LogWriter, AWrittenLogReadsBackToTheSameFrames) {
       EXPECT_EQ(q.viewQuality, p.viewQuality) << i << " " << k;
     }
   }
-  EXPECT_FALSE(WriteGameLogV3("no-such-folder/x.rcg.gz", original.frames, "a", "b").ok);
+  EXPECT_FALSE(WriteGameLogV3(scratch.File("no-such-folder/x.rcg.gz"), original.frames, "a", "b").ok);
 }
 
 // Two recordings saved within one second get names of their own; neither replaces the other.
 TEST(LogWriter, RecordingsOfTheSameSecondKeepEachTheirFile) {
-  const char* tmp = std::getenv("TEST_TMPDIR");
-  const std::string folder =
-      (tmp != nullptr ? std::string(tmp) : std::filesystem::temp_directory_path().string() + "/") +
-      "same-second";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
+  const CScratchFolder scratch;
+  const std::string& folder = scratch.Path();
   const std::string name = RecordingFileName(1700000000, "Alpha", "Beta");
   std::vector<std::string> paths;
   for (int i = 0; i < 3; ++i) {

@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string WriteFile(const std::string& name, const Bytes& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return name;
-}
 
 // A payload whose every byte tells where it came from.
 Bytes Pattern(std::size_t size, std::uint8_t seed) {
@@ -43,7 +39,7 @@ TEST(LogReader, RebuildsVersionThreeShowsAsProtocolTwoRecords) {
   Append(log, {0, 1});
   Append(log, show);
   CLogReader reader;
-  ASSERT_TRUE(reader.Open(WriteFile("rebuilt-v3.rcg", log)));
+  ASSERT_TRUE(reader.Open(WriteScratchFile("rebuilt-v3.rcg", log)));
   const std::vector<Bytes> records = ReadAll(reader);
   EXPECT_EQ(reader.Result(), LoadComplete);
   ASSERT_EQ(records.size(), 1u);
@@ -65,7 +61,7 @@ TEST(LogReader, YieldsShowRecordsOfVersionsOneAndTwo) {
   Append(v2, {0, 2, 0, 1, 0, 3, 'a', 'b', 'c', 0, 1});
   Append(v2, second);
   CLogReader reader;
-  ASSERT_TRUE(reader.Open(WriteFile("shows-v2.rcg", v2)));
+  ASSERT_TRUE(reader.Open(WriteScratchFile("shows-v2.rcg", v2)));
   std::vector<Bytes> records = ReadAll(reader);
   EXPECT_EQ(reader.Result(), LoadComplete);
   ASSERT_EQ(records.size(), 2u);
@@ -82,7 +78,7 @@ TEST(LogReader, YieldsShowRecordsOfVersionsOneAndTwo) {
   message[1] = 2;
   Bytes v1 = message;
   Append(v1, show);
-  ASSERT_TRUE(reader.Open(WriteFile("shows-v1.rcg", v1)));
+  ASSERT_TRUE(reader.Open(WriteScratchFile("shows-v1.rcg", v1)));
   EXPECT_EQ(reader.Version(), 1);
   records = ReadAll(reader);
   EXPECT_EQ(reader.Result(), LoadComplete);
@@ -98,7 +94,7 @@ TEST(LogReader, StopsBetweenRecordsAndInsideLongPayloads) {
   Append(log, Bytes(0xffff, 'x'));
   Append(log, {0, 1});
   Append(log, Bytes(1428, 0));
-  const std::string path = WriteFile("stopped-v3.rcg", log);
+  const std::string path = WriteScratchFile("stopped-v3.rcg", log);
 
   int checks = 0;
   CLogReader reader([&checks] { return ++checks > 2; });
@@ -147,9 +143,10 @@ TEST(LogReader, ReadingAheadChangesNothingRead) {
   std::ifstream in(data + "/text-v6-thinned.rcg.gz", std::ios::binary);
   const Bytes gz((std::istreambuf_iterator<char>(in)), {});
   const Bytes cut(gz.begin(), gz.begin() + static_cast<std::ptrdiff_t>(gz.size() * 2 / 3));
+  const std::string cutPath = WriteScratchFile("ahead-cut-v6.rcg.gz", cut);
   for (const std::string& path :
        {data + "/text-v6-thinned.rcg.gz", data + "/head-200-v3.rcg", data + "/head-200-v1.rcg",
-        data + "/head-200-v3.rcg.gz", WriteFile("ahead-cut-v6.rcg.gz", cut)}) {
+        data + "/head-200-v3.rcg.gz", cutPath}) {
     SCOPED_TRACE(path);
     const Shows here = ReadShows(path, CLogReader::Inflate::OnCallersThread);
     const Shows ahead = ReadShows(path, CLogReader::Inflate::Ahead);
@@ -157,8 +154,7 @@ TEST(LogReader, ReadingAheadChangesNothingRead) {
     EXPECT_EQ(ahead.result, here.result);
     EXPECT_TRUE(ahead.shows == here.shows);
   }
-  EXPECT_EQ(ReadShows("ahead-cut-v6.rcg.gz", CLogReader::Inflate::Ahead).result, LoadTruncated);
-  std::remove("ahead-cut-v6.rcg.gz");
+  EXPECT_EQ(ReadShows(cutPath, CLogReader::Inflate::Ahead).result, LoadTruncated);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "sources/gz_stream.h"
 
 namespace {
@@ -22,12 +23,6 @@ std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/"
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string WriteFile(const std::string& name, const Bytes& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return name;
 }
 
 struct Read {
@@ -53,7 +48,8 @@ Read ReadAll(IByteSource& source, const std::vector<unsigned>& pieces) {
 
 // Over two megabytes of gzip, more than the read-ahead holds at once.
 std::string WriteLongGzip(const std::string& name) {
-  gzFile out = gzopen(name.c_str(), "wb");
+  const std::string path = ProgramScratch().File(name);
+  gzFile out = gzopen(path.c_str(), "wb");
   EXPECT_NE(out, nullptr);
   for (int line = 0; line < 80000; ++line) {
     const std::string text = "(show " + std::to_string(line) + " ((b) " +
@@ -61,7 +57,7 @@ std::string WriteLongGzip(const std::string& name) {
     gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
   }
   gzclose(out);
-  return name;
+  return path;
 }
 
 Read ReadDirectly(const std::string& path) {
@@ -82,9 +78,9 @@ TEST(ReadAhead, GivesTheStreamsBytesAndItsEnd) {
       {"plain", Data("head-200-v3.rcg")},
       {"gzip", Data("text-v6-head.rcg.gz")},
       {"gzip of many blocks", WriteLongGzip("ahead-long.rcg.gz")},
-      {"gzip cut short", WriteFile("ahead-cut.rcg.gz", Bytes(gz.begin(), gz.begin() + gz.size() / 2))},
-      {"gzip without its trailer", WriteFile("ahead-trailer.rcg.gz", Bytes(gz.begin(), gz.end() - 8))},
-      {"empty", WriteFile("ahead-empty.rcg", {})},
+      {"gzip cut short", WriteScratchFile("ahead-cut.rcg.gz", Bytes(gz.begin(), gz.begin() + gz.size() / 2))},
+      {"gzip without its trailer", WriteScratchFile("ahead-trailer.rcg.gz", Bytes(gz.begin(), gz.end() - 8))},
+      {"empty", WriteScratchFile("ahead-empty.rcg", "")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -102,14 +98,15 @@ TEST(ReadAhead, GivesTheStreamsBytesAndItsEnd) {
   EXPECT_EQ(ReadDirectly(rows[3].path).last, -1);
   EXPECT_GT(ReadDirectly(rows[2].path).bytes.size(), 2u << 20);
   for (const auto& row : rows) {
-    if (row.path.rfind("ahead-", 0) == 0) ::unlink(row.path.c_str());
+    if (row.path.rfind(ProgramScratch().Path(), 0) == 0) ::unlink(row.path.c_str());
   }
 }
 
 // A reader that stops early ends the thread, which may be waiting for room or reading a
 // source without end.
 TEST(ReadAhead, EndsWhenTheReaderStopsEarly) {
-  for (const std::string& path : {std::string("/dev/zero"), WriteLongGzip("ahead-long.rcg.gz")}) {
+  const std::string longGzip = WriteLongGzip("ahead-long.rcg.gz");
+  for (const std::string& path : {std::string("/dev/zero"), longGzip}) {
     CGzStream in;
     ASSERT_TRUE(in.Open(path.c_str()));
     CReadAhead ahead(in);
@@ -117,7 +114,7 @@ TEST(ReadAhead, EndsWhenTheReaderStopsEarly) {
     EXPECT_EQ(ahead.Read(&byte, 1), 1) << path;
     EXPECT_TRUE(ahead.NotEof()) << path;
   }
-  ::unlink("ahead-long.rcg.gz");
+  ::unlink(longGzip.c_str());
 }
 
 }  // namespace

@@ -16,26 +16,13 @@
 
 #include "match/big_endian.h"
 #include "match/text_records.h"
+#include "scratch_folder.h"
 #include "sources/log_reader.h"
 #include "sources/match_store.h"
 
 namespace {
 
 std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
-
-// The test's own folder under CTest; the system's when run by hand.
-std::string TempPath(const char* name) {
-  const char* dir = std::getenv("TEST_TMPDIR");
-  if (dir != nullptr) return std::string(dir) + name;
-  return (std::filesystem::temp_directory_path() / name).string();
-}
-
-std::string WriteFile(const char* name, const std::string& bytes) {
-  const std::string path = TempPath(name);
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return path;
-}
 
 std::string ReadGzip(const std::string& path) {
   std::string bytes;
@@ -254,7 +241,7 @@ TEST(TextLog, StoreKeepsTheServerValuesTheLogCarried) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     CMatchStore store(nullptr);
-    store.OpenLog(WriteFile("text-params.rcg", "ULG6\n" + row.line + "(show 1 ((b) 0 0 0 0))\n").c_str());
+    store.OpenLog(WriteScratchFile("text-params.rcg", "ULG6\n" + row.line + "(show 1 ((b) 0 0 0 0))\n").c_str());
     while (store.IsLoading()) std::this_thread::yield();
     EXPECT_EQ(store.GetFrameCount(), 1);
     EXPECT_EQ(store.GetSourceParams(), row.carried);
@@ -288,12 +275,12 @@ TEST(TextLog, OutcomesOfCutAndDamagedFiles) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const TextLog log = ReadLog(WriteFile("text-outcome.rcg", row.bytes));
+    const TextLog log = ReadLog(WriteScratchFile("text-outcome.rcg", row.bytes));
     EXPECT_EQ(log.result, row.result);
     EXPECT_EQ(log.frames.size(), row.frames);
   }
   // A gzip stream cut short keeps the whole lines before the cut.
-  const TextLog cut = ReadLog(WriteFile("text-cut.rcg.gz", gzipped.substr(0, gzipped.size() / 2)));
+  const TextLog cut = ReadLog(WriteScratchFile("text-cut.rcg.gz", gzipped.substr(0, gzipped.size() / 2)));
   EXPECT_EQ(cut.result, LoadTruncated);
   EXPECT_GT(cut.frames.size(), 10u);
   EXPECT_LT(cut.frames.size(), 60u);

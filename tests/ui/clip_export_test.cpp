@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "scratch_folder.h"
+
 namespace {
 
 class CoreApp : public testing::Environment {
@@ -59,7 +61,7 @@ bool HasDisplay() {
 }
 
 QString TempPath(const char* name) {
-  return QDir(QString::fromLocal8Bit(qgetenv("TEST_TMPDIR"))).filePath(QString::fromLatin1(name));
+  return QString::fromStdString(ProgramScratch().File(name));
 }
 
 ClipRequest Request(const char* name, int from, int to) {

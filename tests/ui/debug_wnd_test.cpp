@@ -10,6 +10,7 @@
 #include <string>
 
 #include "offscreen_app.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -20,16 +21,14 @@ std::string ReadFile(const std::string& path) {
 
 class DebugWndTest : public testing::Test {
  protected:
-  std::string LogPath() const {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::string("debug-wnd-") + info->name() + ".log";
-  }
+  std::string LogPath() const { return m_scratch.File("Corvane.log"); }
   // The file's bytes once the window (and with it the log) is closed.
   std::string Finish() {
     m_wnd.reset();
     return ReadFile(LogPath());
   }
 
+  const CScratchFolder m_scratch;
   std::unique_ptr<CDebugWnd> m_wnd = std::make_unique<CDebugWnd>(LogPath().c_str());
 };
 

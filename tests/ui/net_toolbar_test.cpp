@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "offscreen_app.h"
+#include "scratch_folder.h"
 #include "ui/app_texts.h"
 #include "ui/net_toolbar.h"
 
@@ -27,6 +28,9 @@ QStringList Items(const QComboBox* box) {
 class NetToolBarTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Settings of this program's own, never among the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(ProgramScratch().Path()));
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
     QCoreApplication::setApplicationName(QStringLiteral("Corvane II toolbar test"));
     QSettings().remove(QStringLiteral("NetToolBar"));

@@ -15,11 +15,12 @@
 
 #include "gl_test_app.h"
 #include "present/view_library.h"
+#include "scratch_folder.h"
 
 namespace {
 
 QString TempPath(const char* name) {
-  return QDir(QString::fromLocal8Bit(qgetenv("TEST_TMPDIR"))).filePath(QString::fromLatin1(name));
+  return QString::fromStdString(ProgramScratch().File(name));
 }
 
 // The window pixel whose pitch point lies nearest to (x, y), found through the library's own

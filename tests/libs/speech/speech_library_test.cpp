@@ -15,6 +15,7 @@
 
 #include "../../commentary/match_replay.h"
 #include "commentary/speech_bridge.h"
+#include "scratch_folder.h"
 #include "sentence_composer.h"
 
 namespace {
@@ -47,8 +48,7 @@ std::uint32_t LE32(const std::string& b, std::size_t at) {
 }  // namespace
 
 TEST(SpeechLibrary, SpeaksTheFirstThousandFramesOfARealMatch) {
-  // Named per process: another run of this test at the same time writes its own files.
-  const std::string stem = testing::TempDir() + "speech-library-" + std::to_string(getpid());
+  const std::string stem = ProgramScratch().File("speech-library");
   const std::string wav = stem + ".wav";
   const std::string text = stem + ".txt";
   std::remove(wav.c_str());

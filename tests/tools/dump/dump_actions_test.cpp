@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dump_run.h"
+
 namespace {
 
 struct ActionsRun {
@@ -17,19 +19,9 @@ struct ActionsRun {
   std::string err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 ActionsRun Actions(const std::string& args) {
-  const std::string command = std::string(CORVANE_BIN_DIR) + "/corvane-dump actions " + args +
-                              " >actions-out.txt 2>actions-err.txt";
-  const int status = std::system(command.c_str());
-  ActionsRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, Slurp("actions-err.txt")};
-  std::istringstream in(Slurp("actions-out.txt"));
-  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-  return run;
+  const test::DumpRun run = test::Dump("actions " + args);
+  return {run.exitCode, test::Lines(run.out), run.err};
 }
 
 const std::string kSlice = std::string(CORVANE_TEST_DATA) + "/head-200-v3.rcg";

@@ -15,7 +15,7 @@ namespace {
 const std::string kData = CORVANE_TEST_DATA;
 const std::string kSlice = kData + "/v6-kickoff-goal.rcg.gz";
 
-test::DumpRun Events(const std::string& args) { return test::Dump("events " + args, "events"); }
+test::DumpRun Events(const std::string& args) { return test::Dump("events " + args); }
 
 int CycleOf(const std::string& line) {
   std::smatch m;
@@ -60,9 +60,8 @@ TEST(DumpEvents, CsvHasAHeaderAndTheSameEvents) {
 // A text log of other cycles beside the game log takes every command away: no event is left
 // unless the tool is told to ignore it.
 TEST(DumpEvents, TheTextLogBesideTheGameLogIsUsedUnlessIgnored) {
-  const std::filesystem::path dir = "events-beside";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const CScratchFolder scratch;
+  const std::filesystem::path dir = scratch.Path();
   std::filesystem::copy_file(kSlice, dir / "match.rcg.gz");
   std::filesystem::copy_file(kData + "/v6-shot-catch.rcl.gz", dir / "match.rcl.gz");
   const std::string log = (dir / "match.rcg.gz").string();
@@ -112,7 +111,7 @@ int Count(const std::string& text, const std::string& part) {
 
 TEST(DumpEvents, StatsCountTheEvents) {
   const test::DumpRun events = Events(kSlice);
-  const test::DumpRun stats = test::Dump("stats " + kSlice, "events-stats");
+  const test::DumpRun stats = test::Dump("stats " + kSlice);
   ASSERT_EQ(stats.exitCode, 0) << stats.err;
   const std::string left = stats.out.substr(stats.out.find("\"left\":"), stats.out.find("\"right\":") - stats.out.find("\"left\":"));
   const auto field = [&](const std::string& name) {

@@ -1,6 +1,6 @@
 #pragma once
-// Runs corvane-dump as users do, its output and errors caught in files named after `name` in
-// the test's working folder (one name per test program, as they may run at the same time).
+// Runs corvane-dump as users do, its output and errors caught in files of a scratch folder
+// made for the run and removed after it.
 
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace test {
 
@@ -22,12 +24,14 @@ inline std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline DumpRun Dump(const std::string& args, const std::string& name = "dump") {
-  const std::string command = std::string(CORVANE_BIN_DIR) + "/corvane-dump " + args + " >" +
-                              name + "-out.txt 2>" + name + "-err.txt";
+inline DumpRun Dump(const std::string& args) {
+  const CScratchFolder scratch;
+  const std::string out = scratch.File("out.txt");
+  const std::string err = scratch.File("err.txt");
+  const std::string command =
+      std::string(CORVANE_BIN_DIR) + "/corvane-dump " + args + " >'" + out + "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(name + "-out.txt"),
-          Slurp(name + "-err.txt")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -24,7 +24,7 @@ struct StatsRun {
 };
 
 StatsRun Dump(const std::string& args) {
-  const test::DumpRun run = test::Dump(args, "stats");
+  const test::DumpRun run = test::Dump(args);
   return {run.exitCode, test::Lines(run.out), run.err};
 }
 

@@ -84,15 +84,16 @@ TEST(DumpSummary, NamesTextLogsAsSuch) {
 }
 
 TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
-  std::ofstream("not-a-log.txt") << "hello, this is not a game log\n";
-  std::ofstream("ulg-one.rcg", std::ios::binary) << "ULG\x01" << std::string(3000, '\0');
-  std::ofstream("empty.rcg", std::ios::binary);
+  const CScratchFolder scratch;
+  const std::string notALog = scratch.Write("not-a-log.txt", "hello, this is not a game log\n");
+  const std::string ulgOne = scratch.Write("ulg-one.rcg", "ULG\x01" + std::string(3000, '\0'));
+  const std::string empty = scratch.Write("empty.rcg", "");
   struct Case {
     std::string file;
     const char* reason;
   };
-  for (const Case& c : {Case{"no-such-file.rcg", "cannot be read"}, Case{"not-a-log.txt", "not a game log"},
-                        Case{"ulg-one.rcg", "not a game log"}, Case{"empty.rcg", "not a game log"},
+  for (const Case& c : {Case{scratch.File("no-such-file.rcg"), "cannot be read"}, Case{notALog, "not a game log"},
+                        Case{ulgOne, "not a game log"}, Case{empty, "not a game log"},
                         Case{"/dev/zero", "not a game log"}}) {
     for (const char* command : {"frames ", "summary ", "stats "}) {
       const DumpRun run = Dump(command + c.file);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -98,10 +100,7 @@ RunResult RunProgram(const std::vector<std::string>& args) { return CChild(args)
 const std::string kRender = CORVANE_BIN_DIR "/corvane-render";
 const std::string kLog = CORVANE_TEST_DATA "/head-200-v3.rcg";
 
-fs::path TempDir() {
-  const char* dir = std::getenv("TEST_TMPDIR");
-  return fs::path(dir != nullptr ? dir : ".");
-}
+fs::path ScratchDir() { return ProgramScratch().Path(); }
 
 bool HasDisplay() {
   const char* display = std::getenv("DISPLAY");
@@ -153,8 +152,8 @@ std::string ProbeText(const fs::path& clip, const char* stream, const char* entr
 
 TEST(RenderToolTest, MakesAnMp4WithPicturesAndTheCommentaryAtItsCycle) {
   SKIP_WITHOUT_TOOLS();
-  const fs::path clip = TempDir() / "slice.mp4";
-  const fs::path transcript = TempDir() / "slice-sentences.txt";
+  const fs::path clip = ScratchDir() / "slice.mp4";
+  const fs::path transcript = ScratchDir() / "slice-sentences.txt";
   fs::remove(clip);
   setenv("CORVANE_SPEECH_TEXT", transcript.c_str(), 1);
   const RunResult run = RunProgram({kRender, kLog, "--from", "20", "--to", "50", "-o", clip.string(),
@@ -201,7 +200,7 @@ class RenderToolErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(RenderToolErrors, OneLineExitOneAndNoFile) {
   SKIP_WITHOUT_TOOLS();
-  const fs::path clip = TempDir() / (std::string("error-") + GetParam().name + ".mp4");
+  const fs::path clip = ScratchDir() / (std::string("error-") + GetParam().name + ".mp4");
   std::vector<std::string> args = {kRender};
   for (const std::string& a : GetParam().args) args.push_back(a == "OUT" ? clip.string() : a);
   const RunResult run = RunProgram(args);
@@ -235,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A render ended by a signal (the viewer's Cancel) leaves nothing behind.
 TEST(RenderToolTest, CancelledRenderLeavesNoFile) {
   SKIP_WITHOUT_TOOLS();
-  const fs::path clip = TempDir() / "cancelled.mp4";
+  const fs::path clip = ScratchDir() / "cancelled.mp4";
   fs::remove(clip);
   CChild child({kRender, kLog, "--from", "1", "--to", "200", "-o", clip.string(), "--size",
                 "192x108", "--no-speech"});

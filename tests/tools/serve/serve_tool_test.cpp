@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loopback_socket.h"
+#include "scratch_folder.h"
 #include "run_tool.h"
 #include "serve_child.h"
 
@@ -131,20 +133,19 @@ TEST(ServeTool, ServesTextSourcesAsTheServerSendsText) {
 
 // A log cut short inside its gzip stream is served up to the damage, as the viewer reads it.
 TEST(ServeTool, ServesADamagedLogUpToTheDamage) {
+  const CScratchFolder scratch;
+  std::string cut;
   {
     std::FILE* whole = std::fopen(Data("match-head-v3.rcg.gz").c_str(), "rb");
     ASSERT_NE(whole, nullptr);
     std::vector<char> bytes(40000);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), whole));
     std::fclose(whole);
-    std::FILE* cut = std::fopen("cut-v3.rcg.gz", "wb");
-    ASSERT_NE(cut, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), cut);
-    std::fclose(cut);
+    cut = scratch.Write("cut-v3.rcg.gz", std::string_view(bytes.data(), bytes.size()));
   }
   CServeChild serve;
   std::string error;
-  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", "cut-v3.rcg.gz"}, error))
+  ASSERT_TRUE(serve.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", cut}, error))
       << error;
   CLoopbackSocket monitor;
   ASSERT_TRUE(monitor.Bind(kHost));
@@ -179,13 +180,8 @@ TEST(ServeTool, FallsSilentAfterItsAllowanceUntilResumed) {
 TEST(ServeTool, RefusesBadInvocations) {
   const std::string log = "'" + Data("match-head-v3.rcg.gz") + "'";
   // A capture whose first datagram claims more bytes than follow.
-  {
-    std::FILE* damaged = std::fopen("damaged.cap", "wb");
-    ASSERT_NE(damaged, nullptr);
-    const unsigned char bytes[] = {0, 0, 0, 100, 1, 2, 3};
-    std::fwrite(bytes, 1, sizeof bytes, damaged);
-    std::fclose(damaged);
-  }
+  const CScratchFolder scratch;
+  const std::string damaged = scratch.Write("damaged.cap", std::string_view("\0\0\0\x64\x01\x02\x03", 7));
   const struct {
     std::string words;
     const char* message;
@@ -197,7 +193,7 @@ TEST(ServeTool, RefusesBadInvocations) {
                {"--frobnicate " + log, "usage"},
                {"'" + Data("no-such-file.rcg") + "'", "cannot open"},
                {"'" + Data("../tools/serve/CMakeLists.txt") + "'", "no show records"},
-               {"damaged.cap", "capture cut short"}};
+               {"'" + damaged + "'", "capture cut short"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
     const ToolRun run = RunTool("corvane-serve", c.words, true);
