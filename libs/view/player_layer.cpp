@@ -9,10 +9,15 @@
 
 #include "corvane/match_numbers.h"
 #include "scene_extras.h"
+#include "view_frustum.h"
 
 namespace {
 
 constexpr float kConeLength = 14.0f;
+// A sphere around a figure in any pose with its marks on the grass (from the middle of the
+// body, metres): a figure outside the picture is not handed to the renderer at all.
+constexpr float kFigureMiddle = 1.0f;
+constexpr float kFigureReach = 1.8f;
 constexpr int kPlayersPerSide = 11;
 constexpr int kObjectCountInScene = static_cast<int>(sizeof(SceneRecord::objects) / sizeof(SceneObject));
 // Copies each shape may need in a picture: boxes of 22 figures, three spheres each.
@@ -143,15 +148,23 @@ void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool vie
                                 &m_holderRing, &m_cones[0], &m_cones[1], &m_cones[2]}) {
     batch->Clear();
   }
+  const CViewFrustum frustum(context.camera.ViewProjection());
+  auto inView = [&frustum](const SceneObject& p) {
+    return frustum.SphereVisible(QVector3D(p.x, p.y, kFigureMiddle), kFigureReach);
+  };
   for (int i = 1; i < kObjectCountInScene; ++i) {
     const SceneObject& p = scene.objects[i];
     if (!Drawable(p)) continue;
     const bool keeper = scene_extras::Goalkeeper(scene, p);
-    AddMarks(p, keeper, viewCones);
+    if (viewCones && frustum.SphereVisible(QVector3D(p.x, p.y, 0), kConeLength)) {
+      AddCone(p, keeper);
+    }
+    if (!inView(p)) continue;
+    AddMarks(p, keeper);
     AddFigure(p, keeper, i, context.time);
   }
   const int holder = scene_extras::Holder(scene);
-  if (holder != 0 && Drawable(scene.objects[holder])) {
+  if (holder != 0 && Drawable(scene.objects[holder]) && inView(scene.objects[holder])) {
     QMatrix4x4 ring;
     ring.translate(scene.objects[holder].x, scene.objects[holder].y, 0.045f);
     const QColor c = HolderColor();
@@ -187,18 +200,20 @@ void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool vie
   context.shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
 }
 
-void CPlayerLayer::AddMarks(const SceneObject& p, bool keeper, bool viewCones) {
+void CPlayerLayer::AddCone(const SceneObject& p, bool keeper) {
+  const QColor shirt = ShirtColor(p.side, keeper);
+  // View width 1 narrow, 2 normal, 3 wide; anything else is shown as normal.
+  const int k = (p.viewWidth >= 1 && p.viewWidth <= 3) ? p.viewWidth - 1 : 1;
+  QMatrix4x4 cone;
+  cone.translate(p.x, p.y, 0.025f);
+  cone.rotate(p.bodyDir + p.headDir, 0, 0, 1);
+  cone.scale(kConeLength, kConeLength, 1.0f);
+  m_cones[k].Add(cone, QVector3D(shirt.redF(), shirt.greenF(), shirt.blueF()));
+}
+
+void CPlayerLayer::AddMarks(const SceneObject& p, bool keeper) {
   const QColor shirt = ShirtColor(p.side, keeper);
   const QVector3D team(shirt.redF(), shirt.greenF(), shirt.blueF());
-  if (viewCones) {
-    // View width 1 narrow, 2 normal, 3 wide; anything else is shown as normal.
-    const int k = (p.viewWidth >= 1 && p.viewWidth <= 3) ? p.viewWidth - 1 : 1;
-    QMatrix4x4 cone;
-    cone.translate(p.x, p.y, 0.025f);
-    cone.rotate(p.bodyDir + p.headDir, 0, 0, 1);
-    cone.scale(kConeLength, kConeLength, 1.0f);
-    m_cones[k].Add(cone, team);
-  }
   QMatrix4x4 shadow;
   shadow.translate(p.x, p.y, 0.03f);
   shadow.scale(0.45f, 0.45f, 1.0f);

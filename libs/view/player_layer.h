@@ -36,7 +36,8 @@ class CPlayerLayer {
  private:
   const QImage& BadgeSheet(int radius, qreal ratio);
   void AddFigure(const SceneObject& player, bool keeper, int index, double time);
-  void AddMarks(const SceneObject& player, bool keeper, bool viewCones);
+  void AddCone(const SceneObject& player, bool keeper);
+  void AddMarks(const SceneObject& player, bool keeper);
 
   // Unit shapes, each drawn for all players in one call.
   CInstancedMesh m_boxes;

@@ -14,6 +14,7 @@
 #include "gl_test_app.h"
 #include "pitch_geometry.h"
 #include "scoreboard_layer.h"
+#include "view_frustum.h"
 #include "view_window.h"
 
 namespace {
@@ -150,6 +151,46 @@ TEST(ViewCameraTest, PickingInvertsProjectionForEveryCamera) {
       EXPECT_NEAR(picked.y(), p.y(), 0.1) << "camera " << mode;
     }
   }
+}
+
+// Layers leave out what the frustum says is outside: nothing that shows may be left out,
+// and in the following cameras much of the stadium is.
+TEST(ViewCameraTest, TheFrustumKeepsEverythingInThePicture) {
+  for (int mode = 1; mode <= 5; ++mode) {
+    CCameraRig camera;
+    camera.SetMode(mode);
+    camera.SetViewport(1280, 720);
+    camera.Follow(QVector2D(30, -10), 0);
+    const CViewFrustum frustum(camera.ViewProjection());
+    int shown = 0, left = 0;
+    for (float x = -70; x <= 70; x += 2.5f) {
+      for (float y = -50; y <= 50; y += 2.5f) {
+        for (const float z : {0.0f, 1.0f, 6.0f}) {
+          const QVector3D p(x, y, z);
+          QPointF pixel;
+          const bool inPicture = camera.Project(p, pixel) && pixel.x() >= 0 && pixel.x() <= 1280 &&
+                                 pixel.y() >= 0 && pixel.y() <= 720;
+          if (inPicture) {
+            ++shown;
+            EXPECT_TRUE(frustum.SphereVisible(p, 0.0f)) << "camera " << mode << " at " << x << "," << y << "," << z;
+            EXPECT_TRUE(frustum.BoxVisible(p - QVector3D(1, 1, 1), p)) << "camera " << mode;
+          }
+          if (!frustum.SphereVisible(p, 0.5f)) ++left;
+        }
+      }
+    }
+    EXPECT_GT(shown, 0) << "camera " << mode;
+    if (mode == 2 || mode == 3 || mode == 4) {
+      EXPECT_GT(left, 0) << "camera " << mode;
+    }
+  }
+  // Behind the broadcast camera's eye lies nothing of the picture.
+  CCameraRig broadcast;
+  broadcast.SetViewport(1280, 720);
+  const CViewFrustum frustum(broadcast.ViewProjection());
+  const QVector3D eye = broadcast.Eye();
+  EXPECT_FALSE(frustum.SphereVisible(eye + QVector3D(0, -20, 0), 1.0f));
+  EXPECT_FALSE(frustum.BoxVisible(eye + QVector3D(-1, -21, -1), eye + QVector3D(1, -19, 1)));
 }
 
 TEST(ViewCameraTest, PointsOffThePitchGiveTheNearestPitchPoint) {
