@@ -29,16 +29,13 @@ bool OnPatch(const QVector3D& n) {
   return false;
 }
 
-}  // namespace
-
-void CBallLayer::Create() {
-  CMeshBuilder ball, shadow;
-  constexpr int kSlices = 24, kStacks = 16;
-  for (int j = 0; j < kStacks; ++j) {
-    for (int i = 0; i < kSlices; ++i) {
+// A unit ball of quads, each white or patch-black.
+void BuildBall(CMeshBuilder& ball, int slices, int stacks) {
+  for (int j = 0; j < stacks; ++j) {
+    for (int i = 0; i < slices; ++i) {
       auto at = [&](int a, int b) {
-        const float theta = 2 * kPiFloat * a / kSlices;
-        const float phi = kPiFloat * b / kStacks - kPiFloat / 2;
+        const float theta = 2 * kPiFloat * a / slices;
+        const float phi = kPiFloat * b / stacks - kPiFloat / 2;
         return QVector3D(std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
                          std::sin(phi));
       };
@@ -48,13 +45,23 @@ void CBallLayer::Create() {
       ball.Quad(p00, p10, p11, p01, color);
     }
   }
+}
+
+}  // namespace
+
+void CBallLayer::Create() {
+  CMeshBuilder ball, coarseBall, shadow;
+  BuildBall(ball, 24, 16);
+  BuildBall(coarseBall, 12, 8);
   shadow.GroundDisc(0, 0, 1.0f, 0, QVector3D(1, 1, 1));
   m_ball.Create(ball);
+  m_coarseBall.Create(coarseBall);
   m_shadow.Create(shadow);
 }
 
 void CBallLayer::Destroy() {
   m_ball.Destroy();
+  m_coarseBall.Destroy();
   m_shadow.Destroy();
 }
 
@@ -102,13 +109,15 @@ void CBallLayer::Draw(DrawContext& context, const SceneObject& ball) {
   m_model.scale(r);
   shader.SetModel(m_model);
   shader.SetTint(QVector4D(1, 1, 1, 1));
+  const float perMetre = context.camera.PixelsPerMetre(QVector3D(ball.x, ball.y, ball.z + r));
+  m_drawnBall = r * perMetre < kFineFromPixels ? &m_coarseBall : &m_ball;
   gl->glEnable(GL_CULL_FACE);
-  m_ball.Draw();
+  m_drawnBall->Draw();
   gl->glDisable(GL_CULL_FACE);
   shader.SetModel(QMatrix4x4());
   QPointF centre;
   if (context.camera.Project(QVector3D(ball.x, ball.y, ball.z + r), centre)) {
-    const double radius = r * context.camera.PixelsPerMetre(QVector3D(ball.x, ball.y, ball.z + r));
+    const double radius = r * perMetre;
     m_screen = QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     m_drawn = true;
   }
@@ -124,7 +133,7 @@ void CBallLayer::DrawOnTop(DrawContext& context, const std::vector<QRectF>& cove
   context.shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
   context.shader.SetModel(m_model);
   gl->glEnable(GL_CULL_FACE);
-  m_ball.Draw();
+  m_drawnBall->Draw();
   gl->glDisable(GL_CULL_FACE);
   context.shader.End();
 }

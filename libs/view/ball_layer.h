@@ -33,7 +33,11 @@ class CBallLayer {
  private:
   const QImage& Halo(int radius, qreal ratio);
 
+  // Below kFineFromPixels of radius on screen the patches show as well on a coarser ball.
+  static constexpr float kFineFromPixels = 12.0f;
   CMesh m_ball;
+  CMesh m_coarseBall;
+  CMesh* m_drawnBall = &m_ball;
   CMesh m_shadow;
   QMatrix4x4 m_model;  // the ball as last drawn
   bool m_drawn = false;

@@ -72,12 +72,12 @@ void CMeshBuilder::GroundArc(float cx, float cy, float radius, float width, floa
   }
 }
 
-void CMeshBuilder::GroundDisc(float cx, float cy, float radius, float z, const QVector3D& color) {
-  constexpr int kSegments = 20;
+void CMeshBuilder::GroundDisc(float cx, float cy, float radius, float z, const QVector3D& color,
+                              int segments) {
   const QVector3D centre(cx, cy, z);
-  for (int i = 0; i < kSegments; ++i) {
-    const float a0 = kTwoPi * static_cast<float>(i) / kSegments;
-    const float a1 = kTwoPi * static_cast<float>(i + 1) / kSegments;
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = kTwoPi * static_cast<float>(i) / segments;
+    const float a1 = kTwoPi * static_cast<float>(i + 1) / segments;
     Triangle(centre, QVector3D(cx + std::cos(a0) * radius, cy + std::sin(a0) * radius, z),
              QVector3D(cx + std::cos(a1) * radius, cy + std::sin(a1) * radius, z), color);
   }
@@ -132,6 +132,25 @@ void CMeshBuilder::Sphere(const QVector3D& centre, float radius, int slices, int
       const std::uint32_t a = first + j * row + i, b = a + 1, c = a + row + 1, d = a + row;
       m_indices.insert(m_indices.end(), {a, b, c, a, c, d});
     }
+  }
+}
+
+void CMeshBuilder::Icosahedron(const QVector3D& centre, float radius, const QVector3D& color) {
+  constexpr float g = 1.618034f;
+  static const QVector3D kCorners[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0},
+                                         {0, -1, g}, {0, 1, g}, {0, -1, -g}, {0, 1, -g},
+                                         {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+  static const std::uint32_t kFaces[20][3] = {
+      {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+      {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+      {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  const auto first = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
+  for (const QVector3D& corner : kCorners) {
+    const QVector3D n = corner.normalized();
+    Vertex(centre + n * radius, n, color);
+  }
+  for (const auto& face : kFaces) {
+    m_indices.insert(m_indices.end(), {first + face[0], first + face[1], first + face[2]});
   }
 }
 

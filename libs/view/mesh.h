@@ -21,13 +21,16 @@ class CMeshBuilder {
   // A ring (or arc) on the ground around (cx, cy), angles in radians.
   void GroundArc(float cx, float cy, float radius, float width, float from, float to, float z,
                  const QVector3D& color);
-  void GroundDisc(float cx, float cy, float radius, float z, const QVector3D& color);
+  void GroundDisc(float cx, float cy, float radius, float z, const QVector3D& color,
+                  int segments = 20);
   // An axis-aligned box between two corners.
   void Box(const QVector3D& lo, const QVector3D& hi, const QVector3D& color);
   // A cylinder from a to b.
   void Cylinder(const QVector3D& a, const QVector3D& b, float radius, const QVector3D& color);
   void Sphere(const QVector3D& centre, float radius, int slices, int stacks,
               const QVector3D& color);
+  // Twenty faces, twelve corners: a round shape for where a sphere is only a few pixels wide.
+  void Icosahedron(const QVector3D& centre, float radius, const QVector3D& color);
   void Line(const QVector3D& a, const QVector3D& b, const QVector3D& color);
 
   // Adds another builder's triangles, moved by a transform and coloured by a tint.

@@ -23,6 +23,11 @@ constexpr int kObjectCountInScene = static_cast<int>(sizeof(SceneRecord::objects
 // Copies each shape may need in a picture: boxes of 22 figures, three spheres each.
 constexpr int kBoxesPerFigure = 13;
 constexpr int kSpheresPerFigure = 2;
+// Window pixels a metre spans at a figure, below which its smallest parts (boots, hands,
+// nose) are left out, and from which the head is a fine sphere rather than an icosahedron:
+// the software renderer's time goes per triangle, and a figure 25 pixels tall shows none of them.
+constexpr float kSmallFigure = 14.0f;
+constexpr float kCloseFigure = 40.0f;
 
 struct Pose {
   float legLeft = 0;   // degrees forward
@@ -105,18 +110,21 @@ QColor CPlayerLayer::ShirtColor(int side, bool keeper) {
 
 void CPlayerLayer::Create() {
   const QVector3D white(1, 1, 1);
-  CMeshBuilder cube, sphere, ring, disc, holder;
+  CMeshBuilder cube, sphere, coarseSphere, ring, disc, tick, holder;
   cube.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, white);
   sphere.Sphere({0, 0, 0}, 1.0f, 7, 5, white);
+  coarseSphere.Icosahedron({0, 0, 0}, 1.0f, white);
+  tick.GroundStrip(-0.5f, 0, 0.5f, 0, 1.0f, 0, white);
   ring.GroundArc(0, 0, 0.55f, 0.09f, 0, 2 * kPiFloat, 0, white);
-  disc.GroundDisc(0, 0, 1.0f, 0, white);
+  disc.GroundDisc(0, 0, 1.0f, 0, white, 12);
   holder.GroundArc(0, 0, kHolderRingRadius, 0.2f, 0, 2 * kPiFloat, 0, white);
   const int players = kObjectCountInScene - 1;
   m_boxes.Create(cube, players * kBoxesPerFigure + players);
   m_spheres.Create(sphere, players * kSpheresPerFigure);
+  m_coarseSpheres.Create(coarseSphere, players * kSpheresPerFigure);
   m_shadows.Create(disc, players);
   m_rings.Create(ring, players);
-  m_ticks.Create(cube, players);
+  m_ticks.Create(tick, players);
   m_holderRing.Create(holder, 1);
   const float halfAngles[3] = {30, 60, 90};
   for (int k = 0; k < 3; ++k) {
@@ -136,6 +144,7 @@ void CPlayerLayer::Create() {
 void CPlayerLayer::Destroy() {
   m_boxes.Destroy();
   m_spheres.Destroy();
+  m_coarseSpheres.Destroy();
   m_shadows.Destroy();
   m_rings.Destroy();
   m_ticks.Destroy();
@@ -144,7 +153,7 @@ void CPlayerLayer::Destroy() {
 }
 
 void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool viewCones) {
-  for (CInstancedMesh* batch : {&m_boxes, &m_spheres, &m_shadows, &m_rings, &m_ticks,
+  for (CInstancedMesh* batch : {&m_boxes, &m_spheres, &m_coarseSpheres, &m_shadows, &m_rings, &m_ticks,
                                 &m_holderRing, &m_cones[0], &m_cones[1], &m_cones[2]}) {
     batch->Clear();
   }
@@ -161,7 +170,8 @@ void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool vie
     }
     if (!inView(p)) continue;
     AddMarks(p, keeper);
-    AddFigure(p, keeper, i, context.time);
+    const float perMetre = context.camera.PixelsPerMetre(QVector3D(p.x, p.y, kFigureMiddle));
+    AddFigure(p, keeper, i, context.time, perMetre);
   }
   const int holder = scene_extras::Holder(scene);
   if (holder != 0 && Drawable(scene.objects[holder]) && inView(scene.objects[holder])) {
@@ -195,6 +205,7 @@ void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool vie
   gl->glEnable(GL_CULL_FACE);
   m_boxes.Draw();
   m_spheres.Draw();
+  m_coarseSpheres.Draw();
   gl->glDisable(GL_CULL_FACE);
   shader.End();
   context.shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
@@ -226,11 +237,14 @@ void CPlayerLayer::AddMarks(const SceneObject& p, bool keeper) {
   tick.translate(p.x, p.y, 0.04f);
   tick.rotate(p.bodyDir + p.headDir, 0, 0, 1);
   tick.translate(0.85f, 0, 0);
-  tick.scale(0.6f, 0.09f, 0.01f);
+  tick.scale(0.6f, 0.09f, 1.0f);
   m_ticks.Add(tick, QVector3D(1, 1, 1));
 }
 
-void CPlayerLayer::AddFigure(const SceneObject& p, bool keeper, int index, double time) {
+void CPlayerLayer::AddFigure(const SceneObject& p, bool keeper, int index, double time,
+                             float perMetre) {
+  const bool small = perMetre < kSmallFigure;
+  CInstancedMesh& heads = perMetre >= kCloseFigure ? m_spheres : m_coarseSpheres;
   const Pose pose = PoseFor(p, keeper, index, time);
   const QColor shirt = ShirtColor(p.side, keeper);
   const QColor shorts = keeper ? ShirtColor(p.side, false).darker(130) : QColor(25, 25, 30);
@@ -266,7 +280,7 @@ void CPlayerLayer::AddFigure(const SceneObject& p, bool keeper, int index, doubl
     QMatrix4x4 boot = leg;
     boot.translate(0.05f, 0, -0.87f);
     boot.scale(0.26f, 0.12f, 0.07f);
-    part(m_boxes, boot, QColor(20, 20, 20));
+    if (!small) part(m_boxes, boot, QColor(20, 20, 20));
   }
   QMatrix4x4 hips = base;
   hips.translate(0, 0, 0.92f);
@@ -289,7 +303,7 @@ void CPlayerLayer::AddFigure(const SceneObject& p, bool keeper, int index, doubl
     QMatrix4x4 hand = arm;
     hand.translate(0, 0, -0.60f);
     hand.scale(0.11f);
-    part(m_boxes, hand, keeper ? QColor(240, 240, 240) : skin);
+    if (!small) part(m_boxes, hand, keeper ? QColor(240, 240, 240) : skin);
   }
   // The head turns on its own; the hair sits at the back so the face shows where he looks.
   QMatrix4x4 head = base;
@@ -297,11 +311,12 @@ void CPlayerLayer::AddFigure(const SceneObject& p, bool keeper, int index, doubl
   head.rotate(p.headDir, 0, 0, 1);
   QMatrix4x4 face = head;
   face.scale(0.13f);
-  part(m_spheres, face, skin);
+  part(heads, face, skin);
   QMatrix4x4 back = head;
   back.translate(-0.035f, 0, 0.03f);
   back.scale(0.125f);
-  part(m_spheres, back, hair);
+  part(heads, back, hair);
+  if (small) return;
   QMatrix4x4 nose = head;
   nose.translate(0.13f, 0, -0.01f);
   nose.scale(0.05f, 0.035f, 0.05f);

@@ -35,13 +35,15 @@ class CPlayerLayer {
 
  private:
   const QImage& BadgeSheet(int radius, qreal ratio);
-  void AddFigure(const SceneObject& player, bool keeper, int index, double time);
+  // perMetre: window pixels a metre spans at the figure, which sets how finely it is made.
+  void AddFigure(const SceneObject& player, bool keeper, int index, double time, float perMetre);
   void AddCone(const SceneObject& player, bool keeper);
   void AddMarks(const SceneObject& player, bool keeper);
 
   // Unit shapes, each drawn for all players in one call.
   CInstancedMesh m_boxes;
   CInstancedMesh m_spheres;
+  CInstancedMesh m_coarseSpheres;
   CInstancedMesh m_shadows;
   CInstancedMesh m_rings;
   CInstancedMesh m_ticks;

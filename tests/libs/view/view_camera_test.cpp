@@ -11,6 +11,7 @@
 #include "ball_layer.h"
 #include "banner_layer.h"
 #include "frame_fixture.h"
+#include "mesh.h"
 #include "gl_test_app.h"
 #include "pitch_geometry.h"
 #include "scoreboard_layer.h"
@@ -191,6 +192,36 @@ TEST(ViewCameraTest, TheFrustumKeepsEverythingInThePicture) {
   const QVector3D eye = broadcast.Eye();
   EXPECT_FALSE(frustum.SphereVisible(eye + QVector3D(0, -20, 0), 1.0f));
   EXPECT_FALSE(frustum.BoxVisible(eye + QVector3D(-1, -21, -1), eye + QVector3D(1, -19, 1)));
+}
+
+// Figures and the ball are drawn with their back faces culled: a triangle wound the wrong
+// way would leave a hole.
+TEST(ViewMeshTest, ClosedShapesFaceOutward) {
+  const struct {
+    const char* name;
+    void (*build)(CMeshBuilder&);
+  } shapes[] = {
+      {"box", [](CMeshBuilder& b) { b.Box({-1, -1, -1}, {1, 1, 1}, {1, 1, 1}); }},
+      {"sphere", [](CMeshBuilder& b) { b.Sphere({0, 0, 0}, 1.0f, 7, 5, {1, 1, 1}); }},
+      {"icosahedron", [](CMeshBuilder& b) { b.Icosahedron({0, 0, 0}, 1.0f, {1, 1, 1}); }},
+  };
+  for (const auto& shape : shapes) {
+    CMeshBuilder b;
+    shape.build(b);
+    const std::vector<float>& v = b.Data();
+    const std::vector<std::uint32_t>& index = b.Indices();
+    ASSERT_EQ(index.size() % 3, 0u) << shape.name;
+    auto at = [&](std::uint32_t i) { return QVector3D(v[i * 9], v[i * 9 + 1], v[i * 9 + 2]); };
+    int faces = 0;
+    for (std::size_t t = 0; t < index.size(); t += 3) {
+      const QVector3D a = at(index[t]), c = at(index[t + 1]), d = at(index[t + 2]);
+      const QVector3D n = QVector3D::crossProduct(c - a, d - a);
+      if (n.length() < 1e-6f) continue;  // a pole's empty triangle
+      ++faces;
+      EXPECT_GT(QVector3D::dotProduct(n, a + c + d), 0.0f) << shape.name << " triangle " << t / 3;
+    }
+    EXPECT_GE(faces, 12) << shape.name;
+  }
 }
 
 TEST(ViewCameraTest, PointsOffThePitchGiveTheNearestPitchPoint) {
