@@ -253,6 +253,9 @@ void CViewWindow::Paint() {
   gl->glDisable(GL_CULL_FACE);
   DrawContext drawContext{m_shader, m_instancedShader, m_camera, m_animationTime};
   m_pitch.Draw(drawContext);
+  // A software renderer shades the ground and the stands on its own threads while this one
+  // goes on with the figures: a flush hands over what is there so far.
+  gl->glFlush();
   m_players.Draw(drawContext, m_scene, m_viewCones);
   m_ball.Draw(drawContext, m_scene.objects[0]);
   m_pitch.DrawSky(drawContext);
