@@ -17,8 +17,9 @@ namespace {
 constexpr int kCyclesPerSecond = 10;
 constexpr int kModePlayOn = 3;
 constexpr int kBoardSlot = 1;
-constexpr int kLineSlot = 2;
 constexpr double kMargin = 12;
+constexpr std::size_t kKeptFrames = 8;
+const QColor kLineColor(225, 230, 240);
 
 // The server's play modes by number; a mode of one team names that team (left "Red",
 // right "Yellow", as the announcements do).
@@ -129,45 +130,68 @@ void CScoreBoardLayer::SetGame(const QString& left, const QString& right,
 void CScoreBoardLayer::Paint(CSpriteBatch& sprites, const QRect& area, const SceneRecord& scene) {
   const qreal ratio = sprites.Ratio();
   const int pixelSize = PixelSize(area);
-  const int second = std::max(0, scene.cycle) / kCyclesPerSecond;
+  const QString half = Half(scene.cycle);
   if (m_board.image.isNull() || m_boardGame != m_gameVersion || m_boardScoreLeft != scene.scoreLeft ||
-      m_boardScoreRight != scene.scoreRight || m_boardSecond != second ||
-      m_boardPixelSize != pixelSize || m_boardRatio != ratio) {
+      m_boardScoreRight != scene.scoreRight || m_boardHalf != half || m_boardPixelSize != pixelSize ||
+      m_boardRatio != ratio) {
     m_boardGame = m_gameVersion;
     m_boardScoreLeft = scene.scoreLeft;
     m_boardScoreRight = scene.scoreRight;
-    m_boardSecond = second;
+    m_boardHalf = half;
     m_boardPixelSize = pixelSize;
     m_boardRatio = ratio;
-    DrawBoard(BoardFont(pixelSize), ratio, scene);
+    DrawBoard(BoardFont(pixelSize), ratio);
+    m_clockSecond = -1;
   }
+  const int second = std::max(0, scene.cycle) / kCyclesPerSecond;
+  if (m_clockSecond != second) {
+    m_clockSecond = second;
+    m_clockText = Clock(scene.cycle);
+    UpdateText();
+  }
+  if (m_linePixelSize != pixelSize || m_lineRatio != ratio) SetLineStyle(pixelSize, ratio);
   const int mode = scene_extras::PlayMode(scene);
-  if (m_line.image.isNull() || m_lineCycle != scene.cycle || m_lineMode != mode ||
-      m_linePixelSize != pixelSize || m_lineRatio != ratio) {
+  if (m_lineCycle != scene.cycle || m_lineMode != mode) {
     m_lineCycle = scene.cycle;
     m_lineMode = mode;
-    m_linePixelSize = pixelSize;
-    m_lineRatio = ratio;
-    QString text = QStringLiteral("cycle %1").arg(scene.cycle);
+    m_lineNumber = QString::number(scene.cycle);
+    m_lineText = QStringLiteral("cycle ") + m_lineNumber;
     const QString words = PlayModeText(mode);
-    if (!words.isEmpty()) text += QStringLiteral("  \u00b7  ") + words;
-    DrawLine(BoardFont(pixelSize * 4 / 5), ratio, text);
+    if (!words.isEmpty()) m_lineText += QStringLiteral("  \u00b7  ") + words;
   }
   const QPointF at(area.left() + kMargin, area.top() + kMargin);
   sprites.DrawSlot(kBoardSlot, m_board.image, m_board.version, at);
-  sprites.DrawSlot(kLineSlot, m_line.image, m_line.version,
-                   at + QPointF(0, m_board.image.deviceIndependentSize().height() + 3));
+  // Centred in its field, as the painter would place it.
+  const double clockPen = m_clockField.left() + (m_clockField.width() - m_clockCells.Advance(m_clockText)) / 2;
+  for (const CGlyphCells::Cell& cell : m_clockCells.Lay(m_clockText, clockPen)) {
+    sprites.DrawImage(at + cell.topLeft, m_clockCells.Sheet(), cell.source);
+  }
+  const QPointF lineAt = at + QPointF(0, m_board.image.deviceIndependentSize().height() + 3);
+  const double numberWidth = m_lineCells.Advance(m_lineNumber);
+  sprites.DrawImage(lineAt, Frame(mode, numberWidth));
+  for (const CGlyphCells::Cell& cell : m_lineCells.Lay(m_lineNumber, m_linePad + m_linePrefix)) {
+    sprites.DrawImage(lineAt + cell.topLeft, m_lineCells.Sheet(), cell.source);
+  }
 }
 
-void CScoreBoardLayer::DrawBoard(const QFont& font, qreal ratio, const SceneRecord& scene) {
+QString CScoreBoardLayer::Score() const {
+  return QStringLiteral("%1 - %2").arg(m_boardScoreLeft).arg(m_boardScoreRight);
+}
+
+void CScoreBoardLayer::UpdateText() {
+  const QString left = m_left.isEmpty() ? QStringLiteral("Left") : m_left;
+  const QString right = m_right.isEmpty() ? QStringLiteral("Right") : m_right;
+  m_boardText = left + QLatin1Char(' ') + Score() + QLatin1Char(' ') + right + QLatin1Char(' ') +
+                m_clockText + QLatin1Char(' ') + m_boardHalf;
+}
+
+void CScoreBoardLayer::DrawBoard(const QFont& font, qreal ratio) {
   const QFontMetricsF metrics(font);
   const double h = metrics.height() * 1.6;
   const double pad = h * 0.3;
+  const QString score = Score();
   const QString left = m_left.isEmpty() ? QStringLiteral("Left") : m_left;
   const QString right = m_right.isEmpty() ? QStringLiteral("Right") : m_right;
-  const QString score = QStringLiteral("%1 - %2").arg(scene.scoreLeft).arg(scene.scoreRight);
-  const QString clock = Clock(scene.cycle);
-  const QString half = Half(scene.cycle);
   const double logo = h - 2 * pad / 1.5;
   const double leftW = metrics.horizontalAdvance(left) + pad * 2;
   const double rightW = metrics.horizontalAdvance(right) + pad * 2;
@@ -210,38 +234,57 @@ void CScoreBoardLayer::DrawBoard(const QFont& font, qreal ratio, const SceneReco
   x += rightW;
   drawLogo(m_rightLogo);
   drawChip(+1);
-  painter.setPen(QColor(250, 210, 60));
-  painter.drawText(QRectF(x, 0, clockW, h), Qt::AlignCenter, clock);
+  m_clockField = QRectF(x, 0, clockW, h);
+  m_clockCells.SetStyle(font, QColor(250, 210, 60), h, ratio);
   x += clockW;
   painter.setPen(QColor(180, 200, 220));
-  painter.drawText(QRectF(x, 0, halfW, h), Qt::AlignVCenter | Qt::AlignLeft, half);
+  painter.drawText(QRectF(x, 0, halfW, h), Qt::AlignVCenter | Qt::AlignLeft, m_boardHalf);
   painter.end();
   ++m_board.version;
   ++m_boardDrawings;
-  m_boardText = left + QLatin1Char(' ') + score + QLatin1Char(' ') + right + QLatin1Char(' ') + clock +
-                QLatin1Char(' ') + half;
 }
 
-void CScoreBoardLayer::DrawLine(const QFont& font, qreal ratio, const QString& text) {
-  const QFontMetricsF metrics(font);
-  const double h = metrics.height() * 1.5;
-  const double pad = h * 0.35;
-  // As wide as the longest line there can be, so that the texture keeps its size.
-  const double width =
-      metrics.horizontalAdvance(QStringLiteral("cycle 000000  \u00b7  Multiple attack foul \u2014 Yellow")) + pad * 2;
-  const QSize size(static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(h)) + 1);
-  Clear(m_line, size, ratio);
-  QPainter painter(&m_line.image);
+void CScoreBoardLayer::SetLineStyle(int pixelSize, qreal ratio) {
+  m_linePixelSize = pixelSize;
+  m_lineRatio = ratio;
+  m_lineFont = BoardFont(pixelSize * 4 / 5);
+  const QFontMetricsF metrics(m_lineFont);
+  m_lineHeight = metrics.height() * 1.5;
+  m_linePad = m_lineHeight * 0.35;
+  m_linePrefix = metrics.horizontalAdvance(QStringLiteral("cycle "));
+  m_lineCells.SetStyle(m_lineFont, kLineColor, m_lineHeight, ratio);
+  m_lineFrames.clear();
+}
+
+const QImage& CScoreBoardLayer::Frame(int mode, double numberWidth) {
+  const int width64 = static_cast<int>(std::lround(numberWidth * 64));
+  for (const LineFrame& frame : m_lineFrames) {
+    if (frame.mode == mode && frame.numberWidth == width64) return frame.image;
+  }
+  // A few kept: the modes of a stretch of play and the width the cycle has.
+  if (m_lineFrames.size() == kKeptFrames) m_lineFrames.erase(m_lineFrames.begin());
+  const QString words = PlayModeText(mode);
+  const QString rest = words.isEmpty() ? QString() : QStringLiteral("  \u00b7  ") + words;
+  const QFontMetricsF metrics(m_lineFont);
+  const double h = m_lineHeight;
+  const double pad = m_linePad;
+  const double used = m_linePrefix + numberWidth + metrics.horizontalAdvance(rest) + pad * 2;
+  QImage image(QSize(static_cast<int>(std::ceil(used)) + 1, static_cast<int>(std::ceil(h)) + 1) * m_lineRatio,
+               QImage::Format_RGBA8888_Premultiplied);
+  image.setDevicePixelRatio(m_lineRatio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setFont(font);
-  const double used = metrics.horizontalAdvance(text) + pad * 2;
+  painter.setFont(m_lineFont);
   QPainterPath panel;
   panel.addRoundedRect(QRectF(0, 0, used, h), h * 0.25, h * 0.25);
   painter.fillPath(panel, QColor(15, 20, 30, 190));
-  painter.setPen(QColor(225, 230, 240));
-  painter.drawText(QRectF(pad, 0, used - pad, h), Qt::AlignVCenter | Qt::AlignLeft, text);
+  painter.setPen(kLineColor);
+  painter.drawText(QRectF(pad, 0, used - pad, h), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("cycle "));
+  const double restAt = pad + m_linePrefix + numberWidth;
+  painter.drawText(QRectF(restAt, 0, used - restAt, h), Qt::AlignVCenter | Qt::AlignLeft, rest);
   painter.end();
-  ++m_line.version;
   ++m_lineDrawings;
-  m_lineText = text;
+  m_lineFrames.push_back({mode, width64, image});
+  return m_lineFrames.back().image;
 }

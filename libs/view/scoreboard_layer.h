@@ -1,15 +1,20 @@
 #pragma once
 // The score board in the top left corner: team colours, logos, names, score, the match
 // clock and the half; below it the cycle and, when play is not on, the play mode in words.
-// Each part is drawn again only when its text changes, into a texture kept in place.
+// The board is drawn again only when its text other than the clock changes, into a texture
+// kept in place; the line below is drawn once per play mode and width of the cycle. The
+// clock and the cycle, which change from picture to picture, are put together from copies of
+// their characters.
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "corvane/view_contract.h"
+#include "glyph_cells.h"
 #include "sprite_batch.h"
 
 class QPainter;
@@ -33,7 +38,8 @@ class CScoreBoardLayer {
   // A play mode in words with the team it goes to ("Corner kick — Yellow"); empty for play
   // on and for numbers the server does not use.
   static QString PlayModeText(int mode);
-  // Times each part was drawn, for tests of what a picture costs.
+  // Times each part was painted, for tests of what a picture costs: the board, and the
+  // line's panel with its words.
   int BoardDrawings() const { return m_boardDrawings; }
   int LineDrawings() const { return m_lineDrawings; }
   // The texts as last drawn.
@@ -45,9 +51,19 @@ class CScoreBoardLayer {
     QImage image;
     std::uint64_t version = 0;
   };
+  // The line's panel with "cycle " and the play mode's words, room left for the number.
+  struct LineFrame {
+    int mode;
+    int numberWidth;  // in 64ths of a pixel
+    QImage image;
+  };
   static void Clear(Part& part, const QSize& size, qreal ratio);
-  void DrawBoard(const QFont& font, qreal ratio, const SceneRecord& scene);
-  void DrawLine(const QFont& font, qreal ratio, const QString& text);
+  QString Score() const;
+  // Everything but the clock, from the values kept for the board.
+  void DrawBoard(const QFont& font, qreal ratio);
+  void SetLineStyle(int pixelSize, qreal ratio);
+  const QImage& Frame(int mode, double numberWidth);
+  void UpdateText();
 
   QString m_left;
   QString m_right;
@@ -62,13 +78,24 @@ class CScoreBoardLayer {
   std::uint64_t m_boardGame = 0;
   int m_boardScoreLeft = -1;
   int m_boardScoreRight = -1;
-  int m_boardSecond = -1;
+  QString m_boardHalf;
   int m_boardPixelSize = 0;
   qreal m_boardRatio = 0;
+  QRectF m_clockField;  // in the board
+  CGlyphCells m_clockCells;
+  int m_clockSecond = -1;
+  QString m_clockText;
   int m_lineCycle = -1;
   int m_lineMode = -1;
+  QString m_lineNumber;
   int m_linePixelSize = 0;
   qreal m_lineRatio = 0;
+  QFont m_lineFont;
+  double m_lineHeight = 0;
+  double m_linePad = 0;
+  double m_linePrefix = 0;  // width of "cycle "
+  CGlyphCells m_lineCells;
+  std::vector<LineFrame> m_lineFrames;
   QString m_boardText;
   QString m_lineText;
   int m_boardDrawings = 0;

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "ball_layer.h"
 #include "banner_layer.h"
 #include "frame_fixture.h"
+#include "glyph_cells.h"
 #include "mesh.h"
 #include "gl_test_app.h"
 #include "pitch_geometry.h"
@@ -328,6 +332,72 @@ TEST(ViewScoreBoardTest, LogosAcceptEitherSeparatorAndMissingOnesAreLeftOut) {
   board.SetGame("HELIOS_base", "HELIOS_opponent", cases[0].path, cases[2].path);
   EXPECT_FALSE(board.LeftLogo().isNull());
   EXPECT_TRUE(board.RightLogo().isNull());
+}
+
+// A number put together from the sheet's cells has the pixels the painter gives the whole
+// text: the same glyphs at the same places, the same spacing.
+TEST(ViewGlyphCellsTest, ANumberFromCellsLooksAsThePainterDrawsIt) {
+  ASSERT_FALSE(QFontDatabase::families().isEmpty()) << "no fonts installed";
+  const struct {
+    const char* name;
+    int pixelSize;
+    double height;
+    QRectF box;  // where the painter draws the text
+    Qt::Alignment align;
+    const char* text;
+  } cases[] = {
+      {"cycle number after its word", 16, 27.96, QRectF(61.07, 0, 300, 27.96), Qt::AlignLeft, "1234"},
+      {"a long cycle number", 17, 29.7, QRectF(64.9, 0, 300, 29.7), Qt::AlignLeft, "5999"},
+      {"a small font", 12, 20.95, QRectF(45.77, 0, 200, 20.95), Qt::AlignLeft, "907"},
+      {"the clock centred in its field", 21, 39.12, QRectF(401.3, 0, 102.9, 39.12), Qt::AlignHCenter, "02:04"},
+      {"a clock past the hundredth minute", 22, 40.97, QRectF(388.81, 0, 110.1, 40.97), Qt::AlignHCenter, "123:59"},
+      {"a cycle before the first", 16, 27.96, QRectF(61.07, 0, 300, 27.96), Qt::AlignLeft, "-1"},
+  };
+  // Each box also a little further right, so that the text starts at many places within a pixel.
+  for (const auto& c : cases) {
+    for (int step = 0; step < 23; ++step) {
+      const QRectF box = c.box.translated(step / 23.0, 0);
+      QFont font;
+      font.setBold(true);
+      font.setPixelSize(c.pixelSize);
+      const QColor color(250, 210, 60);
+      const QString text = QString::fromLatin1(c.text);
+      QImage painted(QSize(520, static_cast<int>(std::ceil(c.height)) + 1), QImage::Format_RGBA8888_Premultiplied);
+      painted.fill(QColor(15, 20, 30, 215));
+      QImage copied = painted;
+      const QImage empty = painted;
+      {
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(box, c.align | Qt::AlignVCenter, text);
+      }
+      CGlyphCells cells;
+      cells.SetStyle(font, color, c.height, 1.0);
+      const double pen = c.align == Qt::AlignLeft ? box.x() : box.x() + (box.width() - cells.Advance(text)) / 2;
+      {
+        QPainter painter(&copied);
+        for (const CGlyphCells::Cell& cell : cells.Lay(text, pen)) {
+          painter.drawImage(cell.topLeft, cells.Sheet(), cell.source);
+        }
+      }
+      EXPECT_EQ(cells.Lay(text, pen).size(), text.size()) << c.name;
+      EXPECT_EQ(cells.SheetDrawings(), 1) << c.name << ": the places of a second lay are known";
+      int worst = 0;
+      int inked = 0;
+      for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+          const QRgb a = painted.pixel(x, y), b = copied.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+          inked += a != empty.pixel(x, y);
+        }
+      }
+      EXPECT_GT(inked, 20 * text.size()) << c.name;
+      EXPECT_LE(worst, 2) << c.name << " at " << box.x();
+    }
+  }
 }
 
 }  // namespace

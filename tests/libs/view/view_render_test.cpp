@@ -196,10 +196,13 @@ TEST_F(ViewRenderTest, TheScoreBoardTextureIsMadeOnceForARunOfCycles) {
   const int updates = sprites.TextureUpdates();
   for (int cycle = 101; cycle < 160; ++cycle) show(cycle);
   EXPECT_EQ(sprites.TexturesMade(), made) << "a texture made anew during the run";
-  // The board shows the clock: drawn again once a second; the line below it shows the cycle.
-  EXPECT_EQ(board.BoardDrawings() - drawings, 5);
-  EXPECT_EQ(board.LineDrawings() - lines, 59);
-  EXPECT_EQ(sprites.TextureUpdates() - updates, 64);
+  // The clock on the board and the cycle below it are copies of characters drawn before:
+  // nothing is painted or uploaded again while they run.
+  EXPECT_EQ(board.BoardDrawings() - drawings, 0);
+  EXPECT_EQ(board.LineDrawings() - lines, 0);
+  EXPECT_EQ(sprites.TextureUpdates() - updates, 0);
+  EXPECT_EQ(board.LineText(), QStringLiteral("cycle 159"));
+  EXPECT_TRUE(board.BoardText().contains(QStringLiteral("00:15 1st half"))) << board.BoardText().toStdString();
   m_frame.scoreRight = 1;
   show(160);
   EXPECT_EQ(sprites.TexturesMade(), made) << "a goal makes no new texture";
