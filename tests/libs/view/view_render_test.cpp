@@ -6,6 +6,10 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +22,7 @@
 #include "pitch_geometry.h"
 #include "player_layer.h"
 #include "present/scene_record.h"
+#include "sprite_batch.h"
 
 namespace {
 
@@ -384,6 +389,63 @@ TEST_F(ViewRenderTest, BrokenValuesAndOverlongTextsAreHandledSafely) {
   m_window->AddMessage(message);
   ASSERT_EQ(m_window->Banners().Banners().size(), 1u);
   EXPECT_EQ(m_window->Banners().Banners()[0].text.size(), 63);
+}
+
+// The overlay's images share one texture. More of them than it holds still show their own
+// pixels, one too wide for it gets a texture of its own, and what is given later lies over
+// what was given before.
+TEST(ViewSpriteBatchTest, ImagesShowTheirOwnPixelsInTheOrderGiven) {
+  SKIP_WITHOUT_GL();
+  QOffscreenSurface surface;
+  surface.setFormat(QSurfaceFormat::defaultFormat());
+  surface.create();
+  QOpenGLContext context;
+  context.setFormat(QSurfaceFormat::defaultFormat());
+  ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
+  auto colour = [](int i, int row) { return QColor(i % 256, row, (i * 7) % 256); };
+  // Tall images: two hundred fill the shared texture more than once. Each has one row of
+  // its own colour, the one copied.
+  std::vector<QImage> images;
+  auto rowOf = [](int i) { return (i * 37) % 400; };
+  for (int i = 0; i < 200; ++i) {
+    QImage image(QSize(64, 400), QImage::Format_RGBA8888_Premultiplied);
+    image.fill(colour(i, 0));
+    for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, rowOf(i), colour(i, 255));
+    images.push_back(image);
+  }
+  QImage wide(QSize(3000, 2), QImage::Format_RGBA8888_Premultiplied);
+  wide.fill(QColor(10, 200, 30));
+  {
+    QOpenGLFramebufferObject target(64, 64);
+    target.bind();
+    QOpenGLFunctions* gl = context.functions();
+    gl->glViewport(0, 0, 64, 64);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    CSpriteBatch sprites;
+    ASSERT_TRUE(sprites.Create());
+    sprites.Begin(QSize(64, 64), 1.0);
+    for (int i = 0; i < 200; ++i) {
+      sprites.DrawImage(QPointF(i % 20, i / 20), images[static_cast<std::size_t>(i)], QRectF(5, rowOf(i), 1, 1));
+    }
+    sprites.DrawImage(QPointF(0, 20), wide, QRectF(2990, 1, 1, 1));
+    sprites.DrawImage(QPointF(40, 0), images[3], QRectF(5, rowOf(3), 1, 1));
+    sprites.FillRect(QRectF(40, 0, 1, 1), QColor(0, 0, 255));
+    sprites.DrawImage(QPointF(40, 0), images[3], QRectF(0, 0, 1, 1));
+    sprites.DrawImage(QPointF(41, 0), images[2], QRectF(0, 0, 1, 1));
+    sprites.FillRect(QRectF(41, 0, 1, 1), QColor(0, 255, 0));
+    sprites.End();
+    const QImage picture = target.toImage();
+    int wrong = 0;
+    for (int i = 0; i < 200; ++i) wrong += picture.pixel(i % 20, i / 20) != colour(i, 255).rgb();
+    EXPECT_EQ(wrong, 0) << "images showing other pixels than their own";
+    EXPECT_EQ(picture.pixel(0, 20), QColor(10, 200, 30).rgb());
+    EXPECT_EQ(picture.pixel(40, 0), colour(3, 0).rgb()) << "an image under a bar given before it";
+    EXPECT_EQ(picture.pixel(41, 0), QColor(0, 255, 0).rgb()) << "a bar under an image given before it";
+    sprites.Destroy();
+    target.release();
+  }
+  context.doneCurrent();
 }
 
 }  // namespace
