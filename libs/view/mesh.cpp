@@ -235,73 +235,98 @@ void CMesh::Destroy() {
 
 void CInstancedMesh::Create(const CMeshBuilder& unit, int reserve) {
   Destroy();
-  m_count = static_cast<int>(unit.Indices().size());
-  m_instances.reserve(static_cast<std::size_t>(reserve) * kFloatsPerInstance);
+  m_reserve = reserve;
+  m_unitCount = static_cast<int>(unit.Indices().size());
+  m_copies.reserve(static_cast<std::size_t>(reserve) * kFloatsPerCopy);
+  // Every copy's vertices with the copy's number after them, and its indices moved along.
+  const std::vector<float>& in = unit.Data();
+  const std::size_t unitVertices = in.size() / kFloatsPerVertex;
+  std::vector<float> data;
+  data.reserve(static_cast<std::size_t>(reserve) * unitVertices * (kFloatsPerVertex + 1));
+  std::vector<std::uint32_t> indices;
+  indices.reserve(static_cast<std::size_t>(reserve) * unit.Indices().size());
+  for (int copy = 0; copy < reserve; ++copy) {
+    for (std::size_t v = 0; v < unitVertices; ++v) {
+      data.insert(data.end(), in.begin() + static_cast<std::ptrdiff_t>(v * kFloatsPerVertex),
+                  in.begin() + static_cast<std::ptrdiff_t>((v + 1) * kFloatsPerVertex));
+      data.push_back(static_cast<float>(copy));
+    }
+    const auto offset = static_cast<std::uint32_t>(copy * unitVertices);
+    for (const std::uint32_t index : unit.Indices()) indices.push_back(index + offset);
+  }
+  QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
   m_vao.create();
   m_vao.bind();
   m_buffer.create();
   m_buffer.setUsagePattern(QOpenGLBuffer::StaticDraw);
   m_buffer.bind();
-  m_buffer.allocate(unit.Data().data(), static_cast<int>(unit.Data().size() * sizeof(float)));
-  QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-  PointVertexAttributes(gl);
+  m_buffer.allocate(data.data(), static_cast<int>(data.size() * sizeof(float)));
+  const int stride = (kFloatsPerVertex + 1) * static_cast<int>(sizeof(float));
+  for (int attribute = 0; attribute < 4; ++attribute) {
+    gl->glEnableVertexAttribArray(static_cast<GLuint>(attribute));
+    gl->glVertexAttribPointer(static_cast<GLuint>(attribute), attribute < 3 ? 3 : 1, GL_FLOAT,
+                              GL_FALSE, stride,
+                              reinterpret_cast<const void*>(attribute * 3 * sizeof(float)));
+  }
   m_indexBuffer.create();
   m_indexBuffer.setUsagePattern(QOpenGLBuffer::StaticDraw);
   m_indexBuffer.bind();
-  m_indexBuffer.allocate(unit.Indices().data(),
-                         static_cast<int>(unit.Indices().size() * sizeof(std::uint32_t)));
-  m_instanceBuffer.create();
-  m_instanceBuffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
-  m_instanceBuffer.bind();
-  m_instanceBytes = reserve * kFloatsPerInstance * static_cast<int>(sizeof(float));
-  m_instanceBuffer.allocate(m_instanceBytes);
-  // Attributes 3..6: the transform's columns; 7: the colour. One step per copy.
-  const int instanceStride = kFloatsPerInstance * static_cast<int>(sizeof(float));
-  for (int column = 0; column < 4; ++column) {
-    const auto attribute = static_cast<GLuint>(3 + column);
-    gl->glEnableVertexAttribArray(attribute);
-    gl->glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, instanceStride,
-                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
-    gl->glVertexAttribDivisor(attribute, 1);
-  }
-  gl->glEnableVertexAttribArray(7);
-  gl->glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, instanceStride,
-                            reinterpret_cast<const void*>(16 * sizeof(float)));
-  gl->glVertexAttribDivisor(7, 1);
+  m_indexBuffer.allocate(indices.data(), static_cast<int>(indices.size() * sizeof(std::uint32_t)));
   m_vao.release();
   m_buffer.release();
-  m_instanceBuffer.release();
+  gl->glGenBuffers(1, &m_copyBuffer);
+  gl->glBindBuffer(GL_TEXTURE_BUFFER, m_copyBuffer);
+  gl->glBufferData(GL_TEXTURE_BUFFER,
+                   static_cast<GLsizeiptr>(static_cast<std::size_t>(reserve) * kFloatsPerCopy * sizeof(float)),
+                   nullptr, GL_STREAM_DRAW);
+  gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  gl->glGenTextures(1, &m_copyTexture);
+  gl->glActiveTexture(GL_TEXTURE0 + kCopyTextureUnit);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, m_copyTexture);
+  gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_copyBuffer);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+  gl->glActiveTexture(GL_TEXTURE0);
 }
 
 void CInstancedMesh::Add(const QMatrix4x4& transform, const QVector3D& color) {
+  if (Count() >= m_reserve) return;
+  // QMatrix4x4 keeps columns: row r of column c is at c * 4 + r.
   const float* m = transform.constData();
-  m_instances.insert(m_instances.end(), m, m + 16);
-  m_instances.insert(m_instances.end(), {color.x(), color.y(), color.z()});
+  for (int row = 0; row < 3; ++row) {
+    m_copies.insert(m_copies.end(), {m[row], m[4 + row], m[8 + row], m[12 + row]});
+  }
+  m_copies.insert(m_copies.end(), {color.x(), color.y(), color.z(), 1.0f});
 }
 
 void CInstancedMesh::Draw() {
   const int copies = Count();
-  if (m_count == 0 || copies == 0 || !m_vao.isCreated()) return;
-  const int bytes = static_cast<int>(m_instances.size() * sizeof(float));
-  m_instanceBuffer.bind();
-  if (bytes > m_instanceBytes) {
-    m_instanceBytes = bytes;
-    m_instanceBuffer.allocate(m_instances.data(), bytes);
-  } else {
-    m_instanceBuffer.write(0, m_instances.data(), bytes);
-  }
-  m_instanceBuffer.release();
+  if (m_unitCount == 0 || copies == 0 || !m_vao.isCreated()) return;
   QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+  gl->glBindBuffer(GL_TEXTURE_BUFFER, m_copyBuffer);
+  gl->glBufferSubData(GL_TEXTURE_BUFFER, 0,
+                      static_cast<GLsizeiptr>(m_copies.size() * sizeof(float)), m_copies.data());
+  gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  gl->glActiveTexture(GL_TEXTURE0 + kCopyTextureUnit);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, m_copyTexture);
   m_vao.bind();
-  gl->glDrawElementsInstanced(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr, copies);
+  gl->glDrawElements(GL_TRIANGLES, copies * m_unitCount, GL_UNSIGNED_INT, nullptr);
   m_vao.release();
+  gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+  gl->glActiveTexture(GL_TEXTURE0);
 }
 
 void CInstancedMesh::Destroy() {
   if (m_vao.isCreated()) m_vao.destroy();
   if (m_buffer.isCreated()) m_buffer.destroy();
   if (m_indexBuffer.isCreated()) m_indexBuffer.destroy();
-  if (m_instanceBuffer.isCreated()) m_instanceBuffer.destroy();
-  m_instanceBytes = 0;
-  m_count = 0;
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (context != nullptr && (m_copyBuffer != 0 || m_copyTexture != 0)) {
+    QOpenGLExtraFunctions* gl = context->extraFunctions();
+    gl->glDeleteTextures(1, &m_copyTexture);
+    gl->glDeleteBuffers(1, &m_copyBuffer);
+  }
+  m_copyBuffer = 0;
+  m_copyTexture = 0;
+  m_reserve = 0;
+  m_unitCount = 0;
 }

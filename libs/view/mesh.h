@@ -51,33 +51,39 @@ class CMeshBuilder {
   std::vector<std::uint32_t> m_indices;
 };
 
-// One unit shape drawn many times in one call, each copy with its own transform and colour
-// (instancing): the shape goes to the GPU once, only the copies' transforms change.
+// One unit shape drawn many times in one call, each copy with its own transform and colour.
+// The shape is stored `reserve` times over, each vertex with its copy's number, and the
+// copies' transforms and colours go up in one buffer texture a picture: one draw of plain
+// triangles, where instanced drawing would cost a software renderer a set-up per copy.
 class CInstancedMesh {
  public:
   CInstancedMesh() = default;
   CInstancedMesh(const CInstancedMesh&) = delete;
   CInstancedMesh& operator=(const CInstancedMesh&) = delete;
 
-  // Uploads the shape; room for `reserve` copies is kept so that adding them never allocates.
+  // Uploads `reserve` copies of the shape; adding more than that leaves the rest out.
   // Needs a current context.
   void Create(const CMeshBuilder& unit, int reserve);
-  void Clear() { m_instances.clear(); }
+  void Clear() { m_copies.clear(); }
   void Add(const QMatrix4x4& transform, const QVector3D& color);
-  int Count() const { return static_cast<int>(m_instances.size() / kFloatsPerInstance); }
-  // Uploads the copies in one block and draws them all; needs the instanced scene shader.
+  int Count() const { return static_cast<int>(m_copies.size() / kFloatsPerCopy); }
+  // Uploads the copies in one block and draws them all; needs the instanced scene shader,
+  // which reads them from texture unit kCopyTextureUnit.
   void Draw();
   void Destroy();
 
+  static constexpr int kCopyTextureUnit = 1;
+
  private:
-  static constexpr int kFloatsPerInstance = 19;  // a column-major 4 x 4 transform, a colour
+  static constexpr int kFloatsPerCopy = 16;  // the transform's top three rows, a colour
   QOpenGLVertexArrayObject m_vao;
   QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
   QOpenGLBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};
-  QOpenGLBuffer m_instanceBuffer{QOpenGLBuffer::VertexBuffer};
-  std::vector<float> m_instances;
-  int m_instanceBytes = 0;  // room in the instance buffer
-  int m_count = 0;
+  unsigned m_copyBuffer = 0;   // GL buffer behind the copies' texture
+  unsigned m_copyTexture = 0;
+  std::vector<float> m_copies;
+  int m_reserve = 0;
+  int m_unitCount = 0;  // indices of one copy
 };
 
 class CMesh {

@@ -1,5 +1,7 @@
 #include "scene_shader.h"
 
+#include "mesh.h"
+
 namespace {
 
 // Light is worked out per vertex: the shapes are flat or small, and the software renderer
@@ -11,8 +13,8 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 #ifdef INSTANCED
-layout(location = 3) in mat4 aModel;  // each copy's own transform and colour
-layout(location = 7) in vec3 aCopyColor;
+layout(location = 3) in float aCopy;  // which copy: its transform and colour are in uCopies
+uniform samplerBuffer uCopies;
 #endif
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
@@ -22,8 +24,10 @@ uniform vec3 uEye;
 out vec4 vColor;
 void main() {
 #ifdef INSTANCED
-  mat4 model = uModel * aModel;
-  vec3 base = aColor * aCopyColor * uTint.rgb;
+  int copy = int(aCopy) * 4;
+  mat4 model = transpose(mat4(texelFetch(uCopies, copy), texelFetch(uCopies, copy + 1),
+                              texelFetch(uCopies, copy + 2), vec4(0.0, 0.0, 0.0, 1.0)));
+  vec3 base = aColor * texelFetch(uCopies, copy + 3).rgb * uTint.rgb;
 #else
   mat4 model = uModel;
   vec3 base = aColor * uTint.rgb;
@@ -67,6 +71,11 @@ bool CSceneShader::Create(bool instanced) {
   m_tint = m_program->uniformLocation("uTint");
   m_lit = m_program->uniformLocation("uLit");
   m_eye = m_program->uniformLocation("uEye");
+  if (instanced) {
+    m_program->bind();
+    m_program->setUniformValue("uCopies", CInstancedMesh::kCopyTextureUnit);
+    m_program->release();
+  }
   return true;
 }
 
