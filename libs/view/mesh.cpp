@@ -3,6 +3,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 
+#include <algorithm>
 #include <cmath>
 
 #include "corvane/match_numbers.h"
@@ -21,6 +22,19 @@ void PointVertexAttributes(QOpenGLExtraFunctions* gl) {
 }
 
 }  // namespace
+
+MeshBounds CMeshBuilder::Bounds() const {
+  if (m_data.empty()) return {};
+  MeshBounds box{{m_data[0], m_data[1], m_data[2]}, {m_data[0], m_data[1], m_data[2]}};
+  for (std::size_t i = 0; i + kFloatsPerVertex <= m_data.size(); i += kFloatsPerVertex) {
+    const QVector3D p(m_data[i], m_data[i + 1], m_data[i + 2]);
+    box.lo = QVector3D(std::min(box.lo.x(), p.x()), std::min(box.lo.y(), p.y()),
+                       std::min(box.lo.z(), p.z()));
+    box.hi = QVector3D(std::max(box.hi.x(), p.x()), std::max(box.hi.y(), p.y()),
+                       std::max(box.hi.z(), p.z()));
+  }
+  return box;
+}
 
 std::uint32_t CMeshBuilder::Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c) {
   const auto index = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);

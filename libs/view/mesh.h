@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+// The smallest axis-aligned box around some geometry, in its own coordinates.
+struct MeshBounds {
+  QVector3D lo, hi;
+};
+
 class CMeshBuilder {
  public:
   void Triangle(const QVector3D& a, const QVector3D& b, const QVector3D& c, const QVector3D& color);
@@ -44,6 +49,7 @@ class CMeshBuilder {
   // corners are shaded once.
   const std::vector<float>& Data() const { return m_data; }
   const std::vector<std::uint32_t>& Indices() const { return m_indices; }
+  MeshBounds Bounds() const;
 
  private:
   std::uint32_t Vertex(const QVector3D& p, const QVector3D& n, const QVector3D& c);

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "corvane/match_numbers.h"
 #include "pitch_geometry.h"
+#include "view_frustum.h"
 
 namespace {
 
@@ -111,24 +113,64 @@ void BuildLines(CMeshBuilder& b, CMeshBuilder& thin) {
   }
 }
 
-void BuildBoards(CMeshBuilder& b) {
+// The stadium in pieces that a camera can skip: each side's stand, and its boards, the
+// long sides also cut across into stretches (the broadcast camera sees only some of them).
+constexpr int kSides = 4;  // near, far, left end, right end
+constexpr int kStretches = 4;
+constexpr float kStretch = 32.0f;
+constexpr float kWholeSide = 200.0f;  // longer than any side
+
+// How long the pieces of a side are along it: an end is short enough to be one piece.
+float StretchLength(int side) { return side < 2 ? kStretch : kWholeSide; }
+
+class CStadiumPieces {
+ public:
+  CStadiumPieces() : m_pieces(kSides * 2 * kStretches) {}
+  // The piece of a side (its stand or its boards) that holds what starts `along` metres from
+  // the side's first end.
+  CMeshBuilder& At(int side, bool boards, float along) {
+    const int stretch =
+        std::clamp(static_cast<int>(along / StretchLength(side)), 0, kStretches - 1);
+    return m_pieces[static_cast<std::size_t>((side * 2 + (boards ? 1 : 0)) * kStretches + stretch)];
+  }
+  std::vector<CMeshBuilder> Take() {
+    std::vector<CMeshBuilder> pieces;
+    for (CMeshBuilder& piece : m_pieces) {
+      if (!piece.Indices().empty()) pieces.push_back(std::move(piece));
+    }
+    return pieces;
+  }
+
+ private:
+  std::vector<CMeshBuilder> m_pieces;
+};
+
+constexpr float kLongSideStart = -64.0f;  // the long stands' first end, along x
+constexpr float kEndStart = -44.0f;       // the end stands' first end, along y
+
+// The side of a stand or of a row of boards, from the sign of its place across the pitch.
+int Side(float s, bool alongX) { return (alongX ? 0 : 2) + (s > 0 ? 1 : 0); }
+
+void BuildBoards(CStadiumPieces& pieces) {
   // Advertising boards around the pitch, in alternating colours.
   const QVector3D colors[] = {{0.10f, 0.25f, 0.60f}, {0.85f, 0.85f, 0.88f}, {0.75f, 0.15f, 0.15f},
                               {0.10f, 0.45f, 0.30f}};
   int k = 0;
   for (float x = -58; x < 58; x += 8, ++k) {
     for (const float y : {-40.0f, 40.0f}) {
-      b.Box({x + 0.2f, y - 0.1f, 0}, {x + 7.8f, y + 0.1f, 0.9f}, colors[k % 4]);
+      pieces.At(Side(y, true), true, x - kLongSideStart)
+          .Box({x + 0.2f, y - 0.1f, 0}, {x + 7.8f, y + 0.1f, 0.9f}, colors[k % 4]);
     }
   }
   for (float y = -36; y < 36; y += 8, ++k) {
     for (const float x : {-59.0f, 59.0f}) {
-      b.Box({x - 0.1f, y + 0.2f, 0}, {x + 0.1f, y + 7.8f, 0.9f}, colors[k % 4]);
+      pieces.At(Side(x, false), true, y - kEndStart)
+          .Box({x - 0.1f, y + 0.2f, 0}, {x + 0.1f, y + 7.8f, 0.9f}, colors[k % 4]);
     }
   }
 }
 
-void BuildStands(CMeshBuilder& b) {
+void BuildStands(CStadiumPieces& pieces) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> shade(0.0f, 1.0f);
   const QVector3D concrete(0.52f, 0.52f, 0.55f);
@@ -149,6 +191,7 @@ void BuildStands(CMeshBuilder& b) {
     auto point = [&](float a, float d, float z) {
       return alongX ? QVector3D(a, s * d, z) : QVector3D(s * d, a, z);
     };
+    const int side = Side(s, alongX);
     for (int step = 0; step < steps; ++step) {
       const float d0 = start + step * kDepth;
       const float d1 = d0 + kDepth;
@@ -158,27 +201,37 @@ void BuildStands(CMeshBuilder& b) {
         const float a1 = std::min(a + kCell, along1);
         const QVector3D p0 = point(a, d0, z0), p1 = point(a1, d0, z0);
         const QVector3D p2 = point(a1, d0, z1), p3 = point(a, d0, z1);
+        CMeshBuilder& b = pieces.At(side, false, a - along0);
         if ((s > 0) == alongX) {
           b.Quad(p0, p1, p2, p3, crowd());
         } else {
           b.Quad(p1, p0, p3, p2, crowd());
         }
       }
-      const QVector3D q0 = point(along0, d0, z1), q1 = point(along1, d0, z1);
-      const QVector3D q2 = point(along1, d1, z1), q3 = point(along0, d1, z1);
-      b.Quad(q0, q1, q2, q3, concrete);
+      // The tread cut like the cells, a piece to each stretch.
+      for (float t0 = along0; t0 < along1; t0 += StretchLength(side)) {
+        const float t1 = std::min(t0 + StretchLength(side), along1);
+        const QVector3D q0 = point(t0, d0, z1), q1 = point(t1, d0, z1);
+        const QVector3D q2 = point(t1, d1, z1), q3 = point(t0, d1, z1);
+        pieces.At(side, false, t0 - along0).Quad(q0, q1, q2, q3, concrete);
+      }
     }
   };
   for (const float s : {-1.0f, 1.0f}) {
-    stand(-64.0f, 64.0f, 46.0f, s, true, kSteps);
-    stand(-44.0f, 44.0f, 66.0f, s, false, kSteps - 3);
+    stand(kLongSideStart, -kLongSideStart, 46.0f, s, true, kSteps);
+    stand(kEndStart, -kEndStart, 66.0f, s, false, kSteps - 3);
   }
 }
 
-void BuildGoals(CMeshBuilder& goals, CMeshBuilder& nets) {
+// Each end's goal and net on its own, so that a camera can skip them.
+void BuildGoals(std::vector<CMeshBuilder>& endGoals, std::vector<CMeshBuilder>& endNets) {
   const float r = 0.06f;
   const QVector3D net(0.85f, 0.85f, 0.85f);
+  endGoals.resize(2);
+  endNets.resize(2);
   for (const float s : {-1.0f, 1.0f}) {
+    CMeshBuilder& goals = endGoals[s > 0 ? 1 : 0];
+    CMeshBuilder& nets = endNets[s > 0 ? 1 : 0];
     const float x = s * (kHalfLength + r);
     const float back = s * (kHalfLength + kGoalDepth);
     for (const float t : {-1.0f, 1.0f}) {
@@ -213,31 +266,62 @@ void BuildGoals(CMeshBuilder& goals, CMeshBuilder& nets) {
   }
 }
 
+void CreatePieces(const std::vector<CMeshBuilder>& builders, bool asLines,
+                  std::deque<CPitchLayer::Piece>& pieces) {
+  for (const CMeshBuilder& builder : builders) {
+    CPitchLayer::Piece& piece = pieces.emplace_back();
+    piece.mesh.Create(builder, asLines);
+    piece.bounds = builder.Bounds();
+  }
+}
+
+void DestroyPieces(std::deque<CPitchLayer::Piece>& pieces) {
+  for (CPitchLayer::Piece& piece : pieces) piece.mesh.Destroy();
+  pieces.clear();
+}
+
+// The pieces a camera can see; the others cost the software renderer a pass of their
+// vertices for nothing.
+void DrawPieces(std::deque<CPitchLayer::Piece>& pieces, const CViewFrustum& frustum) {
+  for (CPitchLayer::Piece& piece : pieces) {
+    if (frustum.BoxVisible(piece.bounds.lo, piece.bounds.hi)) piece.mesh.Draw();
+  }
+}
+
 }  // namespace
 
+CPitchLayer::Pieces CPitchLayer::BuildPieces() {
+  Pieces pieces;
+  CStadiumPieces stadium;
+  BuildBoards(stadium);
+  BuildStands(stadium);
+  pieces.stadium = stadium.Take();
+  BuildGoals(pieces.goals, pieces.nets);
+  return pieces;
+}
+
 void CPitchLayer::Create() {
-  CMeshBuilder sky, ground, stadium, goals, nets, thinLines;
+  Destroy();
+  CMeshBuilder sky, ground, thinLines;
   BuildSky(sky);
   BuildGrass(ground);
   BuildLines(ground, thinLines);
-  BuildBoards(stadium);
-  BuildStands(stadium);
-  BuildGoals(goals, nets);
   m_sky.Create(sky);
   m_ground.Create(ground);
-  m_stadium.Create(stadium);
-  m_goals.Create(goals);
-  m_nets.Create(nets, true);
   m_thinLines.Create(thinLines, true);
+  const Pieces pieces = BuildPieces();
+  CreatePieces(pieces.stadium, false, m_stadium);
+  CreatePieces(pieces.goals, false, m_goals);
+  CreatePieces(pieces.nets, true, m_nets);
 }
 
 void CPitchLayer::Destroy() {
   m_sky.Destroy();
   m_ground.Destroy();
-  m_stadium.Destroy();
-  m_goals.Destroy();
-  m_nets.Destroy();
   m_thinLines.Destroy();
+  DestroyPieces(m_stadium);
+  DestroyPieces(m_goals);
+  DestroyPieces(m_nets);
 }
 
 void CPitchLayer::DrawSky(DrawContext& context) {
@@ -278,7 +362,9 @@ float CPitchLayer::SkyBottom(const CCameraRig& camera) {
 
 void CPitchLayer::Draw(DrawContext& context) {
   CSceneShader& shader = context.shader;
-  shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
+  const QMatrix4x4 viewProjection = context.camera.ViewProjection();
+  const CViewFrustum frustum(viewProjection);
+  shader.Begin(viewProjection, context.camera.Eye());
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   // The flat ground in the order it is laid, without the depth test and leaving the depth
   // buffer alone: every camera looks from above it, so whatever stands on it comes later
@@ -294,13 +380,13 @@ void CPitchLayer::Draw(DrawContext& context) {
   gl->glDepthMask(GL_TRUE);
   gl->glEnable(GL_DEPTH_TEST);
   // Every face of the stadium faces where it is seen from: the others cost nothing.
-  m_stadium.Draw();
+  DrawPieces(m_stadium, frustum);
   gl->glDisable(GL_CULL_FACE);
-  m_goals.Draw();
+  DrawPieces(m_goals, frustum);
   shader.SetLit(false);
   shader.SetTint(QVector4D(1, 1, 1, 0.75f));
   gl->glEnable(GL_BLEND);
-  m_nets.Draw();
+  DrawPieces(m_nets, frustum);
   gl->glDisable(GL_BLEND);
   shader.SetTint(QVector4D(1, 1, 1, 1));
   shader.SetLit(true);

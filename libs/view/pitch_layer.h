@@ -1,6 +1,9 @@
 #pragma once
 // Sky, stands, the grass with its markings, and the goals. All of it is built once.
 
+#include <deque>
+#include <vector>
+
 #include "draw_context.h"
 #include "mesh.h"
 
@@ -13,11 +16,24 @@ class CPitchLayer {
   // Clip-space height above which the sky can show in a camera (1: none of it).
   static float SkyBottom(const CCameraRig& camera);
 
+  // What stands around the pitch, in pieces that are drawn only when their box can show in
+  // the camera: the stands and the boards by stretch of each side, the goals and the nets
+  // (lines) by end. Needs no context.
+  struct Pieces {
+    std::vector<CMeshBuilder> stadium, goals, nets;
+  };
+  static Pieces BuildPieces();
+
+  struct Piece {
+    CMesh mesh;
+    MeshBounds bounds;
+  };
+
  private:
   CMesh m_sky;
-  CMesh m_ground;   // grass and markings, all on the ground
-  CMesh m_stadium;  // boards and stands
-  CMesh m_goals;
-  CMesh m_nets;
+  CMesh m_ground;  // grass and markings, all on the ground
   CMesh m_thinLines;
+  std::deque<Piece> m_stadium;  // boards and stands
+  std::deque<Piece> m_goals;
+  std::deque<Piece> m_nets;
 };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <string>
 
 #include "ball_layer.h"
@@ -18,6 +20,7 @@
 #include "mesh.h"
 #include "gl_test_app.h"
 #include "pitch_geometry.h"
+#include "pitch_layer.h"
 #include "scoreboard_layer.h"
 #include "view_frustum.h"
 #include "view_window.h"
@@ -226,6 +229,101 @@ TEST(ViewMeshTest, ClosedShapesFaceOutward) {
     }
     EXPECT_GE(faces, 12) << shape.name;
   }
+}
+
+// Points all over a piece's triangles (or lines), at most about two metres apart.
+std::vector<QVector3D> PointsOn(const CMeshBuilder& piece, bool lines) {
+  std::vector<QVector3D> points;
+  const std::vector<float>& data = piece.Data();
+  auto corner = [&](std::uint32_t index) {
+    return QVector3D(data[index * 9], data[index * 9 + 1], data[index * 9 + 2]);
+  };
+  const std::vector<std::uint32_t>& indices = piece.Indices();
+  const std::size_t corners = lines ? 2 : 3;
+  for (std::size_t i = 0; i + corners <= indices.size(); i += corners) {
+    const QVector3D a = corner(indices[i]), b = corner(indices[i + 1]);
+    const QVector3D c = lines ? b : corner(indices[i + 2]);
+    const float longest = std::max({(b - a).length(), (c - b).length(), (a - c).length()});
+    const int steps = std::max(1, static_cast<int>(std::ceil(longest / 2.0f)));
+    for (int u = 0; u <= steps; ++u) {
+      for (int v = 0; u + v <= steps; ++v) {
+        points.push_back(a + (b - a) * (static_cast<float>(u) / steps) +
+                         (c - a) * (static_cast<float>(v) / steps));
+      }
+    }
+  }
+  return points;
+}
+
+// A piece of the stadium, goals or nets that a camera skips has nothing in its picture.
+TEST(ViewCameraTest, SkippedPiecesOfTheStadiumAreOutOfThePicture) {
+  struct Piece {
+    MeshBounds bounds;
+    std::vector<QVector3D> points;
+  };
+  std::vector<Piece> pieces;
+  const CPitchLayer::Pieces built = CPitchLayer::BuildPieces();
+  for (const auto* list : {&built.stadium, &built.goals, &built.nets}) {
+    for (const CMeshBuilder& piece : *list) {
+      pieces.push_back({piece.Bounds(), PointsOn(piece, list == &built.nets)});
+    }
+  }
+  int skipped[6] = {};
+  auto check = [&](const CCameraRig& camera, const char* where) {
+    const QMatrix4x4 viewProjection = camera.ViewProjection();
+    const CViewFrustum frustum(viewProjection);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (frustum.BoxVisible(pieces[i].bounds.lo, pieces[i].bounds.hi)) continue;
+      ++skipped[static_cast<int>(camera.Mode())];
+      for (const QVector3D& point : pieces[i].points) {
+        // In front of the camera and inside the picture's edges.
+        const QVector4D clip = viewProjection * QVector4D(point, 1.0f);
+        if (clip.w() <= 0.0f) continue;
+        if (std::abs(clip.x() / clip.w()) <= 1.0f && std::abs(clip.y() / clip.w()) <= 1.0f) {
+          ADD_FAILURE() << "camera " << static_cast<int>(camera.Mode()) << " " << where
+                        << " skips piece " << i << ", whose point " << point.x() << ", "
+                        << point.y() << ", " << point.z() << " is in the picture";
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  const std::vector<BallSample> track = ReadBallTrack(CORVANE_TEST_DATA "/ball-track-v3.txt");
+  ASSERT_FALSE(track.empty());
+  const QSizeF windows[] = {{1280, 720}, {600, 900}};
+  for (const QSizeF& window : windows) {
+    const auto w = static_cast<float>(window.width()), h = static_cast<float>(window.height());
+    // The cameras that follow the ball, through a whole match (lagging behind it too).
+    for (const int mode : {1, 2, 3, 4}) {
+      CCameraRig camera;
+      camera.SetMode(mode);
+      camera.SetViewport(w, h);
+      for (std::size_t i = 0; i < track.size(); ++i) {
+        camera.Follow(QVector2D(static_cast<float>(track[i].x), static_cast<float>(-track[i].y)),
+                      0.1);
+        const std::string where = "at cycle " + std::to_string(track[i].cycle);
+        if (i % 50 == 0 && !check(camera, where.c_str())) break;
+      }
+    }
+    // The free camera all around the stadium, from low to overhead, near and far.
+    for (int yaw = 0; yaw < 12; ++yaw) {
+      for (int tilt = 0; tilt < 5; ++tilt) {
+        for (int zoom = 0; zoom < 4; ++zoom) {
+          CCameraRig camera;
+          camera.SetMode(5);
+          camera.SetViewport(w, h);
+          camera.Orbit(100.0f * static_cast<float>(yaw), -100.0f + 60.0f * static_cast<float>(tilt));
+          camera.Zoom(-12.0f + 8.0f * static_cast<float>(zoom));
+          const std::string where = "turned " + std::to_string(yaw) + " tilted " +
+                                    std::to_string(tilt) + " zoomed " + std::to_string(zoom);
+          if (!check(camera, where.c_str())) break;
+        }
+      }
+    }
+  }
+  // And each camera has pieces it skips.
+  for (int mode = 1; mode <= 5; ++mode) EXPECT_GT(skipped[mode], 0) << "camera " << mode;
 }
 
 TEST(ViewCameraTest, PointsOffThePitchGiveTheNearestPitchPoint) {
