@@ -67,21 +67,26 @@ void CMeshBuilder::GroundStrip(float ax, float ay, float bx, float by, float wid
 }
 
 void CMeshBuilder::GroundArc(float cx, float cy, float radius, float width, float from, float to,
-                             float z, const QVector3D& color) {
-  const int segments = std::max(8, static_cast<int>(std::abs(to - from) * radius * 2.0f));
+                             float z, const QVector3D& color, int segments) {
+  if (segments <= 0) {
+    segments = std::max(8, static_cast<int>(std::abs(to - from) * radius * 2.0f));
+  }
   const float inner = radius - width * 0.5f;
   const float outer = radius + width * 0.5f;
-  for (int i = 0; i < segments; ++i) {
-    const float a0 = from + (to - from) * static_cast<float>(i) / segments;
-    const float a1 = from + (to - from) * static_cast<float>(i + 1) / segments;
-    const QVector3D p0(cx + std::cos(a0) * inner, cy + std::sin(a0) * inner, z);
-    const QVector3D p1(cx + std::cos(a0) * outer, cy + std::sin(a0) * outer, z);
-    const QVector3D p2(cx + std::cos(a1) * outer, cy + std::sin(a1) * outer, z);
-    const QVector3D p3(cx + std::cos(a1) * inner, cy + std::sin(a1) * inner, z);
+  const QVector3D up(0, 0, 1);
+  // Neighbouring segments share their corners.
+  const auto first = static_cast<std::uint32_t>(m_data.size() / kFloatsPerVertex);
+  for (int i = 0; i <= segments; ++i) {
+    const float a = from + (to - from) * static_cast<float>(i) / segments;
+    Vertex({cx + std::cos(a) * inner, cy + std::sin(a) * inner, z}, up, color);
+    Vertex({cx + std::cos(a) * outer, cy + std::sin(a) * outer, z}, up, color);
+  }
+  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+    const std::uint32_t in0 = first + 2 * i, out0 = in0 + 1, in1 = in0 + 2, out1 = in0 + 3;
     if (to > from) {
-      Quad(p0, p1, p2, p3, color);
+      m_indices.insert(m_indices.end(), {in0, out0, out1, in0, out1, in1});
     } else {
-      Quad(p0, p3, p2, p1, color);
+      m_indices.insert(m_indices.end(), {in0, in1, out1, in0, out1, out0});
     }
   }
 }

@@ -23,9 +23,10 @@ class CMeshBuilder {
   // A flat quad on the ground from a to b, of the given width, at height z.
   void GroundStrip(float ax, float ay, float bx, float by, float width, float z,
                    const QVector3D& color);
-  // A ring (or arc) on the ground around (cx, cy), angles in radians.
+  // A ring (or arc) on the ground around (cx, cy), angles in radians, in the given number of
+  // segments (0: two a metre, at least 8).
   void GroundArc(float cx, float cy, float radius, float width, float from, float to, float z,
-                 const QVector3D& color);
+                 const QVector3D& color, int segments = 0);
   void GroundDisc(float cx, float cy, float radius, float z, const QVector3D& color,
                   int segments = 20);
   // An axis-aligned box between two corners.

@@ -42,7 +42,9 @@ void Frame(CMeshBuilder& b, float outerX, float outerY, float innerX, float inne
 
 void BuildGrass(CMeshBuilder& b) {
   constexpr int kStripes = 20;
-  constexpr int kPieces = 8;  // light and haze are worked out at the corners
+  // Haze is worked out at the corners: a quarter of the width keeps it within two levels of
+  // colour of its exact value, and every piece is a pair of triangles to set up.
+  constexpr int kPieces = 4;
   const float stripe = 2.0f * kHalfLength / kStripes;
   const float y0 = -kHalfWidth - 4;
   const float piece = (2 * kHalfWidth + 8) / kPieces;
@@ -63,6 +65,13 @@ void BuildGrass(CMeshBuilder& b) {
   Frame(b, 95, 75, 62, 44, 0, QVector3D(0.30f, 0.33f, 0.30f));
 }
 
+// Segments enough that an arc's chords stay within a centimetre of it.
+int ArcSegments(float radius, float from, float to) {
+  constexpr float kSagitta = 0.01f;
+  const float step = 2.0f * std::acos(1.0f - kSagitta / radius);
+  return std::max(1, static_cast<int>(std::ceil(std::abs(to - from) / step)));
+}
+
 // The markings as strips of their real width, and again as thin lines along their middle:
 // far away a strip is narrower than a pixel and would break up into dashes.
 void BuildLines(CMeshBuilder& b, CMeshBuilder& thin) {
@@ -73,8 +82,8 @@ void BuildLines(CMeshBuilder& b, CMeshBuilder& thin) {
     thin.Line({ax, ay, thinZ}, {bx, by, thinZ}, kWhite);
   };
   auto arc = [&](float cx, float cy, float radius, float from, float to) {
-    b.GroundArc(cx, cy, radius, w, from, to, kLineZ, kWhite);
-    const int segments = std::max(8, static_cast<int>(std::abs(to - from) * radius * 2.0f));
+    const int segments = ArcSegments(radius, from, to);
+    b.GroundArc(cx, cy, radius, w, from, to, kLineZ, kWhite, segments);
     for (int i = 0; i < segments; ++i) {
       const float a0 = from + (to - from) * static_cast<float>(i) / segments;
       const float a1 = from + (to - from) * static_cast<float>(i + 1) / segments;
