@@ -72,9 +72,8 @@ class CScoreBoardLayer {
   QImage m_leftLogo;
   QImage m_rightLogo;
   std::uint64_t m_gameVersion = 1;  // moves with every change of names or logos
-  // What the two parts show, to draw them again only when it changes.
+  // What the board shows, to draw it again only when it changes.
   Part m_board;
-  Part m_line;
   std::uint64_t m_boardGame = 0;
   int m_boardScoreLeft = -1;
   int m_boardScoreRight = -1;
