@@ -222,7 +222,12 @@ void BuildStands(CStadiumPieces& pieces) {
         const float t1 = std::min(t0 + StretchLength(side), along1);
         const QVector3D q0 = point(t0, d0, z1), q1 = point(t1, d0, z1);
         const QVector3D q2 = point(t1, d1, z1), q3 = point(t0, d1, z1);
-        pieces.At(side, false, t0 - along0).Quad(q0, q1, q2, q3, concrete);
+        CMeshBuilder& b = pieces.At(side, false, t0 - along0);
+        if ((s > 0) == alongX) {
+          b.Quad(q0, q1, q2, q3, concrete);
+        } else {
+          b.Quad(q1, q0, q3, q2, concrete);
+        }
       }
     }
   };

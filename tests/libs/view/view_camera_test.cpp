@@ -326,6 +326,31 @@ TEST(ViewCameraTest, SkippedPiecesOfTheStadiumAreOutOfThePicture) {
   for (int mode = 1; mode <= 5; ++mode) EXPECT_GT(skipped[mode], 0) << "camera " << mode;
 }
 
+// The stands are built only of the faces seen from the pitch, drawn with back faces culled:
+// each riser and tread must face a point above the middle of the pitch.
+TEST(ViewCameraTest, EveryFaceOfTheStandsFacesThePitch) {
+  const QVector3D above(0, 0, 10);
+  int faces = 0;
+  for (const CMeshBuilder& piece : CPitchLayer::BuildPieces().stadium) {
+    const std::vector<float>& data = piece.Data();
+    auto corner = [&](std::uint32_t index) {
+      return QVector3D(data[index * 9], data[index * 9 + 1], data[index * 9 + 2]);
+    };
+    const std::vector<std::uint32_t>& indices = piece.Indices();
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+      const QVector3D a = corner(indices[i]), b = corner(indices[i + 1]), c = corner(indices[i + 2]);
+      const QVector3D centre = (a + b + c) / 3.0f;
+      // The boards stand inside the stands and are closed boxes.
+      if (std::abs(centre.y()) < 45 && std::abs(centre.x()) < 65) continue;
+      ++faces;
+      const QVector3D normal = QVector3D::crossProduct(b - a, c - a);
+      EXPECT_GT(QVector3D::dotProduct(normal, above - centre), 0.0f)
+          << "face at " << centre.x() << ", " << centre.y() << ", " << centre.z();
+    }
+  }
+  EXPECT_GT(faces, 0);
+}
+
 TEST(ViewCameraTest, PointsOffThePitchGiveTheNearestPitchPoint) {
   CCameraRig camera;
   camera.SetMode(2);
