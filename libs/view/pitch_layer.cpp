@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "corvane/match_numbers.h"
 #include "pitch_geometry.h"
@@ -16,6 +17,12 @@ namespace {
 
 using namespace pitch;
 constexpr float kLineZ = 0.02f;
+// The stadium floor.
+constexpr float kFloorHalfLength = 95.0f;
+constexpr float kFloorHalfWidth = 75.0f;
+// The darker border between the grass and the floor.
+constexpr float kBorderHalfLength = 62.0f;
+constexpr float kBorderHalfWidth = 44.0f;
 const QVector3D kWhite(0.95f, 0.95f, 0.95f);
 
 void BuildSky(CMeshBuilder& b) {
@@ -31,13 +38,22 @@ void BuildSky(CMeshBuilder& b) {
   }
 }
 
-// The ground between two centred rectangles (half sizes), as four quads facing up.
-void Frame(CMeshBuilder& b, float outerX, float outerY, float innerX, float innerY, float z,
-           const QVector3D& color) {
-  b.Quad({-outerX, -outerY, z}, {outerX, -outerY, z}, {outerX, -innerY, z}, {-outerX, -innerY, z}, color);
-  b.Quad({-outerX, innerY, z}, {outerX, innerY, z}, {outerX, outerY, z}, {-outerX, outerY, z}, color);
-  b.Quad({-outerX, -innerY, z}, {-innerX, -innerY, z}, {-innerX, innerY, z}, {-outerX, innerY, z}, color);
-  b.Quad({innerX, -innerY, z}, {outerX, -innerY, z}, {outerX, innerY, z}, {innerX, innerY, z}, color);
+// The ground between a centred rectangle (half sizes) and a smaller one inside it, facing up.
+// The inner one is given by the corners the ground inside has along its edges (ascending), and
+// every one of them is a corner here too: no pixel falls in a crack between the two.
+void Frame(CMeshBuilder& b, float outerX, float outerY, const std::vector<float>& innerXs,
+           const std::vector<float>& innerYs, float z, const QVector3D& color) {
+  const std::size_t nx = innerXs.size() - 1, ny = innerYs.size() - 1;
+  auto side = [&](const QVector3D& from, const QVector3D& to, auto inner, std::size_t last) {
+    // From one outer corner to the next counter-clockwise, then back along the inner edge.
+    b.Triangle(from, to, inner(last), color);
+    for (std::size_t k = 0; k < last; ++k) b.Triangle(from, inner(k + 1), inner(k), color);
+  };
+  const float ox = outerX, oy = outerY;
+  side({-ox, -oy, z}, {ox, -oy, z}, [&](std::size_t k) { return QVector3D(innerXs[k], innerYs[0], z); }, nx);
+  side({ox, -oy, z}, {ox, oy, z}, [&](std::size_t k) { return QVector3D(innerXs[nx], innerYs[k], z); }, ny);
+  side({ox, oy, z}, {-ox, oy, z}, [&](std::size_t k) { return QVector3D(innerXs[nx - k], innerYs[ny], z); }, nx);
+  side({-ox, oy, z}, {-ox, -oy, z}, [&](std::size_t k) { return QVector3D(innerXs[0], innerYs[ny - k], z); }, ny);
 }
 
 void BuildGrass(CMeshBuilder& b) {
@@ -46,23 +62,25 @@ void BuildGrass(CMeshBuilder& b) {
   // colour of its exact value, and every piece is a pair of triangles to set up.
   constexpr int kPieces = 4;
   const float stripe = 2.0f * kHalfLength / kStripes;
-  const float y0 = -kHalfWidth - 4;
   const float piece = (2 * kHalfWidth + 8) / kPieces;
+  // The corners of the pieces, one stripe beyond each goal line and 4 m beyond each
+  // touchline, worked out once so that neighbours share them exactly.
+  std::vector<float> xs, ys;
+  for (int i = 0; i <= kStripes + 2; ++i) xs.push_back(-kHalfLength - stripe + i * stripe);
+  for (int j = 0; j <= kPieces; ++j) ys.push_back(-kHalfWidth - 4 + j * piece);
   for (int i = 0; i < kStripes + 2; ++i) {
-    const float x0 = -kHalfLength - stripe + i * stripe;
     const QVector3D c = (i % 2 == 0) ? QVector3D(0.20f, 0.52f, 0.20f)
                                      : QVector3D(0.24f, 0.59f, 0.23f);
     for (int j = 0; j < kPieces; ++j) {
-      const float ya = y0 + j * piece;
-      b.Quad({x0, ya, 0}, {x0 + stripe, ya, 0}, {x0 + stripe, ya + piece, 0}, {x0, ya + piece, 0},
-             c);
+      b.Quad({xs[i], ys[j], 0}, {xs[i + 1], ys[j], 0}, {xs[i + 1], ys[j + 1], 0},
+             {xs[i], ys[j + 1], 0}, c);
     }
   }
   // Around the stripes a darker border, and around that the stadium floor: frames that
   // leave the inside open, so that no pixel of the ground is drawn twice.
-  const float sx = kHalfLength + stripe, sy = kHalfWidth + 4;
-  Frame(b, 62, 44, sx, sy, 0, QVector3D(0.17f, 0.42f, 0.17f));
-  Frame(b, 95, 75, 62, 44, 0, QVector3D(0.30f, 0.33f, 0.30f));
+  Frame(b, kBorderHalfLength, kBorderHalfWidth, xs, ys, 0, QVector3D(0.17f, 0.42f, 0.17f));
+  Frame(b, kFloorHalfLength, kFloorHalfWidth, {-kBorderHalfLength, kBorderHalfLength},
+        {-kBorderHalfWidth, kBorderHalfWidth}, 0, QVector3D(0.30f, 0.33f, 0.30f));
 }
 
 // Segments enough that an arc's chords stay within a centimetre of it.
