@@ -392,11 +392,9 @@ float CPitchLayer::SkyBottom(const CCameraRig& camera) {
   return std::clamp(clip.y() / clip.w() - 0.05f, -1.0f, 1.0f);
 }
 
-void CPitchLayer::Draw(DrawContext& context) {
+void CPitchLayer::DrawGround(DrawContext& context) {
   CSceneShader& shader = context.shader;
-  const QMatrix4x4 viewProjection = context.camera.ViewProjection();
-  const CViewFrustum frustum(viewProjection);
-  shader.Begin(viewProjection, context.camera.Eye());
+  shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   // The flat ground in the order it is laid, without the depth test and leaving the depth
   // buffer alone: every camera looks from above it, so whatever stands on it comes later
@@ -411,7 +409,17 @@ void CPitchLayer::Draw(DrawContext& context) {
   shader.SetLit(true);
   gl->glDepthMask(GL_TRUE);
   gl->glEnable(GL_DEPTH_TEST);
+  gl->glDisable(GL_CULL_FACE);
+}
+
+void CPitchLayer::DrawStadium(DrawContext& context) {
+  CSceneShader& shader = context.shader;
+  const QMatrix4x4 viewProjection = context.camera.ViewProjection();
+  const CViewFrustum frustum(viewProjection);
+  shader.Begin(viewProjection, context.camera.Eye());
+  QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   // Every face of the stadium faces where it is seen from: the others cost nothing.
+  gl->glEnable(GL_CULL_FACE);
   DrawPieces(m_stadium, frustum);
   gl->glDisable(GL_CULL_FACE);
   DrawPieces(m_goals, frustum);

@@ -11,7 +11,10 @@ class CPitchLayer {
  public:
   void Create();
   void Destroy();
-  void Draw(DrawContext& context);
+  // The grass, its markings and the floor, without the depth test: first of all.
+  void DrawGround(DrawContext& context);
+  // Boards, stands, goals and nets, depth tested, leaving the shader begun for what follows.
+  void DrawStadium(DrawContext& context);
   void DrawSky(DrawContext& context);
   // Clip-space height above which the sky can show in a camera (1: none of it).
   static float SkyBottom(const CCameraRig& camera);

@@ -252,10 +252,12 @@ void CViewWindow::Paint() {
   gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl->glDisable(GL_CULL_FACE);
   DrawContext drawContext{m_shader, m_instancedShader, m_camera, m_animationTime};
-  m_pitch.Draw(drawContext);
-  // A software renderer shades the ground and the stands on its own threads while this one
-  // goes on with the figures: a flush hands over what is there so far.
+  m_pitch.DrawGround(drawContext);
+  // A software renderer shades the ground, the largest part of the picture, on its own
+  // threads while this one goes on with the stadium and the figures: a flush hands over what
+  // is there so far.
   gl->glFlush();
+  m_pitch.DrawStadium(drawContext);
   m_players.Draw(drawContext, m_scene, m_viewCones);
   m_ball.Draw(drawContext, m_scene.objects[0]);
   m_pitch.DrawSky(drawContext);
