@@ -17,9 +17,11 @@ namespace {
 
 using namespace pitch;
 constexpr float kLineZ = 0.02f;
-// The stadium floor.
+// The stadium floor, and the ground beyond it: past where the sky's lower edge meets the
+// ground in any camera (some 900 m off), also at the sides of a wide window.
 constexpr float kFloorHalfLength = 95.0f;
 constexpr float kFloorHalfWidth = 75.0f;
+constexpr float kBeyondReach = 5000.0f;
 // The darker border between the grass and the floor.
 constexpr float kBorderHalfLength = 62.0f;
 constexpr float kBorderHalfWidth = 44.0f;
@@ -27,7 +29,7 @@ const QVector3D kWhite(0.95f, 0.95f, 0.95f);
 
 void BuildSky(CMeshBuilder& b) {
   // Drawn in clip space, in bands: lighter at the horizon than at the zenith.
-  const QVector3D zenith(0.36f, 0.54f, 0.80f), horizon(0.80f, 0.86f, 0.92f);
+  const QVector3D zenith(0.36f, 0.54f, 0.80f), horizon = CPitchLayer::Horizon();
   constexpr int kBands = 12;
   for (int i = 0; i < kBands; ++i) {
     const float y0 = -1.0f + 2.0f * i / kBands;
@@ -56,6 +58,14 @@ void Frame(CMeshBuilder& b, float outerX, float outerY, const std::vector<float>
   side({-ox, oy, z}, {-ox, -oy, z}, [&](std::size_t k) { return QVector3D(innerXs[0], innerYs[ny - k], z); }, ny);
 }
 
+// From the stadium floor's edge out to where the sky takes over, in the horizon's colour:
+// with it and the sky every pixel of any picture is painted, so the picture needs no clear
+// of its colours.
+void BuildBeyond(CMeshBuilder& b) {
+  Frame(b, kBeyondReach, kBeyondReach, {-kFloorHalfLength, kFloorHalfLength},
+        {-kFloorHalfWidth, kFloorHalfWidth}, 0, CPitchLayer::Horizon());
+}
+
 void BuildGrass(CMeshBuilder& b) {
   constexpr int kStripes = 20;
   // Haze is worked out at the corners: a quarter of the width keeps it within two levels of
@@ -76,7 +86,8 @@ void BuildGrass(CMeshBuilder& b) {
              {xs[i], ys[j + 1], 0}, c);
     }
   }
-  // Around the stripes a darker border, and around that the stadium floor: frames that
+  // Around the stripes a darker border, around that the stadium floor, and beyond it the
+  // ground out to the horizon in the horizon's colour (unlit, see BuildBeyond): frames that
   // leave the inside open, so that no pixel of the ground is drawn twice.
   Frame(b, kBorderHalfLength, kBorderHalfWidth, xs, ys, 0, QVector3D(0.17f, 0.42f, 0.17f));
   Frame(b, kFloorHalfLength, kFloorHalfWidth, {-kBorderHalfLength, kBorderHalfLength},
@@ -334,12 +345,14 @@ CPitchLayer::Pieces CPitchLayer::BuildPieces() {
 
 void CPitchLayer::Create() {
   Destroy();
-  CMeshBuilder sky, ground, thinLines;
+  CMeshBuilder sky, ground, beyond, thinLines;
   BuildSky(sky);
   BuildGrass(ground);
+  BuildBeyond(beyond);
   BuildLines(ground, thinLines);
   m_sky.Create(sky);
   m_ground.Create(ground);
+  m_beyond.Create(beyond);
   m_thinLines.Create(thinLines, true);
   const Pieces pieces = BuildPieces();
   CreatePieces(pieces.stadium, false, m_stadium);
@@ -350,6 +363,7 @@ void CPitchLayer::Create() {
 void CPitchLayer::Destroy() {
   m_sky.Destroy();
   m_ground.Destroy();
+  m_beyond.Destroy();
   m_thinLines.Destroy();
   DestroyPieces(m_stadium);
   DestroyPieces(m_goals);
@@ -405,6 +419,7 @@ void CPitchLayer::DrawGround(DrawContext& context) {
   gl->glEnable(GL_CULL_FACE);
   m_ground.Draw();
   shader.SetLit(false);
+  m_beyond.Draw();
   m_thinLines.Draw();
   shader.SetLit(true);
   gl->glDepthMask(GL_TRUE);

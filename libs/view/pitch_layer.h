@@ -16,6 +16,8 @@ class CPitchLayer {
   // Boards, stands, goals and nets, depth tested, leaving the shader begun for what follows.
   void DrawStadium(DrawContext& context);
   void DrawSky(DrawContext& context);
+  // The colour of the sky at the horizon, which the ground beyond the stadium also wears.
+  static QVector3D Horizon() { return QVector3D(0.80f, 0.86f, 0.92f); }
   // Clip-space height above which the sky can show in a camera (1: none of it).
   static float SkyBottom(const CCameraRig& camera);
 
@@ -35,6 +37,7 @@ class CPitchLayer {
  private:
   CMesh m_sky;
   CMesh m_ground;  // grass and markings, all on the ground
+  CMesh m_beyond;  // the ground beyond the stadium floor out to the horizon, unlit
   CMesh m_thinLines;
   std::deque<Piece> m_stadium;  // boards and stands
   std::deque<Piece> m_goals;

@@ -164,6 +164,10 @@ QImage CViewWindow::grabFramebuffer() {
     m_grab = new QOpenGLFramebufferObject(pixels, QOpenGLFramebufferObject::CombinedDepthStencil);
   }
   m_grab->bind();
+  // Fully transparent, so that a pixel the picture left out would show as one.
+  QOpenGLFunctions* gl = m_context->functions();
+  gl->glClearColor(0, 0, 0, 0);
+  gl->glClear(GL_COLOR_BUFFER_BIT);
   Paint();
   QImage image = m_grab->toImage();
   m_grab->release();
@@ -242,9 +246,9 @@ void CViewWindow::Paint() {
   QOpenGLFunctions* gl = m_context->functions();
   const QSize pixels = size() * devicePixelRatioF();
   gl->glViewport(0, 0, pixels.width(), pixels.height());
-  // The one clear of the picture, in the colour of the sky at the horizon.
-  gl->glClearColor(0.80f, 0.86f, 0.92f, 1.0f);
-  gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The ground, out to the horizon, and the sky paint every pixel: only depth is cleared,
+  // which spares a software renderer a write of the whole picture.
+  gl->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gl->glEnable(GL_DEPTH_TEST);
   gl->glDepthFunc(GL_LEQUAL);
   // Blending costs a read of every pixel: the layers switch it on only for what shows through.

@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -106,6 +108,50 @@ TEST_F(ViewRenderTest, ARealFrameShowsThePitchThePlayersAndTheBall) {
   }
   EXPECT_GT(CountNear(image, -20, -20, pitch::kBallRadius, 3, IsWhite), 4);
   EXPECT_EQ(CountNear(image, -20, 20, pitch::kBallRadius, 3, IsWhite), 0);
+}
+
+// The picture clears only depth: the ground, out to the horizon, and the sky must paint every
+// pixel, from every camera and however the free camera is turned. A grab starts from a fully
+// transparent picture, so a pixel left out reads as one.
+TEST_F(ViewRenderTest, EveryPixelIsPaintedFromEveryCamera) {
+  auto drag = [this](int dx, int dy) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 350), QPointF(500, 350),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(500 + dx, 350 + dy), QPointF(500 + dx, 350 + dy),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500 + dx, 350 + dy),
+                        QPointF(500 + dx, 350 + dy), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &release);
+  };
+  auto zoom = [this](int steps) {
+    QWheelEvent wheel(QPointF(500, 350), QPointF(500, 350), QPoint(), QPoint(0, 120 * steps),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_window.get(), &wheel);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> pose;
+  } views[] = {
+      {"overhead", [&] { m_window->SetCamera(1); }},
+      {"broadcast", [&] { m_window->SetCamera(2); }},
+      {"behind the left goal", [&] { m_window->SetCamera(3); }},
+      {"behind the right goal", [&] { m_window->SetCamera(4); }},
+      {"free", [&] { m_window->SetCamera(5); }},
+      {"free, far and low", [&] { zoom(-40); drag(0, -400); }},
+      {"free, far and from above", [&] { drag(300, 600); }},
+      {"free, close and low, turned", [&] { zoom(40); drag(500, -600); }},
+  };
+  for (const auto& view : views) {
+    view.pose();
+    const QImage image = Draw(m_frame);
+    int leftOut = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) leftOut += qAlpha(image.pixel(x, y)) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(leftOut, 0) << view.name;
+  }
 }
 
 TEST_F(ViewRenderTest, DrawsOnlyWhenWhatItShowsChanges) {
