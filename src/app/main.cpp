@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   CMonitorApp app(
       ChooseServerParams(FindServerParamsPlaces(parsed.line.serverConf, ExecutableDirectory())));
   SetUpViewOpenGl();
+  LimitSoftwareRendererThreads();
   int rc = 0;
   {
     QApplication qapp(argc, argv);

@@ -15,3 +15,11 @@ inline void SetUpViewOpenGl() {
   QSurfaceFormat::setDefaultFormat(format);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
+
+// Mesa's software renderer otherwise shades on a thread per core: at 20 pictures a second the
+// picture needs no more than four, and the others cost CPU in bursts that a server and teams
+// on the same machine would miss. A value of the user's own (LP_NUM_THREADS) stays; other
+// drivers do not read it. Call before the first window is made.
+inline void LimitSoftwareRendererThreads() {
+  if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "4");
+}
