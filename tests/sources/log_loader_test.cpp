@@ -10,12 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "scratch_folder.h"
+#include "test_files.h"
 #include "sources/match_store.h"
 #include "sources/log_writer.h"
 #include "sources/monitor_link.h"
@@ -23,13 +23,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // Reads a file through a loader on this thread, as the loader's own thread would.
 struct Loaded {
@@ -82,7 +75,7 @@ std::vector<int> Cycles(const Loaded& loaded) {
 }
 
 TEST(LogLoader, HeaderlessFileOfWholeRecordsYieldsEachOnce) {
-  const Bytes head = ReadFile(Data("head-200-v1.rcg"));
+  const Bytes head = ReadWholeFile(TestDataPath("head-200-v1.rcg"));
   const Bytes ten(head.begin(), head.begin() + 10 * 2052);
   const Loaded loaded = LoadNow(WriteScratchFile("ten-records-v1.rcg", ten));
   EXPECT_EQ(loaded.result, LoadComplete);
@@ -193,9 +186,9 @@ std::size_t LeadingEqualFrames(const Loaded& a, const Loaded& b) {
 // Every whole record before a cut is kept, and nothing after it. The slice ends with a
 // show record of 2 + 1428 bytes.
 TEST(LogLoader, TruncatedFilesKeepEveryWholeRecord) {
-  const Loaded whole = LoadNow(Data("head-200-v3.rcg"));
+  const Loaded whole = LoadNow(TestDataPath("head-200-v3.rcg"));
   ASSERT_EQ(whole.frames.size(), 200u);
-  const Bytes log = ReadFile(Data("head-200-v3.rcg"));
+  const Bytes log = ReadWholeFile(TestDataPath("head-200-v3.rcg"));
   struct Cut {
     std::size_t dropped;
     LoadResult result;
@@ -231,9 +224,9 @@ Bytes WithoutLast(const Bytes& gz, std::size_t count) {
 // bytes and the point where the stream breaks is whatever it is. The gzip trailer is the
 // CRC-32 and the length, 8 bytes after the last compressed byte.
 TEST(LogLoader, DamagedGzipKeepsEveryRecordBeforeTheDamage) {
-  const Loaded whole = LoadNow(Data("head-200-v3.rcg"));
+  const Loaded whole = LoadNow(TestDataPath("head-200-v3.rcg"));
   ASSERT_EQ(whole.frames.size(), 200u);
-  const Bytes gz = ReadFile(Data("head-200-v3.rcg.gz"));
+  const Bytes gz = ReadWholeFile(TestDataPath("head-200-v3.rcg.gz"));
   const std::size_t trailer = gz.size() - 8;
   for (const DamagedGzipCase& d : {
            DamagedGzipCase{"cut in half", WithoutLast(gz, gz.size() / 2), 60},
@@ -256,7 +249,7 @@ TEST(LogLoader, DamagedGzipKeepsEveryRecordBeforeTheDamage) {
 
 // A gzip file may hold several members one after the other; they read as one stream.
 TEST(LogLoader, GzipMembersReadOneAfterTheOther) {
-  const Bytes log = ReadFile(Data("head-200-v3.rcg"));
+  const Bytes log = ReadWholeFile(TestDataPath("head-200-v3.rcg"));
   const std::size_t split = log.size() / 3;
   Bytes joined;
   for (const Bytes& part : {Bytes(log.begin(), log.begin() + split), Bytes(log.begin() + split, log.end())}) {
@@ -283,7 +276,7 @@ TEST(LogLoader, TheFrameLimitEndsTheLoadAndSaysSo) {
   CMatchStore store("no-such-teams.conf", {}, {}, 50);
   store.Connect("127.0.0.1", 9, 1);
   CLogLoader loader(store);
-  loader.Run(Data("head-200-v3.rcg.gz"));
+  loader.Run(TestDataPath("head-200-v3.rcg.gz"));
   EXPECT_EQ(loader.Result(), LoadFrameLimit);
   EXPECT_EQ(store.GetFrameCount(), 50);
   EXPECT_STREQ(LoadResultText(LoadFrameLimit), "stopped at the frame limit");
@@ -324,7 +317,7 @@ TEST(LogLoader, EndlessInputWithoutShowsEnds) {
 
 TEST(LogLoader, OpenLogReadsOnItsOwnThreadAndReports) {
   CMatchStore store("no-such-teams.conf");
-  ASSERT_TRUE(store.OpenLog(Data("head-200-v2.rcg.gz").c_str()));
+  ASSERT_TRUE(store.OpenLog(TestDataPath("head-200-v2.rcg.gz").c_str()));
   while (store.IsLoading()) std::this_thread::yield();
   EXPECT_EQ(store.GetLoadResult(), LoadComplete);
   EXPECT_EQ(store.GetLogVersion(), 2);
@@ -342,7 +335,7 @@ TEST(LogLoader, ANewLogOrTheStoresEndStopsAReadingLoader) {
   }
   CMatchStore store("no-such-teams.conf");
   store.OpenLog(sample.c_str());
-  store.OpenLog(Data("head-200-v1.rcg").c_str());
+  store.OpenLog(TestDataPath("head-200-v1.rcg").c_str());
   while (store.IsLoading()) std::this_thread::yield();
   // Only the second log's records are in the store.
   EXPECT_EQ(store.GetFrameCount(), 195);
@@ -378,7 +371,7 @@ TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
   std::signal(SIGPIPE, SIG_IGN);
   {
     std::ofstream writer(fifo, std::ios::binary);
-    const Bytes log = ReadFile(Data("head-200-v3.rcg"));
+    const Bytes log = ReadWholeFile(TestDataPath("head-200-v3.rcg"));
     writer.write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
   }
   while (!loader->IsFinished()) std::this_thread::yield();
@@ -389,7 +382,7 @@ TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
 
 // A log written from frames reads back to the same frames, within the server's fixed point.
 TEST(LogWriter, AWrittenLogReadsBackToTheSameFrames) {
-  const Loaded original = LoadNow(Data("head-200-v3.rcg"));
+  const Loaded original = LoadNow(TestDataPath("head-200-v3.rcg"));
   ASSERT_EQ(original.frames.size(), 200u);
   const CScratchFolder scratch;
   const std::string path = scratch.File("written-v3.rcg.gz");

@@ -6,24 +6,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "scratch_folder.h"
+#include "test_files.h"
 #include "sources/gz_stream.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Read {
   Bytes bytes;
@@ -70,13 +62,13 @@ Read ReadDirectly(const std::string& path) {
 // whatever the sizes the reader asks for: damaged data included, where every byte decoded
 // before the damage still comes first.
 TEST(ReadAhead, GivesTheStreamsBytesAndItsEnd) {
-  const Bytes gz = ReadFile(Data("text-v6-head.rcg.gz"));
+  const Bytes gz = ReadWholeFile(TestDataPath("text-v6-head.rcg.gz"));
   const struct {
     const char* name;
     std::string path;
   } rows[] = {
-      {"plain", Data("head-200-v3.rcg")},
-      {"gzip", Data("text-v6-head.rcg.gz")},
+      {"plain", TestDataPath("head-200-v3.rcg")},
+      {"gzip", TestDataPath("text-v6-head.rcg.gz")},
       {"gzip of many blocks", WriteLongGzip("ahead-long.rcg.gz")},
       {"gzip cut short", WriteScratchFile("ahead-cut.rcg.gz", Bytes(gz.begin(), gz.begin() + gz.size() / 2))},
       {"gzip without its trailer", WriteScratchFile("ahead-trailer.rcg.gz", Bytes(gz.begin(), gz.end() - 8))},
