@@ -20,7 +20,8 @@ constexpr float kFigureMiddle = 1.0f;
 constexpr float kFigureReach = 1.8f;
 constexpr int kPlayersPerSide = 11;
 constexpr int kObjectCountInScene = static_cast<int>(sizeof(SceneRecord::objects) / sizeof(SceneObject));
-// Copies each shape may need in a picture: boxes of 22 figures, three spheres each.
+// Copies each shape may need in a picture, for 22 figures: the shapes are stored that many
+// times over (CInstancedMesh), and copies beyond it would be left out.
 constexpr int kBoxesPerFigure = 13;
 constexpr int kSpheresPerFigure = 2;
 // Window pixels a metre spans at a figure, below which its smallest parts (boots, hands,
@@ -119,7 +120,7 @@ void CPlayerLayer::Create() {
   disc.GroundDisc(0, 0, 1.0f, 0, white, 12);
   holder.GroundArc(0, 0, kHolderRingRadius, 0.2f, 0, 2 * kPiFloat, 0, white);
   const int players = kObjectCountInScene - 1;
-  m_boxes.Create(cube, players * kBoxesPerFigure + players);
+  m_boxes.Create(cube, players * kBoxesPerFigure);
   m_spheres.Create(sphere, players * kSpheresPerFigure);
   m_coarseSpheres.Create(coarseSphere, players * kSpheresPerFigure);
   m_shadows.Create(disc, players);
