@@ -6,6 +6,7 @@
 
 struct DrawContext {
   CSceneShader& shader;
+  CSceneShader& flat;       // flat colours, for the ground's biggest pieces
   CSceneShader& instanced;  // for CInstancedMesh
   const CCameraRig& camera;
   double time;  // seconds, for animation

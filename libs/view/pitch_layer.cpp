@@ -66,30 +66,46 @@ void BuildBeyond(CMeshBuilder& b) {
         {-kFloorHalfWidth, kFloorHalfWidth}, 0, CPitchLayer::Horizon());
 }
 
-void BuildGrass(CMeshBuilder& b) {
+// The corners of the grass's pieces, one stripe beyond each goal line and 4 m beyond each
+// touchline, worked out once so that neighbours share them exactly.
+struct GrassCorners {
+  std::vector<float> xs, ys;
+};
+
+GrassCorners MakeGrassCorners() {
   constexpr int kStripes = 20;
   // Haze is worked out at the corners: a quarter of the width keeps it within two levels of
-  // colour of its exact value, and every piece is a pair of triangles to set up.
+  // colour of its exact value (so a piece may wear one colour), and every piece is a pair of
+  // triangles to set up.
   constexpr int kPieces = 4;
   const float stripe = 2.0f * kHalfLength / kStripes;
   const float piece = (2 * kHalfWidth + 8) / kPieces;
-  // The corners of the pieces, one stripe beyond each goal line and 4 m beyond each
-  // touchline, worked out once so that neighbours share them exactly.
-  std::vector<float> xs, ys;
-  for (int i = 0; i <= kStripes + 2; ++i) xs.push_back(-kHalfLength - stripe + i * stripe);
-  for (int j = 0; j <= kPieces; ++j) ys.push_back(-kHalfWidth - 4 + j * piece);
-  for (int i = 0; i < kStripes + 2; ++i) {
+  GrassCorners corners;
+  for (int i = 0; i <= kStripes + 2; ++i) corners.xs.push_back(-kHalfLength - stripe + i * stripe);
+  for (int j = 0; j <= kPieces; ++j) corners.ys.push_back(-kHalfWidth - 4 + j * piece);
+  return corners;
+}
+
+void BuildGrass(CMeshBuilder& b, const GrassCorners& corners) {
+  const std::vector<float>& xs = corners.xs;
+  const std::vector<float>& ys = corners.ys;
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
     const QVector3D c = (i % 2 == 0) ? QVector3D(0.20f, 0.52f, 0.20f)
                                      : QVector3D(0.24f, 0.59f, 0.23f);
-    for (int j = 0; j < kPieces; ++j) {
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
       b.Quad({xs[i], ys[j], 0}, {xs[i + 1], ys[j], 0}, {xs[i + 1], ys[j + 1], 0},
              {xs[i], ys[j + 1], 0}, c);
     }
   }
-  // Around the stripes a darker border, around that the stadium floor, and beyond it the
-  // ground out to the horizon in the horizon's colour (unlit, see BuildBeyond): frames that
-  // leave the inside open, so that no pixel of the ground is drawn twice.
-  Frame(b, kBorderHalfLength, kBorderHalfWidth, xs, ys, 0, QVector3D(0.17f, 0.42f, 0.17f));
+}
+
+// Around the grass a darker border, around that the stadium floor, and beyond it the ground
+// out to the horizon in the horizon's colour (unlit, see BuildBeyond): frames that leave the
+// inside open, so that no pixel of the ground is drawn twice. Their long triangles span
+// many levels of haze: they keep blended colours.
+void BuildSurrounds(CMeshBuilder& b, const GrassCorners& corners) {
+  Frame(b, kBorderHalfLength, kBorderHalfWidth, corners.xs, corners.ys, 0,
+        QVector3D(0.17f, 0.42f, 0.17f));
   Frame(b, kFloorHalfLength, kFloorHalfWidth, {-kBorderHalfLength, kBorderHalfLength},
         {-kBorderHalfWidth, kBorderHalfWidth}, 0, QVector3D(0.30f, 0.33f, 0.30f));
 }
@@ -345,13 +361,16 @@ CPitchLayer::Pieces CPitchLayer::BuildPieces() {
 
 void CPitchLayer::Create() {
   Destroy();
-  CMeshBuilder sky, ground, beyond, thinLines;
+  CMeshBuilder sky, grass, surrounds, beyond, thinLines;
   BuildSky(sky);
-  BuildGrass(ground);
+  const GrassCorners corners = MakeGrassCorners();
+  BuildGrass(grass, corners);
+  BuildSurrounds(surrounds, corners);
   BuildBeyond(beyond);
-  BuildLines(ground, thinLines);
+  BuildLines(surrounds, thinLines);
   m_sky.Create(sky);
-  m_ground.Create(ground);
+  m_grass.Create(grass);
+  m_surrounds.Create(surrounds);
   m_beyond.Create(beyond);
   m_thinLines.Create(thinLines, true);
   const Pieces pieces = BuildPieces();
@@ -362,7 +381,8 @@ void CPitchLayer::Create() {
 
 void CPitchLayer::Destroy() {
   m_sky.Destroy();
-  m_ground.Destroy();
+  m_grass.Destroy();
+  m_surrounds.Destroy();
   m_beyond.Destroy();
   m_thinLines.Destroy();
   DestroyPieces(m_stadium);
@@ -407,8 +427,6 @@ float CPitchLayer::SkyBottom(const CCameraRig& camera) {
 }
 
 void CPitchLayer::DrawGround(DrawContext& context) {
-  CSceneShader& shader = context.shader;
-  shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
   QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
   // The flat ground in the order it is laid, without the depth test and leaving the depth
   // buffer alone: every camera looks from above it, so whatever stands on it comes later
@@ -417,9 +435,18 @@ void CPitchLayer::DrawGround(DrawContext& context) {
   gl->glDisable(GL_DEPTH_TEST);
   gl->glDepthMask(GL_FALSE);
   gl->glEnable(GL_CULL_FACE);
-  m_ground.Draw();
-  shader.SetLit(false);
+  // Grass and the unlit ground beyond in flat colours, the most of the picture; the
+  // surrounds and the markings on top of them blended.
+  CSceneShader& flat = context.flat;
+  flat.Begin(context.camera.ViewProjection(), context.camera.Eye());
+  m_grass.Draw();
+  flat.SetLit(false);
   m_beyond.Draw();
+  flat.End();
+  CSceneShader& shader = context.shader;
+  shader.Begin(context.camera.ViewProjection(), context.camera.Eye());
+  m_surrounds.Draw();
+  shader.SetLit(false);
   m_thinLines.Draw();
   shader.SetLit(true);
   gl->glDepthMask(GL_TRUE);

@@ -36,7 +36,8 @@ class CPitchLayer {
 
  private:
   CMesh m_sky;
-  CMesh m_ground;  // grass and markings, all on the ground
+  CMesh m_grass;      // the stripes, in flat colours
+  CMesh m_surrounds;  // border, stadium floor and the markings, all on the ground
   CMesh m_beyond;  // the ground beyond the stadium floor out to the horizon, unlit
   CMesh m_thinLines;
   std::deque<Piece> m_stadium;  // boards and stands

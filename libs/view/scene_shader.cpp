@@ -5,9 +5,14 @@
 namespace {
 
 // Light is worked out per vertex: the shapes are flat or small, and the software renderer
-// spends its time per pixel.
-const char* kVertexHead = "#version 330 core\n";
+// spends its time per pixel. For the same reason colours are blended across a triangle in
+// the picture's own plane, not corrected for depth: along a shared edge both triangles still
+// agree, and the software renderer is spared a division per pixel. Flat colours spare it the
+// blending too.
+const char* kVersion = "#version 330 core\n";
 const char* kInstancedDefine = "#define INSTANCED\n";
+const char* kBlendedDefine = "#define COLOURS noperspective\n";
+const char* kFlatDefine = "#define COLOURS flat\n";
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,7 +26,7 @@ uniform mat4 uModel;
 uniform vec4 uTint;
 uniform float uLit;
 uniform vec3 uEye;
-out vec4 vColor;
+COLOURS out vec4 vColor;
 void main() {
 #ifdef INSTANCED
   int copy = int(aCopy) * 4;
@@ -48,20 +53,21 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec4 vColor;
+const char* kFragment = R"(
+COLOURS in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
 }  // namespace
 
-bool CSceneShader::Create(bool instanced) {
+bool CSceneShader::Create(bool instanced, Colours colours) {
   Destroy();
   m_program = new QOpenGLShaderProgram;
-  const QByteArray vertex = QByteArray(kVertexHead) + (instanced ? kInstancedDefine : "") + kVertexBody;
+  const QByteArray head = QByteArray(kVersion) + (colours == Colours::Flat ? kFlatDefine : kBlendedDefine);
+  const QByteArray vertex = head + (instanced ? kInstancedDefine : "") + kVertexBody;
   if (!m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) ||
-      !m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragment) ||
+      !m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, head + kFragment) ||
       !m_program->link()) {
     Destroy();
     return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The one shader of the 3D layers: vertex colours times a tint, sun and sky light, a little
 // haze with distance. Unlit drawing serves shadows, cones and the sky. The instanced variant
-// draws many copies of one shape in a call.
+// draws many copies of one shape in a call; the flat variant gives each triangle the colour
+// of its last vertex, for shapes whose corners differ by no more than a level or two.
 
 #include <QMatrix4x4>
 #include <QOpenGLShaderProgram>
@@ -9,8 +10,9 @@
 
 class CSceneShader {
  public:
+  enum class Colours { Blended, Flat };
   // instanced: every vertex also takes its copy's transform and colour (CInstancedMesh).
-  bool Create(bool instanced = false);
+  bool Create(bool instanced = false, Colours colours = Colours::Blended);
   void Destroy();
   void Begin(const QMatrix4x4& viewProjection, const QVector3D& eye);
   void SetModel(const QMatrix4x4& model);

@@ -80,6 +80,7 @@ void CViewWindow::ReleaseGl() {
   m_players.Destroy();
   m_ball.Destroy();
   m_shader.Destroy();
+  m_flatShader.Destroy();
   m_instancedShader.Destroy();
   m_sprites.Destroy();
   m_context->doneCurrent();
@@ -108,9 +109,11 @@ bool CViewWindow::EnsureGl() {
   const bool enough = made && !m_context->isOpenGLES() &&
                       (format.majorVersion() > 3 ||
                        (format.majorVersion() == 3 && format.minorVersion() >= 3));
-  if (!enough || !m_shader.Create() || !m_instancedShader.Create(true) || !m_sprites.Create()) {
+  if (!enough || !m_shader.Create() || !m_flatShader.Create(false, CSceneShader::Colours::Flat) ||
+      !m_instancedShader.Create(true) || !m_sprites.Create()) {
     // Whatever was made goes now, while its context is current, not with the share group.
     m_shader.Destroy();
+    m_flatShader.Destroy();
     m_instancedShader.Destroy();
     m_sprites.Destroy();
     if (made) m_context->doneCurrent();
@@ -255,7 +258,7 @@ void CViewWindow::Paint() {
   gl->glDisable(GL_BLEND);
   gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl->glDisable(GL_CULL_FACE);
-  DrawContext drawContext{m_shader, m_instancedShader, m_camera, m_animationTime};
+  DrawContext drawContext{m_shader, m_flatShader, m_instancedShader, m_camera, m_animationTime};
   m_pitch.DrawGround(drawContext);
   // A software renderer shades the ground, the largest part of the picture, on its own
   // threads while this one goes on with the stadium and the figures: a flush hands over what

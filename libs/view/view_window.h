@@ -94,6 +94,7 @@ class CViewWindow : public QWidget {
   SceneRecord m_scene{};
   CCameraRig m_camera;
   CSceneShader m_shader;
+  CSceneShader m_flatShader;
   CSceneShader m_instancedShader;
   CPitchLayer m_pitch;
   CPlayerLayer m_players;
