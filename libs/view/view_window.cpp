@@ -194,6 +194,10 @@ bool CViewWindow::eventFilter(QObject* watched, QEvent* event) {
       // The surface lies at the window's origin and covers it: positions stay as they are.
       QCoreApplication::sendEvent(this, event);
       return true;
+    case QEvent::ContextMenu:
+      // The menu key, while the surface has the keyboard: the window's own request.
+      QCoreApplication::sendEvent(this, event);
+      return true;
     case QEvent::MouseButtonPress: {
       QCoreApplication::sendEvent(this, event);
       auto* mouse = static_cast<QMouseEvent*>(event);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -416,6 +419,49 @@ TEST(ViewWindowInputTest, KeysSwitchCamerasAndToggleViewCones) {
   QKeyEvent shortcut(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier);
   QApplication::sendEvent(&window, &shortcut);
   EXPECT_FALSE(shortcut.isAccepted());
+}
+
+// What the window receives as context-menu requests.
+class ContextMenuRecorder : public QObject {
+ public:
+  std::vector<QContextMenuEvent::Reason> reasons;
+  std::vector<QPoint> globalPositions;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ContextMenu) {
+      auto* menu = static_cast<QContextMenuEvent*>(event);
+      reasons.push_back(menu->reason());
+      globalPositions.push_back(menu->globalPos());
+    }
+    return false;
+  }
+};
+
+// The picture's surface takes the mouse and the keyboard while the window shows: a right
+// press and the menu key there ask the window for its context menu, once each.
+TEST(ViewWindowInputTest, ARightPressOrTheMenuKeyOnThePictureAsksForTheContextMenu) {
+  CViewWindow window([] { return 0.0; });
+  QWindow* surface = nullptr;
+  for (QWindow* w : QGuiApplication::allWindows()) {
+    if (w->surfaceType() == QSurface::OpenGLSurface) surface = w;
+  }
+  ASSERT_NE(surface, nullptr);
+  ContextMenuRecorder recorder;
+  window.installEventFilter(&recorder);
+
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(110, 220), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(surface, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 20), QPointF(110, 220),
+                      Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(surface, &release);
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(30, 40), QPoint(130, 240));
+  QApplication::sendEvent(surface, &key);
+
+  EXPECT_EQ(recorder.reasons,
+            (std::vector<QContextMenuEvent::Reason>{QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}));
+  EXPECT_EQ(recorder.globalPositions, (std::vector<QPoint>{QPoint(110, 220), QPoint(130, 240)}));
 }
 
 TEST(ViewWindowInputTest, DraggingOrbitsExceptWhileLocating) {
