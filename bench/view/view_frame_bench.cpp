@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -162,7 +163,17 @@ int main(int argc, char** argv) {
   window.resize(1920, 1080);
   QApplication::processEvents();
   const FrameTimes large = Measure(window, scene, now, [&] { window.DrawNow(); });
-  std::printf("renderer: %s\n", qPrintable(window.Renderer()));
+  const QString renderer = window.Renderer();
+  std::printf("renderer: %s\n", qPrintable(renderer));
+  if (renderer.contains(QLatin1String("llvmpipe"))) {
+    // Mesa's software renderer shades on LP_NUM_THREADS threads, else one per core; the
+    // program itself asks for four unless the user chose.
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const QString count = threads != nullptr
+                              ? QString::fromLocal8Bit(threads)
+                              : QStringLiteral("one per core (%1)").arg(QThread::idealThreadCount());
+    std::printf("software renderer threads: %s\n", qPrintable(count));
+  }
   auto print = [](const char* what, const FrameTimes& t) {
     std::printf("%s: median %.2f ms (CPU: calling thread %.2f ms, all threads %.2f ms)\n", what,
                 t.wall, t.cpu, t.process);
