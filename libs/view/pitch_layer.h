@@ -38,7 +38,7 @@ class CPitchLayer {
   CMesh m_sky;
   CMesh m_grass;      // the stripes, in flat colours
   CMesh m_surrounds;  // border, stadium floor and the markings, all on the ground
-  CMesh m_beyond;  // the ground beyond the stadium floor out to the horizon, unlit
+  CMesh m_beyond;     // the ground beyond the stadium floor out to the horizon, unlit
   CMesh m_thinLines;
   std::deque<Piece> m_stadium;  // boards and stands
   std::deque<Piece> m_goals;

@@ -187,15 +187,12 @@ bool CViewWindow::eventFilter(QObject* watched, QEvent* event) {
       return event->type() == QEvent::UpdateRequest;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::ContextMenu:  // the menu key, while the surface has the keyboard
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
     case QEvent::Wheel:
       // The surface lies at the window's origin and covers it: positions stay as they are.
-      QCoreApplication::sendEvent(this, event);
-      return true;
-    case QEvent::ContextMenu:
-      // The menu key, while the surface has the keyboard: the window's own request.
       QCoreApplication::sendEvent(this, event);
       return true;
     case QEvent::MouseButtonPress: {
