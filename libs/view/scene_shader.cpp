@@ -5,13 +5,12 @@
 namespace {
 
 // Light is worked out per vertex: the shapes are flat or small, and the software renderer
-// spends its time per pixel. For the same reason colours are blended across a triangle in
-// the picture's own plane, not corrected for depth: along a shared edge both triangles still
-// agree, and the software renderer is spared a division per pixel. Flat colours spare it the
-// blending too.
+// spends its time per pixel. Flat colours spare it the blending across a triangle. Blended
+// ones stay corrected for depth: blended in the picture's plane, Mesa's software renderer
+// paints triangles cut by the near plane black.
 const char* kVersion = "#version 330 core\n";
 const char* kInstancedDefine = "#define INSTANCED\n";
-const char* kBlendedDefine = "#define COLOURS noperspective\n";
+const char* kBlendedDefine = "#define COLOURS smooth\n";
 const char* kFlatDefine = "#define COLOURS flat\n";
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;

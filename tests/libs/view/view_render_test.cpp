@@ -49,7 +49,7 @@ class ViewRenderTest : public testing::Test {
     m_window->RenderScene(scene);
     QImage image = m_window->grabFramebuffer();
     EXPECT_TRUE(m_window->GlReady());
-    EXPECT_EQ(image.width(), 1000);
+    EXPECT_EQ(image.width(), m_window->width());
     return image;
   }
 
@@ -112,8 +112,11 @@ TEST_F(ViewRenderTest, ARealFrameShowsThePitchThePlayersAndTheBall) {
 
 // The picture clears only depth: the ground, out to the horizon, and the sky must paint every
 // pixel, from every camera and however the free camera is turned. A grab starts from a fully
-// transparent picture, so a pixel left out reads as one.
+// transparent picture, so a pixel left out reads as one. Nothing in the scene is pure black,
+// which is how the software renderer paints a triangle whose colours it failed to blend; a
+// wide picture shows the triangles the near plane cuts.
 TEST_F(ViewRenderTest, EveryPixelIsPaintedFromEveryCamera) {
+  m_window->resize(1280, 720);
   auto drag = [this](int dx, int dy) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 350), QPointF(500, 350),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -147,10 +150,16 @@ TEST_F(ViewRenderTest, EveryPixelIsPaintedFromEveryCamera) {
     view.pose();
     const QImage image = Draw(m_frame);
     int leftOut = 0;
+    int black = 0;
     for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) leftOut += qAlpha(image.pixel(x, y)) == 0 ? 1 : 0;
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        leftOut += qAlpha(c) == 0 ? 1 : 0;
+        black += qAlpha(c) != 0 && (c & 0xffffffu) == 0 ? 1 : 0;
+      }
     }
     EXPECT_EQ(leftOut, 0) << view.name;
+    EXPECT_EQ(black, 0) << view.name;
   }
 }
 
