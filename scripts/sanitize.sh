@@ -23,7 +23,8 @@ build="${CORVANE_BUILD_DIR:-$build}"
 ./scripts/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON \
   -DCORVANE_SANITIZE="$variant" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+jobs="${CORVANE_JOBS:-$(nproc)}"
+cmake --build "$build" -j"$jobs"
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"
+  ctest --output-on-failure -j"$jobs" --timeout 600 "$@"
