@@ -174,7 +174,7 @@ void CPlayback::RenderFrame() {
   if (m_view.gcRenderScene) m_view.gcRenderScene(&m_scene);
 }
 
-bool CPlayback::IsEnabled(PlaybackCommand, LinkState state) { return state == LinkLogReady; }
+bool CPlayback::IsEnabled(LinkState state) { return state == LinkLogReady; }
 
 bool CPlayback::IsCheckable(PlaybackCommand command) {
   switch (command) {
@@ -189,19 +189,18 @@ bool CPlayback::IsCheckable(PlaybackCommand command) {
   }
 }
 
-bool CPlayback::IsChecked(PlaybackCommand command) const {
-  // The whole member is compared: a stalled mode matches none.
+bool CPlayback::IsChecked(PlaybackCommand command, std::int32_t mode) {
   switch (command) {
     case PlaybackCommand::PlayForward:
-      return m_playMode == PlayForward;
+      return mode == PlayForward;
     case PlaybackCommand::PlayBackward:
-      return m_playMode == PlayBackward;
+      return mode == PlayBackward;
     case PlaybackCommand::Stop:
-      return m_playMode == PlayStopped;
+      return mode == PlayStopped;
     case PlaybackCommand::FastForward:
-      return m_playMode == PlayFastForward;
+      return mode == PlayFastForward;
     case PlaybackCommand::FastBackward:
-      return m_playMode == PlayFastBackward;
+      return mode == PlayFastBackward;
     default:
       return false;
   }

@@ -46,17 +46,17 @@ inline constexpr int kPlaySpeedCount = 5;
 // The speed's name as the menu and the status bar show it ("1/4x" ... "4x").
 const char* PlaySpeedText(PlaySpeed speed);
 
-// The playback commands; each value is the command's id in the main window.
+// The playback commands; the window maps its own command ids onto them.
 enum class PlaybackCommand : int {
-  PlayForward = 32771,
-  PlayBackward = 32772,
-  FastForward = 32773,
-  FastBackward = 32774,
-  Stop = 32775,
-  StepBackward = 32777,
-  SeekToBegin = 32802,
-  SeekToEnd = 32803,
-  StepForward = 32804,
+  PlayForward,
+  PlayBackward,
+  FastForward,
+  FastBackward,
+  Stop,
+  StepBackward,
+  StepForward,
+  SeekToBegin,
+  SeekToEnd,
 };
 
 // What the status bar shows for one link state: the two pane texts and the position bar's
@@ -83,10 +83,10 @@ class CPlayback {
   void OnPlaybackTick();
 
   // Commands: enabled only while a recording is ready; the mode commands carry a check mark
-  // while the mode (without the stalled bit) is theirs.
-  static bool IsEnabled(PlaybackCommand command, LinkState state);
+  // while the whole mode (a stalled one matches none) is theirs.
+  static bool IsEnabled(LinkState state);
   static bool IsCheckable(PlaybackCommand command);
-  bool IsChecked(PlaybackCommand command) const;
+  static bool IsChecked(PlaybackCommand command, std::int32_t mode);
   void Run(PlaybackCommand command);
 
   // A notification of the position bar: codes 0 to 5 seek to position, others are ignored.

@@ -41,6 +41,7 @@
 #include "ui/about_dlg.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
+#include "ui/command_rules.h"
 #include "ui/command_table.h"
 #include "ui/clip_export.h"
 #include "ui/connect_dlg.h"
@@ -72,50 +73,6 @@ constexpr std::array<int, 19> kContextMenu{
     0,                CmdKickOff, CmdFoulLeft,   CmdFoulRight,     CmdDropBall,
     0,                CmdPlayForward, CmdPlayBackward, CmdStop,    CmdFastForward,
     CmdFastBackward,  0,         CmdExit,        0};
-
-// Playback commands are run by their menu numbers.
-static_assert(static_cast<int>(PlaybackCommand::PlayForward) == CmdPlayForward);
-static_assert(static_cast<int>(PlaybackCommand::PlayBackward) == CmdPlayBackward);
-static_assert(static_cast<int>(PlaybackCommand::Stop) == CmdStop);
-static_assert(static_cast<int>(PlaybackCommand::FastForward) == CmdFastForward);
-static_assert(static_cast<int>(PlaybackCommand::FastBackward) == CmdFastBackward);
-static_assert(static_cast<int>(PlaybackCommand::StepBackward) == CmdStepBackward);
-static_assert(static_cast<int>(PlaybackCommand::StepForward) == CmdStepForward);
-static_assert(static_cast<int>(PlaybackCommand::SeekToBegin) == CmdSeekBegin);
-static_assert(static_cast<int>(PlaybackCommand::SeekToEnd) == CmdSeekEnd);
-
-bool IsPlaybackCommand(CommandId id) {
-  switch (id) {
-    case CmdPlayForward: case CmdPlayBackward: case CmdStop: case CmdFastForward:
-    case CmdFastBackward: case CmdStepBackward: case CmdStepForward: case CmdSeekBegin:
-    case CmdSeekEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool EnabledIn(CommandId id, LinkState state) {
-  if (IsPlaybackCommand(id)) return CPlayback::IsEnabled(static_cast<PlaybackCommand>(id), state);
-  if (CMomentCommands::Handles(id)) return CMomentCommands::IsEnabled(id, state);
-  switch (id) {
-    case CmdOpenFile:
-      return state != LinkConnecting && state != LinkNoResponse;
-    case CmdConnectDialog:
-    case CmdConnect:
-    case CmdConnectServer:
-      return state != LinkConnecting && state != LinkReceiving;
-    case CmdDisconnect:
-      return state == LinkConnecting || state == LinkReceiving;
-    case CmdKickOff:
-    case CmdFoulLeft:
-    case CmdFoulRight:
-    case CmdDropBall:
-      return state == LinkReceiving;
-    default:
-      return true;
-  }
-}
 
 // A key without Ctrl, Alt or Meta that is no function key: a text box takes it for editing.
 bool IsTypingKey(const QKeySequence& key) {
@@ -256,9 +213,8 @@ void CMainFrame::MakeActions() {
       addAction(action);
     }
     const CommandId id = info.id;
-    action->setCheckable(id == CmdToggleDebug || CMomentCommands::IsCheckable(id) ||
-                         (IsPlaybackCommand(id) &&
-                          CPlayback::IsCheckable(static_cast<PlaybackCommand>(id))));
+    const CommandRule* rule = FindRule(id);
+    action->setCheckable(rule != nullptr && rule->checked != nullptr);
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     m_actions.insert(id, action);
   }
@@ -372,13 +328,28 @@ void CMainFrame::PlaceWindows() {
   view->move(view->frameGeometry().left(), frameGeometry().bottom() + 1);
 }
 
+CommandFacts CMainFrame::Facts() {
+  CommandFacts facts;
+  CMatchStore& store = *m_context.store;
+  facts.link = store.GetLinkState();
+  facts.playMode = m_playback->Mode();
+  facts.speed = m_playback->Speed();
+  facts.framesHeld = store.GetFrameCount() > 0 && !store.IsLoading();
+  facts.clipExportable = CanExportClip();
+  facts.pictureSavable = CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());
+  facts.debugShown = m_debugWnd->isVisible();
+  facts.statisticsShown = m_moments->StatisticsWnd()->isVisible();
+  return facts;
+}
+
 void CMainFrame::UpdateCommands() {
   if (m_actions.isEmpty()) return;
-  const LinkState state = m_context.store->GetLinkState();
-  for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
-    const auto id = static_cast<CommandId>(it.key());
-    it.value()->setEnabled(EnabledIn(id, state));
-    if (it.value()->isCheckable()) it.value()->setChecked(IsCommandChecked(id));
+  const CommandFacts facts = Facts();
+  for (const CommandRule& rule : CommandRules()) {
+    QAction* action = m_actions.value(rule.id);
+    if (action == nullptr) continue;
+    action->setEnabled(rule.enabled(facts));
+    if (rule.checked != nullptr) action->setChecked(rule.checked(facts));
   }
   UpdateStatus();
 }
@@ -405,53 +376,22 @@ QString CMainFrame::PaneText(int pane) const {
   return pane >= 0 && pane < 3 && m_panes[pane] != nullptr ? m_panes[pane]->text() : QString();
 }
 
-bool CMainFrame::IsCommandEnabled(CommandId id) {
-  if (id == CmdSavePicture) return CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());
-  if (id == CmdExportClip) return CanExportClip();
-  if (id == CmdSaveRecording)
-    return m_context.store->GetFrameCount() > 0 && !m_context.store->IsLoading();
-  return EnabledIn(id, m_context.store->GetLinkState());
-}
-
-bool CMainFrame::IsCommandChecked(CommandId id) const {
-  if (id == CmdToggleDebug) return m_debugWnd->isVisible();
-  if (IsPlaybackCommand(id)) return m_playback->IsChecked(static_cast<PlaybackCommand>(id));
-  if (CMomentCommands::Handles(id)) return m_moments->IsChecked(id);
-  return false;
-}
-
 void CMainFrame::RunCommand(CommandId id) {
-  if (!IsCommandEnabled(id)) {
-    UpdateCommands();
-    return;
-  }
-  if (IsPlaybackCommand(id)) {
-    m_playback->Run(static_cast<PlaybackCommand>(id));
-  } else if (CMomentCommands::Handles(id)) {
-    m_moments->Run(id);
-  } else {
-    switch (id) {
-      case CmdOpenFile: OnOpenFile(); break;
-      case CmdConnectDialog: OnConnectDialog(); break;
-      case CmdConnect:
-      case CmdConnectServer: OnConnectToolbar(); break;
-      case CmdDisconnect: OnDisconnect(); break;
-      case CmdExit: close(); break;
-      case CmdKickOff: m_context.store->SendCommand("(dispstart)"); break;
-      case CmdFoulLeft: OnFoul(-1); break;
-      case CmdFoulRight: OnFoul(+1); break;
-      case CmdDropBall: m_viewRelay.DropBall(); break;
-      case CmdToggleDebug: OnToggleDebug(); break;
-      case CmdAbout: OnAbout(); break;
-      case CmdControlWindow: OnControlWindow(); break;
-      case CmdSavePicture: OnSavePicture(); break;
-      case CmdSaveRecording: OnSaveRecording(); break;
-      case CmdExportClip: OnExportClip(); break;
-      default: break;
-    }
-  }
+  const CommandRule* rule = FindRule(id);
+  const CommandFacts facts = Facts();
+  if (rule != nullptr && rule->enabled(facts)) rule->run(*this, facts);
   UpdateCommands();
 }
+
+void CMainFrame::RunPlayback(PlaybackCommand command) { m_playback->Run(command); }
+void CMainFrame::SetSpeed(PlaySpeed speed) { m_moments->SetSpeed(speed); }
+void CMainFrame::JumpToMoment(MomentJump jump) { m_moments->Jump(jump); }
+void CMainFrame::GoToCycle() { m_moments->OpenGoToCycle(); }
+void CMainFrame::ToggleStatistics() { m_moments->ToggleStatistics(); }
+void CMainFrame::ShowKeysHelp() { m_moments->ShowKeysHelp(); }
+void CMainFrame::Exit() { close(); }
+void CMainFrame::KickOff() { m_context.store->SendCommand("(dispstart)"); }
+void CMainFrame::DropBall() { m_viewRelay.DropBall(); }
 
 bool CMainFrame::ConnectServer(const QString& address, std::uint16_t port, int protocol) {
   m_playback->Connect(address.toLocal8Bit().constData(), port, protocol);
@@ -461,7 +401,7 @@ bool CMainFrame::ConnectServer(const QString& address, std::uint16_t port, int p
   return true;
 }
 
-void CMainFrame::OnConnectToolbar() {
+void CMainFrame::ConnectWithToolbar() {
   m_fileList.clear();
   m_nextFile = -1;
   m_netToolBar->ExchangeValues(true);
@@ -473,7 +413,7 @@ void CMainFrame::OnConnectToolbar() {
   m_reconnectTimer.start(kReconnectPeriodMs);
 }
 
-void CMainFrame::OnConnectDialog() {
+void CMainFrame::ConnectWithDialog() {
   CConnectDlg dialog(this);
   dialog.m_server = m_lastAddress;
   dialog.m_serverPort = m_lastPort;
@@ -492,7 +432,7 @@ void CMainFrame::OnConnectDialog() {
   m_reconnectTimer.start(kReconnectPeriodMs);
 }
 
-void CMainFrame::OnDisconnect() { m_playback->Disconnect(); }
+void CMainFrame::Disconnect() { m_playback->Disconnect(); }
 
 void CMainFrame::OnReconnectTimer() {
   if (m_context.store->GetLinkState() == LinkNoResponse) {
@@ -506,7 +446,7 @@ void CMainFrame::SendRefereeCommand(int a, int b, int c) {
   m_context.store->SendCommand(text);
 }
 
-void CMainFrame::OnFoul(int side) {
+void CMainFrame::Foul(int side) {
   // The free kick is taken where the ball is in the newest frame.
   MatchFrame frame{};
   if (!m_context.store->CopyLastFrame(frame)) frame = MatchFrame{};
@@ -518,7 +458,7 @@ void CMainFrame::OnLocationPicked(std::int32_t x16, std::int32_t y16) {
   SendRefereeCommand(x16, Negated(y16), 0);
 }
 
-void CMainFrame::OnSaveRecording() {
+void CMainFrame::SaveRecording() {
   TeamSnapshot teams{};
   m_context.store->GetTeams(teams);
   const std::string folder = RecordingsFolder();
@@ -547,7 +487,7 @@ bool CMainFrame::SaveRecording(const QByteArray& path, QString& why) {
   return result.ok;
 }
 
-void CMainFrame::OnSavePicture() {
+void CMainFrame::SavePicture() {
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"),
                                                     QStringLiteral("corvane.png"),
                                                     QStringLiteral("PNG pictures (*.png)"));
@@ -558,14 +498,14 @@ void CMainFrame::OnSavePicture() {
 }
 
 // A log file is open and fully read, no clip is being made, and the renderer is installed.
-bool CMainFrame::CanExportClip() {
+bool CMainFrame::CanExportClip() const {
   return m_context.store->GetLinkState() == LinkLogReady &&
          m_context.store->GetSourceMode() == SourceLogFile && !m_context.store->IsLoading() &&
          !m_logPath.isEmpty() && m_context.store->GetFrameCount() > 0 &&
          !(m_clipExport && m_clipExport->IsRunning()) && !RenderProgramPath().isEmpty();
 }
 
-void CMainFrame::OnExportClip() {
+void CMainFrame::ExportClip() {
   MatchFrame first{}, last{};
   if (!m_context.store->CopyFrame(0, first) || !m_context.store->CopyLastFrame(last)) return;
   const int current = std::clamp(m_playback->Frame().cycle, first.cycle, last.cycle);
@@ -605,7 +545,7 @@ void CMainFrame::StartClipExport(const ClipRequest& request) {
   m_clipExport->Start(request);
 }
 
-void CMainFrame::OnOpenFile() {
+void CMainFrame::OpenFile() {
   QFileDialog dialog(this, QStringLiteral("Open"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(QString::fromLatin1(kOpenFilter).split(QStringLiteral(";;")));
@@ -721,7 +661,7 @@ void CMainFrame::OnNextLogTimer() {
   OpenFromPlayList(m_nextFile < 0 ? 0 : m_nextFile);
 }
 
-void CMainFrame::OnToggleDebug() {
+void CMainFrame::ToggleDebug() {
   if (m_debugWnd->isVisible()) {
     m_debugWnd->hide();
   } else {
@@ -731,14 +671,14 @@ void CMainFrame::OnToggleDebug() {
   }
 }
 
-void CMainFrame::OnControlWindow() {
+void CMainFrame::RaiseControlWindow() {
   QWidget* target = QApplication::activeModalWidget();
   if (target == nullptr) target = this;
   target->raise();
   target->activateWindow();
 }
 
-void CMainFrame::OnAbout() {
+void CMainFrame::ShowAbout() {
   CAboutDlg dialog(this);
   dialog.exec();
 }

@@ -19,6 +19,7 @@
 
 #include "ui/app_context.h"
 #include "ui/command_ids.h"
+#include "ui/command_rules.h"
 #include "ui/view_window_relay.h"
 
 class CClipExport;
@@ -38,7 +39,7 @@ inline constexpr int kPlaybackPeriodMs = 50;   // TIMER_PLAYBACK
 inline constexpr int kNextLogPeriodMs = 5000;  // TIMER_NEXT_LOG
 inline constexpr int kReconnectPeriodMs = 5000;  // TIMER_RECONNECT
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, private ICommandTarget {
   Q_OBJECT
 
  public:
@@ -70,10 +71,8 @@ class CMainFrame : public QMainWindow {
   // directly below it; again once both are shown, when their frames are known.
   void PlaceWindows();
 
-  // Runs a command when its rule enables it now.
+  // Runs a command when its rule (ui/command_rules.h) enables it now.
   void RunCommand(CommandId id);
-  bool IsCommandEnabled(CommandId id);
-  bool IsCommandChecked(CommandId id) const;
   // Re-evaluates every command's enabled state and check mark, and the status panes.
   void UpdateCommands();
   void UpdateStatus();
@@ -129,18 +128,29 @@ class CMainFrame : public QMainWindow {
   void MakeMainToolBar();
   void MakeStatusBar();
   void PlacePositionBar();
-  void OnConnectToolbar();
-  void OnConnectDialog();
-  void OnDisconnect();
-  void OnOpenFile();
-  void OnSavePicture();
-  void OnSaveRecording();
-  bool CanExportClip();
-  void OnExportClip();
-  void OnFoul(int side);
-  void OnToggleDebug();
-  void OnControlWindow();
-  void OnAbout();
+  CommandFacts Facts();
+  bool CanExportClip() const;
+  // What the commands run (ICommandTarget).
+  void RunPlayback(PlaybackCommand command) override;
+  void SetSpeed(PlaySpeed speed) override;
+  void JumpToMoment(MomentJump jump) override;
+  void GoToCycle() override;
+  void ToggleStatistics() override;
+  void ShowKeysHelp() override;
+  void OpenFile() override;
+  void ConnectWithDialog() override;
+  void ConnectWithToolbar() override;
+  void Disconnect() override;
+  void Exit() override;
+  void KickOff() override;
+  void Foul(int side) override;
+  void DropBall() override;
+  void ToggleDebug() override;
+  void ShowAbout() override;
+  void RaiseControlWindow() override;
+  void SavePicture() override;
+  void SaveRecording() override;
+  void ExportClip() override;
   void CheckLoadedLog();
   // Opens the first file of the play list from index on, wrapping once, that is not known to
   // fail; reports those that fail now. False when none opened.

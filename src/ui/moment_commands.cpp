@@ -11,15 +11,6 @@
 
 namespace {
 
-constexpr CommandId kSpeedCommands[kPlaySpeedCount] = {CmdSpeedQuarter, CmdSpeedHalf, CmdSpeedNormal,
-                                                       CmdSpeedDouble, CmdSpeedQuadruple};
-
-int SpeedOf(CommandId id) {
-  for (int n = 0; n < kPlaySpeedCount; ++n)
-    if (kSpeedCommands[n] == id) return n;
-  return -1;
-}
-
 // Goals in the team's colour (the left team is red, the right yellow, as the announcements
 // say), the other moments in colours of their own.
 PositionMark BarMark(const MomentMark& mark) {
@@ -55,62 +46,8 @@ void CMomentCommands::Attach(CPositionBar* bar, QLabel* pane) {
   m_pane = pane;
 }
 
-bool CMomentCommands::Handles(CommandId id) {
-  switch (id) {
-    case CmdNextGoal: case CmdPreviousGoal: case CmdNextEvent: case CmdPreviousEvent:
-    case CmdGoToCycle: case CmdPlayStop: case CmdSlower: case CmdFaster:
-    case CmdToggleStatistics: case CmdKeysHelp:
-      return true;
-    default:
-      return SpeedOf(id) >= 0;
-  }
-}
-
-bool CMomentCommands::IsEnabled(CommandId id, LinkState state) {
-  switch (id) {
-    case CmdNextGoal: case CmdPreviousGoal: case CmdNextEvent: case CmdPreviousEvent:
-    case CmdGoToCycle: case CmdPlayStop:
-      // As the playback commands: only while a recording is ready.
-      return CPlayback::IsEnabled(PlaybackCommand::Stop, state);
-    default:
-      return true;
-  }
-}
-
-bool CMomentCommands::IsCheckable(CommandId id) {
-  return id == CmdToggleStatistics || SpeedOf(id) >= 0;
-}
-
-bool CMomentCommands::IsChecked(CommandId id) const {
-  if (id == CmdToggleStatistics) return m_statisticsWnd->isVisible();
-  const int speed = SpeedOf(id);
-  return speed >= 0 && static_cast<int>(m_playback.Speed()) == speed;
-}
-
-void CMomentCommands::Run(CommandId id) {
-  const int speed = static_cast<int>(m_playback.Speed());
-  switch (id) {
-    case CmdNextGoal: Jump(MomentJump::NextGoal); break;
-    case CmdPreviousGoal: Jump(MomentJump::PreviousGoal); break;
-    case CmdNextEvent: Jump(MomentJump::NextEvent); break;
-    case CmdPreviousEvent: Jump(MomentJump::PreviousEvent); break;
-    case CmdGoToCycle: OpenGoToCycle(); break;
-    case CmdPlayStop:
-      m_playback.Run((m_playback.Mode() & ~PlayStalled) == PlayStopped ? PlaybackCommand::PlayForward
-                                                                        : PlaybackCommand::Stop);
-      break;
-    case CmdSlower:
-      if (speed > 0) m_playback.SetSpeed(static_cast<PlaySpeed>(speed - 1));
-      break;
-    case CmdFaster:
-      if (speed + 1 < kPlaySpeedCount) m_playback.SetSpeed(static_cast<PlaySpeed>(speed + 1));
-      break;
-    case CmdToggleStatistics: ToggleStatistics(); break;
-    case CmdKeysHelp: ShowKeysHelp(); break;
-    default:
-      if (SpeedOf(id) >= 0) m_playback.SetSpeed(static_cast<PlaySpeed>(SpeedOf(id)));
-      break;
-  }
+void CMomentCommands::SetSpeed(PlaySpeed speed) {
+  m_playback.SetSpeed(speed);
   UpdatePane();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The main window's commands for moments and numbers: the jumps, Go to Cycle, Play / Stop,
-// the play speeds, the statistics window and the keyboard help. It owns the timeline of the
+// The main window's commands for moments and numbers: the jumps, Go to Cycle, the play
+// speeds, the statistics window and the keyboard help (their rules are in the command rules).
+// It owns the timeline of the
 // current source, draws its marks on the position bar and writes the moment pane (the cycle
 // on screen, the speed, and what a jump that found nothing says).
 
@@ -12,7 +13,7 @@
 #include "present/match_timeline.h"
 #include "present/moment_jumps.h"
 #include "sources/match_store.h"
-#include "ui/command_ids.h"
+#include "present/playback.h"
 
 class CPlayback;
 class CPositionBar;
@@ -31,11 +32,12 @@ class CMomentCommands {
   // The status bar's parts that this object writes.
   void Attach(CPositionBar* bar, QLabel* pane);
 
-  static bool Handles(CommandId id);
-  static bool IsEnabled(CommandId id, LinkState state);
-  static bool IsCheckable(CommandId id);
-  bool IsChecked(CommandId id) const;
-  void Run(CommandId id);
+  void Jump(MomentJump jump);
+  // Asks for a cycle and goes to its first frame.
+  void OpenGoToCycle();
+  void SetSpeed(PlaySpeed speed);
+  void ToggleStatistics();
+  void ShowKeysHelp();
 
   // A new source was opened (live: a server connection).
   // logPath: the log opened, for the text log beside it; null for a live match.
@@ -51,12 +53,8 @@ class CMomentCommands {
   bool GoToCycle(const QString& text);
 
  private:
-  void Jump(MomentJump jump);
   // Goes to frame with the commentary restarted there.
   void Land(int frame);
-  void OpenGoToCycle();
-  void ToggleStatistics();
-  void ShowKeysHelp();
   void SetMarks();
   void UpdateStatistics();
   void Notice(const QString& text);

@@ -608,7 +608,8 @@ TEST_F(MainFrameTest, CommandLineFilesPlayForwardFromTheMatchStart) {
   line.files = {CORVANE_TEST_DATA "/head-200-v3.rcg", CORVANE_TEST_DATA "/head-200-v1.rcg"};
   m_app->ApplyCommandLine(line);
   EXPECT_EQ(Frame().FileList(), (QStringList{TestData("head-200-v3.rcg"), TestData("head-200-v1.rcg")}));
-  EXPECT_TRUE(Frame().IsCommandChecked(CmdPlayForward));
+  Frame().UpdateCommands();
+  EXPECT_TRUE(Frame().Action(CmdPlayForward)->isChecked());
   EXPECT_TRUE(WaitFor([] { return probeCallCount("gcSetGame") > 0; }));
   EXPECT_TRUE(WaitFor([this] { return Frame().Playback().PlayIndex() >= 2; }));
   EXPECT_STREQ(probeLastGame(0), "HELIOS_base");
@@ -625,10 +626,12 @@ TEST_F(MainFrameTest, CommandLineFilesPlayForwardFromTheMatchStart) {
 
 TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   StartApp();
-  EXPECT_FALSE(Frame().IsCommandEnabled(CmdSaveRecording)) << "nothing held";
+  Frame().UpdateCommands();
+  EXPECT_FALSE(Frame().Action(CmdSaveRecording)->isEnabled()) << "nothing held";
   Enter(Source::LogReady);
   ASSERT_TRUE(WaitForLoadedLog());
-  EXPECT_TRUE(Frame().IsCommandEnabled(CmdSaveRecording));
+  Frame().UpdateCommands();
+  EXPECT_TRUE(Frame().Action(CmdSaveRecording)->isEnabled());
 
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -107,7 +107,7 @@ TEST_F(Playback, ForwardWaitsAtTheNewestFrameAndResumesWhenTheNextArrives) {
   Ticks(3);
   EXPECT_TRUE(m_playback.IsStalled());
   EXPECT_EQ(m_playback.Mode(), PlayForward | PlayStalled);
-  EXPECT_FALSE(m_playback.IsChecked(PlaybackCommand::PlayForward));
+  EXPECT_FALSE(CPlayback::IsChecked(PlaybackCommand::PlayForward, m_playback.Mode()));
   EXPECT_TRUE(m_playback.StepPending());
   EXPECT_EQ(m_playback.PlayIndex(), 2);
   const MatchFrame two = Stored(2);
@@ -118,7 +118,7 @@ TEST_F(Playback, ForwardWaitsAtTheNewestFrameAndResumesWhenTheNextArrives) {
   StoreV1Frames(1);
   Ticks(1);
   EXPECT_FALSE(m_playback.IsStalled());
-  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::PlayForward));
+  EXPECT_TRUE(CPlayback::IsChecked(PlaybackCommand::PlayForward, m_playback.Mode()));
   const MatchFrame three = Stored(3);
   ExpectBallAt(probeLastScene(), 0.5 * two.objects[0].x + 0.5 * three.objects[0].x,
                0.5 * two.objects[0].y + 0.5 * three.objects[0].y, "resumed");
@@ -180,10 +180,10 @@ TEST_F(Playback, FastForwardTakesEightWholeStepsPerTickAndPresentsEveryFrame) {
   Ticks(count / kFastSteps);
   EXPECT_EQ(m_playback.PlayIndex(), count - 1);
   EXPECT_TRUE(m_playback.IsStalled());
-  EXPECT_FALSE(m_playback.IsChecked(PlaybackCommand::FastForward));
+  EXPECT_FALSE(CPlayback::IsChecked(PlaybackCommand::FastForward, m_playback.Mode()));
 
   m_playback.Run(PlaybackCommand::FastBackward);
-  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::FastBackward));
+  EXPECT_TRUE(CPlayback::IsChecked(PlaybackCommand::FastBackward, m_playback.Mode()));
   Ticks(1);
   EXPECT_EQ(m_playback.PlayIndex(), count - 1 - kFastSteps);
   Ticks(count / kFastSteps);
@@ -223,22 +223,12 @@ TEST_F(Playback, StoppedTakesOnlyPendingStepsAndDrawsOnlyWhatStepped) {
   m_playback.OnPositionBarScroll(5, 100);
   Ticks(2);
   EXPECT_EQ(m_playback.PlayIndex(), 101);
-  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::PlayForward));
+  EXPECT_TRUE(CPlayback::IsChecked(PlaybackCommand::PlayForward, m_playback.Mode()));
 }
 
 TEST(PlaybackCommands, EnabledOnlyWhileARecordingIsReady) {
-  const PlaybackCommand all[] = {
-      PlaybackCommand::PlayForward,  PlaybackCommand::PlayBackward, PlaybackCommand::Stop,
-      PlaybackCommand::FastForward,  PlaybackCommand::FastBackward, PlaybackCommand::StepForward,
-      PlaybackCommand::StepBackward, PlaybackCommand::SeekToBegin,  PlaybackCommand::SeekToEnd,
-  };
-  for (const PlaybackCommand command : all) {
-    for (const LinkState state :
-         {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse}) {
-      EXPECT_EQ(CPlayback::IsEnabled(command, state), state == LinkLogReady)
-          << static_cast<int>(command) << " in state " << state;
-    }
-  }
+  for (const LinkState state : {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse})
+    EXPECT_EQ(CPlayback::IsEnabled(state), state == LinkLogReady) << "state " << state;
 }
 
 TEST_F(Playback, CheckMarkFollowsTheWholeModeValue) {
@@ -258,13 +248,13 @@ TEST_F(Playback, CheckMarkFollowsTheWholeModeValue) {
     if (!set.checkable) continue;
     m_playback.Run(set.command);
     for (const Case& asked : cases)
-      EXPECT_EQ(m_playback.IsChecked(asked.command), asked.command == set.command)
+      EXPECT_EQ(CPlayback::IsChecked(asked.command, m_playback.Mode()), asked.command == set.command)
           << static_cast<int>(set.command) << " asked " << static_cast<int>(asked.command);
   }
   // Construction and the seeks leave the mode stopped.
   m_playback.Run(PlaybackCommand::PlayForward);
   m_playback.Run(PlaybackCommand::SeekToBegin);
-  EXPECT_TRUE(m_playback.IsChecked(PlaybackCommand::Stop));
+  EXPECT_TRUE(CPlayback::IsChecked(PlaybackCommand::Stop, m_playback.Mode()));
 }
 
 TEST_F(Playback, CommandsMoveThePositionWithinTheStoredFrames) {

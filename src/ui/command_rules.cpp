@@ -1,0 +1,112 @@
+#include "ui/command_rules.h"
+
+#include <array>
+
+namespace {
+
+using Facts = const CommandFacts&;
+using Target = ICommandTarget&;
+
+bool Always(Facts) { return true; }
+// A recording ready to play: the playback commands and the jumps within it.
+bool RecordingReady(Facts f) { return CPlayback::IsEnabled(f.link); }
+bool NotWaitingForServer(Facts f) { return f.link != LinkConnecting && f.link != LinkNoResponse; }
+bool NotConnected(Facts f) { return f.link != LinkConnecting && f.link != LinkReceiving; }
+bool Connected(Facts f) { return f.link == LinkConnecting || f.link == LinkReceiving; }
+// The referee's commands go to a server that answers.
+bool Receiving(Facts f) { return f.link == LinkReceiving; }
+
+// One playback command: its own enable rule, check mark and run.
+template <PlaybackCommand command>
+CommandRule PlaybackRule(CommandId id) {
+  return {id, RecordingReady,
+          CPlayback::IsCheckable(command)
+              ? +[](Facts f) { return CPlayback::IsChecked(command, f.playMode); }
+              : nullptr,
+          [](Target t, Facts) { t.RunPlayback(command); }};
+}
+
+template <PlaySpeed speed>
+CommandRule SpeedRule(CommandId id) {
+  return {id, Always, [](Facts f) { return f.speed == speed; },
+          [](Target t, Facts) { t.SetSpeed(speed); }};
+}
+
+template <MomentJump jump>
+CommandRule JumpRule(CommandId id) {
+  return {id, RecordingReady, nullptr, [](Target t, Facts) { t.JumpToMoment(jump); }};
+}
+
+const std::array<CommandRule, 40>& Rules() {
+  static const std::array<CommandRule, 40> rules{{
+      {CmdOpenFile, NotWaitingForServer, nullptr, [](Target t, Facts) { t.OpenFile(); }},
+      {CmdConnectDialog, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithDialog(); }},
+      {CmdConnect, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
+      {CmdConnectServer, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
+      {CmdDisconnect, Connected, nullptr, [](Target t, Facts) { t.Disconnect(); }},
+      {CmdExit, Always, nullptr, [](Target t, Facts) { t.Exit(); }},
+      {CmdKickOff, Receiving, nullptr, [](Target t, Facts) { t.KickOff(); }},
+      {CmdFoulLeft, Receiving, nullptr, [](Target t, Facts) { t.Foul(-1); }},
+      {CmdFoulRight, Receiving, nullptr, [](Target t, Facts) { t.Foul(+1); }},
+      {CmdDropBall, Receiving, nullptr, [](Target t, Facts) { t.DropBall(); }},
+      PlaybackRule<PlaybackCommand::PlayForward>(CmdPlayForward),
+      PlaybackRule<PlaybackCommand::PlayBackward>(CmdPlayBackward),
+      PlaybackRule<PlaybackCommand::Stop>(CmdStop),
+      PlaybackRule<PlaybackCommand::FastForward>(CmdFastForward),
+      PlaybackRule<PlaybackCommand::FastBackward>(CmdFastBackward),
+      PlaybackRule<PlaybackCommand::StepBackward>(CmdStepBackward),
+      PlaybackRule<PlaybackCommand::StepForward>(CmdStepForward),
+      PlaybackRule<PlaybackCommand::SeekToBegin>(CmdSeekBegin),
+      PlaybackRule<PlaybackCommand::SeekToEnd>(CmdSeekEnd),
+      {CmdPlayStop, RecordingReady, nullptr,
+       [](Target t, Facts f) {
+         t.RunPlayback((f.playMode & ~PlayStalled) == PlayStopped ? PlaybackCommand::PlayForward
+                                                                   : PlaybackCommand::Stop);
+       }},
+      SpeedRule<PlaySpeed::Quarter>(CmdSpeedQuarter),
+      SpeedRule<PlaySpeed::Half>(CmdSpeedHalf),
+      SpeedRule<PlaySpeed::Normal>(CmdSpeedNormal),
+      SpeedRule<PlaySpeed::Double>(CmdSpeedDouble),
+      SpeedRule<PlaySpeed::Quadruple>(CmdSpeedQuadruple),
+      {CmdSlower, Always, nullptr,
+       [](Target t, Facts f) {
+         const int speed = static_cast<int>(f.speed);
+         if (speed > 0) t.SetSpeed(static_cast<PlaySpeed>(speed - 1));
+       }},
+      {CmdFaster, Always, nullptr,
+       [](Target t, Facts f) {
+         const int speed = static_cast<int>(f.speed);
+         if (speed + 1 < kPlaySpeedCount) t.SetSpeed(static_cast<PlaySpeed>(speed + 1));
+       }},
+      JumpRule<MomentJump::NextGoal>(CmdNextGoal),
+      JumpRule<MomentJump::PreviousGoal>(CmdPreviousGoal),
+      JumpRule<MomentJump::NextEvent>(CmdNextEvent),
+      JumpRule<MomentJump::PreviousEvent>(CmdPreviousEvent),
+      {CmdGoToCycle, RecordingReady, nullptr, [](Target t, Facts) { t.GoToCycle(); }},
+      {CmdToggleStatistics, Always, [](Facts f) { return f.statisticsShown; },
+       [](Target t, Facts) { t.ToggleStatistics(); }},
+      {CmdKeysHelp, Always, nullptr, [](Target t, Facts) { t.ShowKeysHelp(); }},
+      {CmdToggleDebug, Always, [](Facts f) { return f.debugShown; },
+       [](Target t, Facts) { t.ToggleDebug(); }},
+      {CmdAbout, Always, nullptr, [](Target t, Facts) { t.ShowAbout(); }},
+      {CmdControlWindow, Always, nullptr, [](Target t, Facts) { t.RaiseControlWindow(); }},
+      {CmdSavePicture, [](Facts f) { return f.pictureSavable; }, nullptr,
+       [](Target t, Facts) { t.SavePicture(); }},
+      {CmdSaveRecording, [](Facts f) { return f.framesHeld; }, nullptr,
+       [](Target t, Facts) { t.SaveRecording(); }},
+      {CmdExportClip, [](Facts f) { return f.clipExportable; }, nullptr,
+       [](Target t, Facts) { t.ExportClip(); }},
+  }};
+  return rules;
+}
+
+}  // namespace
+
+std::span<const CommandRule> CommandRules() { return Rules(); }
+
+const CommandRule* FindRule(CommandId id) {
+  for (const CommandRule& rule : Rules()) {
+    if (rule.id == id) return &rule;
+  }
+  return nullptr;
+}
