@@ -7,7 +7,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data xvfb xauth fonts-dejavu-core cmake g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
-  parallel
+  libisal-dev parallel pkg-config
 )
 
 missing=()

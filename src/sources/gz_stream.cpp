@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,6 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 32 * 1024;
-// Inflate expects a gzip header (15 window bits plus 16).
-constexpr int kGzipWindowBits = 15 + 16;
 
 bool IsGzipStart(const std::uint8_t* bytes, std::size_t count) {
   return count >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
@@ -22,16 +20,17 @@ bool IsGzipStart(const std::uint8_t* bytes, std::size_t count) {
 
 }  // namespace
 
+// ISA-L's inflate: it reads the gzip header and checks the trailer (CRC-32 and length) of
+// each member itself, in about a third of zlib's time.
 struct CGzStream::Inflater {
-  Inflater() { ok = inflateInit2(&stream, kGzipWindowBits) == Z_OK; }
-  ~Inflater() {
-    if (ok) inflateEnd(&stream);
+  Inflater() { Start(); }
+  // Ready for the next member.
+  void Start() {
+    isal_inflate_init(&state);
+    state.crc_flag = ISAL_GZIP;
   }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
 
-  z_stream stream{};
-  bool ok = false;
+  inflate_state state;
 };
 
 CGzStream::CGzStream() = default;
@@ -114,7 +113,12 @@ int CGzStream::Read(void* buffer, unsigned count) {
 
 bool CGzStream::ReadInput() {
   if (m_inputEnded) return false;
-  if (m_inStart == m_inEnd) m_inStart = m_inEnd = 0;
+  // The bytes not used yet move to the front, so there is always room behind them.
+  if (m_inStart > 0) {
+    std::memmove(m_in.get(), m_in.get() + m_inStart, m_inEnd - m_inStart);
+    m_inEnd -= m_inStart;
+    m_inStart = 0;
+  }
   ssize_t got;
   do {
     got = ::read(m_fd, m_in.get() + m_inEnd, kBufferSize - m_inEnd);
@@ -142,10 +146,6 @@ bool CGzStream::Fill() {
     }
     if (IsGzipStart(m_in.get(), m_inEnd)) {
       m_inflater = std::make_unique<Inflater>();
-      if (!m_inflater->ok) {
-        m_failed = m_ended = true;
-        return false;
-      }
       m_mode = Mode::Gzip;
     } else {
       m_mode = Mode::Plain;
@@ -181,24 +181,26 @@ std::size_t CGzStream::ReadPlain(std::uint8_t* to, std::size_t size) {
 }
 
 std::size_t CGzStream::Inflate(std::uint8_t* to, std::size_t size) {
-  z_stream& z = m_inflater->stream;
-  // zlib takes at most 4 GB a call; a larger request is filled in part.
-  size = std::min<std::size_t>(size, std::numeric_limits<uInt>::max());
+  inflate_state& z = m_inflater->state;
+  // ISA-L takes at most 4 GB a call; a larger request is filled in part.
+  size = std::min<std::size_t>(size, std::numeric_limits<std::uint32_t>::max());
   std::size_t produced = 0;
   for (;;) {
-    if (m_inStart == m_inEnd && !ReadInput()) {
-      // The file ended inside a member (its trailer included): the data is cut short.
+    if (m_inStart == m_inEnd) ReadInput();
+    z.next_in = m_in.get() + m_inStart;
+    z.avail_in = static_cast<std::uint32_t>(m_inEnd - m_inStart);
+    z.next_out = to + produced;
+    z.avail_out = static_cast<std::uint32_t>(size - produced);
+    const int result = isal_inflate(&z);
+    m_inStart = m_inEnd - z.avail_in;
+    produced = size - z.avail_out;
+    if (result != ISAL_DECOMP_OK) {
+      // Damage, a bad checksum or length included: what was decoded up to it is still
+      // delivered.
       m_failed = true;
       return produced;
     }
-    z.next_in = m_in.get() + m_inStart;
-    z.avail_in = static_cast<uInt>(m_inEnd - m_inStart);
-    z.next_out = to + produced;
-    z.avail_out = static_cast<uInt>(size - produced);
-    const int result = inflate(&z, Z_NO_FLUSH);
-    m_inStart = m_inEnd - z.avail_in;
-    produced = size - z.avail_out;
-    if (result == Z_STREAM_END) {
+    if (z.block_state == ISAL_BLOCK_FINISH) {
       // Another member may follow; anything else after a member is ignored, as gzip does.
       while (m_inEnd - m_inStart < 2 && ReadInput()) {
       }
@@ -208,16 +210,15 @@ std::size_t CGzStream::Inflate(std::uint8_t* to, std::size_t size) {
         m_ended = true;
         return produced;
       }
-      if (inflateReset(&z) != Z_OK) {
-        m_failed = true;
-        return produced;
-      }
-    } else if (result != Z_OK && result != Z_BUF_ERROR) {
-      // Damage: what was decoded up to it is still delivered.
+      m_inflater->Start();
+      continue;
+    }
+    if (produced == size) return produced;
+    if (m_inStart == m_inEnd && m_inputEnded) {
+      // The file ended inside a member (its trailer included): the data is cut short.
       m_failed = true;
       return produced;
     }
-    if (produced == size) return produced;
     if (produced > 0 && m_inStart == m_inEnd) return produced;
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A file read through zlib's inflate when it is gzip-compressed, and passed through unchanged
+// A file read through ISA-L's inflate when it is gzip-compressed, and passed through unchanged
 // when it is not. Every byte decoded before damage is delivered before the damage is reported,
 // and a compressed stream that ends before its trailer is damaged, not complete.
 
