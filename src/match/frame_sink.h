@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "config/server_params.h"
+#include "match/frame_extras.h"
 #include "match/match_frame.h"
 
 enum class DisplayProtocol : std::int32_t {
@@ -22,9 +23,10 @@ class IFrameSink {
   virtual bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) = 0;
   // One frame with its header and objects filled in as the source read them (positions in
   // metres, angles in degrees); the receiver fills in the derived fields and the event.
-  // The team names are those the source carried with the frame, empty when it carried none.
+  // The team names are those the source carried with the frame, empty when it carried none;
+  // extras what it carried beyond the frame's fields (null when nothing), kept beside it.
   virtual bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
-                              const char* rightTeam) = 0;
+                              const char* rightTeam, const FrameExtras* extras) = 0;
   // The server parameters the source carried as text (the server_param line of a text log
   // or of the text protocol). Kept with this source's frames; the analysis takes them unless
   // the user named a file.

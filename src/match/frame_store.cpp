@@ -50,7 +50,8 @@ bool IsServerFrame(const MatchFrame& frame, const MatchFrame* previous) {
 CFrameStore::CFrameStore(CLogoTable logos, std::size_t frameLimit)
     : m_logos(std::move(logos)),
       m_frameLimit(frameLimit),
-      m_frames(std::min(kGrowFrames, frameLimit)) {
+      m_frames(std::min(kGrowFrames, frameLimit)),
+      m_extras(std::min(kGrowFrames, frameLimit)) {
   // A store with a small limit (fuzzing, tests) never takes more room than the limit.
   m_frames.ReserveFirst(std::min(kInitialFrames, frameLimit));
 }
@@ -60,7 +61,14 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
   if (ReadI16BE(record) != kShowRecordType) return true;
   const bool v1 = protocol == DisplayProtocol::V1;
   const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
-  const Uptake uptake = AppendFrame(v1 ? DecodeShowV1(body, m_history) : DecodeShowV2(body));
+  Uptake uptake = Uptake::Stored;
+  if (v1) {
+    uptake = AppendFrame(DecodeShowV1(body, m_history), nullptr);
+  } else {
+    FrameExtras extras;
+    DecodeShowV2Extras(body, extras);
+    uptake = AppendFrame(DecodeShowV2(body), &extras);
+  }
   if (uptake != Uptake::Stored) return uptake != Uptake::Full;
   SetTeamsLocked(WireName(body + kLeftTeamNameOffset).c_str(),
                  WireName(body + kRightTeamNameOffset).c_str());
@@ -68,9 +76,9 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
 }
 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
-                                 const char* rightTeam) {
+                                 const char* rightTeam, const FrameExtras* extras) {
   std::lock_guard<std::mutex> lock(m_lock);
-  const Uptake uptake = AppendFrame(frame);
+  const Uptake uptake = AppendFrame(frame, extras);
   if (uptake != Uptake::Stored) return uptake != Uptake::Full;
   SetTeamsLocked(leftTeam != nullptr ? leftTeam : "", rightTeam != nullptr ? rightTeam : "");
   return true;
@@ -86,7 +94,8 @@ std::optional<ServerParams> CFrameStore::GetSourceParams() {
   return m_sourceParams;
 }
 
-CFrameStore::Uptake CFrameStore::AppendFrame(const MatchFrame& frame) {
+CFrameStore::Uptake CFrameStore::AppendFrame(const MatchFrame& frame,
+                                             const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return Uptake::Full;
   if (!IsServerFrame(frame, m_frames.Empty() ? nullptr : &m_frames.Back())) {
     ++m_rejected;
@@ -106,6 +115,13 @@ CFrameStore::Uptake CFrameStore::AppendFrame(const MatchFrame& frame) {
   const MatchFrame* previous = count >= 2 ? &m_frames[count - 2] : nullptr;
   if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
   DetectEvent(previous, current, m_startAnnounced);
+  if (extras != nullptr || !m_extras.Empty()) {
+    static const FrameExtras kNone{};
+    while (m_extras.Size() < count) {
+      if (m_extras.Capacity() == m_extras.Size()) m_extras.Grow();
+      m_extras.Append(m_extras.Size() + 1 == count && extras != nullptr ? *extras : kNone);
+    }
+  }
   return Uptake::Stored;
 }
 
@@ -155,6 +171,17 @@ bool CFrameStore::CopyFrame(int index, MatchFrame& out) {
   return true;
 }
 
+bool CFrameStore::CopyFrameExtras(int index, FrameExtras& out) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (index < 0 || index >= static_cast<int>(m_extras.Size())) return false;
+  const FrameExtras& kept = m_extras[index];
+  const bool carried = std::any_of(std::begin(kept.players), std::end(kept.players),
+                                   [](const PlayerExtras& p) { return p.carried != 0; });
+  if (!carried) return false;
+  out = kept;
+  return true;
+}
+
 bool CFrameStore::CopyLastFrame(MatchFrame& out) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_frames.Empty()) return false;
@@ -174,6 +201,7 @@ void CFrameStore::GetTeams(TeamSnapshot& out) {
 void CFrameStore::Clear() {
   std::lock_guard<std::mutex> lock(m_lock);
   m_frames.Release();
+  m_extras.Release();
   m_startAnnounced = false;
   m_leftTeam[0] = m_rightTeam[0] = '\0';
   m_leftLogo[0] = m_rightLogo[0] = '\0';
@@ -190,6 +218,7 @@ std::uint64_t CFrameStore::GetRejectedCount() {
 void CFrameStore::ReleaseFrames() {
   std::lock_guard<std::mutex> lock(m_lock);
   m_frames.Release();
+  m_extras.Release();
   m_startAnnounced = false;
 }
 

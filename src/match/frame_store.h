@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "match/frame_extras.h"
 #include "match/frame_sequence.h"
 #include "match/frame_sink.h"
 #include "match/frame_source.h"
@@ -31,19 +32,22 @@ struct TeamSnapshot {
 // the loader reports the cut.
 inline constexpr std::size_t kMaxStoredFrames = 131072;
 
-class CFrameStore final : public IFrameSink, public IFrameSource {
+class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameExtrasSource {
  public:
   explicit CFrameStore(CLogoTable logos = {}, std::size_t frameLimit = kMaxStoredFrames);
   CFrameStore(const CFrameStore&) = delete;
   CFrameStore& operator=(const CFrameStore&) = delete;
 
   bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
-  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
-                      const char* rightTeam) override;
+  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                      const FrameExtras* extras) override;
   void OnServerParams(const ServerParams& params) override;
 
   int GetFrameCount() override;
   bool CopyFrame(int index, MatchFrame& out) override;
+  // Protocol-2 records (version-3 logs too) carry their extras; decoded frames carry what
+  // their source handed down.
+  bool CopyFrameExtras(int index, FrameExtras& out) override;
   bool CopyLastFrame(MatchFrame& out);  // false when no frame is stored
   // Blends frames a and b (either order) into out; false unless both are stored.
   bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
@@ -72,13 +76,16 @@ class CFrameStore final : public IFrameSink, public IFrameSource {
  private:
   enum class Uptake { Stored, Rejected, Full };
   // A frame with values no server sends is counted and rejected.
-  Uptake AppendFrame(const MatchFrame& frame);
+  Uptake AppendFrame(const MatchFrame& frame, const FrameExtras* extras);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;
   const CLogoTable m_logos;
   const std::size_t m_frameLimit;
   CFrameSequence m_frames;
+  // Empty while the source carried no extras; once one came, one per frame (zero-filled
+  // for frames that came without).
+  CExtrasSequence m_extras;
   DecoderHistory m_history;
   std::int32_t m_holdoff = 1;
   bool m_startAnnounced = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "match/big_endian.h"
 
@@ -17,6 +18,13 @@ constexpr std::size_t kV2TimeOffset = 1464;
 constexpr std::size_t kScoreOffsetInTeam = 16;
 constexpr double kV1Scale = 16.0;
 constexpr double kV2Scale = 65535.0;
+// Stamina, effort and recovery are sent as fixed-point values of 16 fraction bits.
+constexpr double kV2FixedScale = 65536.0;
+constexpr std::size_t kV2CountersOffset = 48;
+// The body's counters in their order there, as the store's counters.
+constexpr PlayerCounter kV2Counters[] = {CounterKick, CounterDash,     CounterTurn,
+                                         CounterSay,  CounterTurnNeck, CounterCatch,
+                                         CounterMove, CounterChangeView};
 // The server's single-precision pi, kept so angles match what the viewer always showed.
 
 void DecodeHeader(const std::uint8_t* body, std::size_t timeOffset, MatchFrame& frame) {
@@ -80,4 +88,21 @@ MatchFrame DecodeShowV2(const std::uint8_t* body) {
     o.recovery = IntegerPart(p + 44);
   }
   return frame;
+}
+
+void DecodeShowV2Extras(const std::uint8_t* body, FrameExtras& out) {
+  out = FrameExtras{};
+  for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+    const std::uint8_t* p = body + kV2PlayersOffset + k * kV2PlayerSize;
+    PlayerExtras& e = out.players[k];
+    e.playerType = ReadI16BE(p + 2);
+    e.stamina = ReadI32BE(p + 36) / kV2FixedScale;
+    e.effort = ReadI32BE(p + 40) / kV2FixedScale;
+    e.recovery = ReadI32BE(p + 44) / kV2FixedScale;
+    for (std::size_t c = 0; c < std::size(kV2Counters); ++c) {
+      e.counters[kV2Counters[c]] = ReadU16BE(p + kV2CountersOffset + 2 * c);
+    }
+    e.counterCount = static_cast<std::uint8_t>(std::size(kV2Counters));
+    e.carried = CarriedType | CarriedStamina | CarriedCounters;
+  }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "match/frame_extras.h"
 #include "match/match_frame.h"
 #include "match/wire_format.h"
 
@@ -15,3 +16,6 @@ struct DecoderHistory {
 
 MatchFrame DecodeShowV1(const std::uint8_t* body, DecoderHistory& history);
 MatchFrame DecodeShowV2(const std::uint8_t* body);
+// The values of a protocol-2 body the frame cannot hold: player types, stamina, effort and
+// recovery in full, and the eight command counters the body carries.
+void DecodeShowV2Extras(const std::uint8_t* body, FrameExtras& out);

@@ -1,5 +1,6 @@
 #include "match/text_records.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -288,6 +289,15 @@ bool ToShort(double value, std::int16_t& out) {
   return true;
 }
 
+// The integer part held to the 16-bit range: stamina beyond it is legal (a raised
+// stamina_max) and kept whole in the extras.
+std::int16_t SaturatedShort(double value) {
+  const double whole = std::trunc(value);
+  return static_cast<std::int16_t>(
+      std::clamp(whole, double{std::numeric_limits<std::int16_t>::min()},
+                 double{std::numeric_limits<std::int16_t>::max()}));
+}
+
 // (v Q WIDTH) after its tag.
 bool ReadView(Cursor& in, ObjectState& o) {
   const std::string_view quality = in.Atom();
@@ -299,20 +309,67 @@ bool ReadView(Cursor& in, ObjectState& o) {
 }
 
 // (s STAMINA EFFORT RECOVERY [CAPACITY]) after its tag.
-bool ReadStamina(Cursor& in, ObjectState& o) {
+bool ReadStamina(Cursor& in, ObjectState& o, PlayerExtras* extras) {
   double stamina = 0;
   double effort = 0;
   double recovery = 0;
   double capacity = 0;
   if (!in.Real(stamina) || !in.Real(effort) || !in.Real(recovery)) return false;
-  if (!in.AtClose() && !in.Real(capacity)) return false;
-  return ToShort(stamina, o.stamina) && ToShort(effort, o.effort) &&
-         ToShort(recovery, o.recovery) && in.Close();
+  const bool hasCapacity = !in.AtClose();
+  if (hasCapacity && !in.Real(capacity)) return false;
+  if (!in.Close()) return false;
+  o.stamina = SaturatedShort(stamina);
+  o.effort = SaturatedShort(effort);
+  o.recovery = SaturatedShort(recovery);
+  if (extras != nullptr) {
+    extras->stamina = stamina;
+    extras->effort = effort;
+    extras->recovery = recovery;
+    extras->capacity = capacity;
+    extras->carried |= CarriedStamina | (hasCapacity ? CarriedCapacity : 0);
+  }
+  return true;
+}
+
+// (f SIDE UNUM) after its tag.
+bool ReadFocus(Cursor& in, PlayerExtras* extras) {
+  const std::string_view side = in.Atom();
+  std::int64_t unum = 0;
+  if ((side != "l" && side != "r") || !in.Integer(1, kPlayersPerTeam, unum) || !in.Close()) {
+    return false;
+  }
+  if (extras != nullptr) {
+    extras->focusSide = side == "l" ? -1 : +1;
+    extras->focusUnum = static_cast<std::int8_t>(unum);
+    extras->carried |= CarriedFocus;
+  }
+  return true;
+}
+
+// (c KICK DASH ...) after its tag: as many counters as the server's version writes.
+bool ReadCounters(Cursor& in, PlayerExtras* extras) {
+  std::uint32_t counters[kPlayerCounterCount] = {};
+  int count = 0;
+  while (!in.AtClose()) {
+    std::int64_t value = 0;
+    if (count == kPlayerCounterCount ||
+        !in.Integer(0, std::numeric_limits<std::uint32_t>::max(), value)) {
+      return false;
+    }
+    counters[count++] = static_cast<std::uint32_t>(value);
+  }
+  if (!in.Close()) return false;
+  if (extras != nullptr) {
+    std::copy(std::begin(counters), std::end(counters), std::begin(extras->counters));
+    extras->counterCount = static_cast<std::uint8_t>(count);
+    extras->carried |= CarriedCounters;
+  }
+  return true;
 }
 
 // ((SIDE UNUM) TYPE STATE X Y VX VY BODY NECK [POINT_X POINT_Y] groups...) after "((SIDE".
 bool ReadPlayer(Cursor& in, std::string_view side, MatchFrame& frame,
-                bool (&seen)[kObjectCount]) {
+                bool (&seen)[kObjectCount], FrameExtras* extras) {
   std::int64_t unum = 0;
   if ((side != "l" && side != "r") || !in.Integer(1, kPlayersPerTeam, unum) || !in.Close()) {
     return false;
@@ -329,6 +386,12 @@ bool ReadPlayer(Cursor& in, std::string_view side, MatchFrame& frame,
     return false;
   }
   o.modeFlags = static_cast<std::int32_t>(state);
+  PlayerExtras* e = extras != nullptr ? &extras->players[index - 1] : nullptr;
+  if (e != nullptr) {
+    e->playerType = static_cast<std::int16_t>(type);
+    e->stateWord = state;
+    e->carried |= CarriedType | CarriedState;
+  }
   o.speed = std::sqrt(o.vx * o.vx + o.vy * o.vy);
   if (!in.AtOpen() && !in.AtClose()) {
     double pointX = 0;
@@ -342,7 +405,11 @@ bool ReadPlayer(Cursor& in, std::string_view side, MatchFrame& frame,
     if (tag == "v") {
       ok = ReadView(in, o);
     } else if (tag == "s") {
-      ok = ReadStamina(in, o);
+      ok = ReadStamina(in, o, e);
+    } else if (tag == "f") {
+      ok = ReadFocus(in, e);
+    } else if (tag == "c") {
+      ok = ReadCounters(in, e);
     } else {
       ok = !tag.empty() && in.SkipRest();
     }
@@ -358,8 +425,11 @@ bool ReadBall(Cursor& in, ObjectState& ball) {
 }
 
 // CYCLE [(pm N)] [(tm ...)] ((b) ...) ((SIDE UNUM) ...)... up to the closing parenthesis.
-bool ReadShow(Cursor& in, TextMatchState& state, MatchFrame& frame) {
+bool ReadShow(Cursor& in, TextMatchState& state, MatchFrame& frame, FrameExtras* extras) {
   MatchFrame next{};
+  // Filled in place: a show that fails leaves the caller's extras of no meaning, as its
+  // frame is not taken.
+  if (extras != nullptr) *extras = FrameExtras{};
   TextMatchState after = state;
   bool seen[kObjectCount] = {};
   if (!ReadCycle(in, next.cycle)) return false;
@@ -371,7 +441,7 @@ bool ReadShow(Cursor& in, TextMatchState& state, MatchFrame& frame) {
       if (what == "b") {
         if (seen[0] || !ReadBall(in, next.objects[0])) return false;
         seen[0] = true;
-      } else if (!ReadPlayer(in, what, next, seen)) {
+      } else if (!ReadPlayer(in, what, next, seen, extras)) {
         return false;
       }
       continue;
@@ -425,26 +495,13 @@ bool ReadServerParams(Cursor& in, TextServerValues& values) {
   return true;
 }
 
-}  // namespace
-
-int PlayModeFromName(std::string_view name) {
-  for (int mode = 1; mode < kPlayModeCount; ++mode) {
-    if (kPlayModeNames[mode] == name) return mode;
-  }
-  return -1;
-}
-
-std::string_view PlayModeName(int mode) {
-  return mode >= 0 && mode < kPlayModeCount ? kPlayModeNames[mode] : std::string_view();
-}
-
-TextRecordKind DecodeTextRecord(std::string_view text, TextMatchState& state,
-                                MatchFrame& frame) {
+TextRecordKind DecodeRecord(std::string_view text, TextMatchState& state, MatchFrame& frame,
+                            FrameExtras* extras) {
   Cursor in(text);
   if (!in.Open()) return TextRecordKind::Damaged;
   const std::string_view tag = in.Atom();
   if (tag == "show") {
-    return ReadShow(in, state, frame) ? TextRecordKind::Show : TextRecordKind::Damaged;
+    return ReadShow(in, state, frame, extras) ? TextRecordKind::Show : TextRecordKind::Damaged;
   }
   if (tag == "playmode") {
     std::int32_t cycle = 0;
@@ -470,4 +527,27 @@ TextRecordKind DecodeTextRecord(std::string_view text, TextMatchState& state,
     return TextRecordKind::Skipped;
   }
   return TextRecordKind::Damaged;
+}
+
+}  // namespace
+
+int PlayModeFromName(std::string_view name) {
+  for (int mode = 1; mode < kPlayModeCount; ++mode) {
+    if (kPlayModeNames[mode] == name) return mode;
+  }
+  return -1;
+}
+
+std::string_view PlayModeName(int mode) {
+  return mode >= 0 && mode < kPlayModeCount ? kPlayModeNames[mode] : std::string_view();
+}
+
+TextRecordKind DecodeTextRecord(std::string_view text, TextMatchState& state,
+                                MatchFrame& frame) {
+  return DecodeRecord(text, state, frame, nullptr);
+}
+
+TextRecordKind DecodeTextRecord(std::string_view text, TextMatchState& state, MatchFrame& frame,
+                                FrameExtras& extras) {
+  return DecodeRecord(text, state, frame, &extras);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "match/frame_extras.h"
 #include "match/match_frame.h"
 
 // Room for a team name and its terminating NUL, as in the store.
@@ -45,6 +46,10 @@ enum class TextRecordKind {
 // Reads one record (without its line feed or NUL). Show fills frame as a fresh frame of
 // the cycle, before motion derivation and events.
 TextRecordKind DecodeTextRecord(std::string_view text, TextMatchState& state, MatchFrame& frame);
+// The same, and a show also fills extras with what its players carry beyond the frame
+// (types, exact stamina values, capacity, focus, counters, state words).
+TextRecordKind DecodeTextRecord(std::string_view text, TextMatchState& state, MatchFrame& frame,
+                                FrameExtras& extras);
 
 // The mode number of a play-mode name; -1 for a name the table does not have.
 int PlayModeFromName(std::string_view name);

@@ -39,7 +39,8 @@ LoadResult CLogLoader::Read(const std::string& path) {
           carried = now;
           m_sink.OnServerParams(*now);
         }
-        room = m_sink.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam);
+        room = m_sink.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam,
+                                     &reader.Extras());
       } else {
         room = m_sink.OnDisplayRecord(protocol, reader.Record());
       }

@@ -268,7 +268,7 @@ bool CLogReader::NextText() {
     switch (m_lines->Next(line)) {
       case CLineReader::Line::Whole:
         // A line that does not parse is passed over; the lines after it still count.
-        if (DecodeTextRecord(line, m_textState, m_frame) == TextRecordKind::Show) {
+        if (DecodeTextRecord(line, m_textState, m_frame, m_extras) == TextRecordKind::Show) {
           m_line = line;
           return Yield();
         }

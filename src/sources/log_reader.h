@@ -59,6 +59,7 @@ class CLogReader {
   bool IsText() const { return m_version >= kFirstTextVersion; }
   // Text logs: the latest show's frame, its line as written, and what the lines so far said.
   const MatchFrame& Frame() const { return m_frame; }
+  const FrameExtras& Extras() const { return m_extras; }
   std::string_view Line() const { return m_line; }
   const TextMatchState& TextState() const { return m_textState; }
 
@@ -108,4 +109,5 @@ class CLogReader {
   std::string_view m_line;
   TextMatchState m_textState;
   MatchFrame m_frame{};
+  FrameExtras m_extras{};
 };

@@ -262,12 +262,13 @@ bool CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {
   const auto* text = reinterpret_cast<const char*>(data);
   const std::string_view record(text, strnlen(text, length));
   MatchFrame frame;
+  FrameExtras extras;
   std::lock_guard<std::mutex> lock(m_textLock);
-  const TextRecordKind kind = DecodeTextRecord(record, m_textState, frame);
+  const TextRecordKind kind = DecodeTextRecord(record, m_textState, frame, extras);
   switch (kind) {
     case TextRecordKind::Show:
       if (m_resumePending) ResolveResume(frame.cycle, m_textState.leftTeam, m_textState.rightTeam);
-      m_frames.OnDecodedFrame(frame, m_textState.leftTeam, m_textState.rightTeam);
+      m_frames.OnDecodedFrame(frame, m_textState.leftTeam, m_textState.rightTeam, &extras);
       break;
     case TextRecordKind::ServerParam:
       if (const auto carried = CarriedServerParams(m_textState.serverValues)) {
@@ -292,8 +293,8 @@ bool CMatchStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
 }
 
 bool CMatchStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
-                                 const char* rightTeam) {
-  return m_frames.OnDecodedFrame(frame, leftTeam, rightTeam);
+                                 const char* rightTeam, const FrameExtras* extras) {
+  return m_frames.OnDecodedFrame(frame, leftTeam, rightTeam, extras);
 }
 
 void CMatchStore::OnServerParams(const ServerParams& params) { m_frames.OnServerParams(params); }

@@ -101,8 +101,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   void OnV1Record(const std::uint8_t* record);  // kDisplayRecordV1Size bytes
   void OnV2Record(const std::uint8_t* record);  // kDisplayRecordV2Size bytes
   bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
-  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
-                      const char* rightTeam) override;
+  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                      const FrameExtras* extras) override;
   void OnServerParams(const ServerParams& params) override;
   void SetTeams(const char* leftName, const char* rightName);
 

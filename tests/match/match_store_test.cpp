@@ -339,7 +339,7 @@ TEST_P(ImpossibleValuesTest, AreCountedNotStored) {
   frame.matchMode = c.mode;
   frame.objects[0].x = c.ballX;
   frame.objects[3].bodyAngle = c.bodyAngle;
-  store.OnDecodedFrame(frame, "Alpha", "Beta");
+  store.OnDecodedFrame(frame, "Alpha", "Beta", nullptr);
   test::V2Record binary;
   binary.Mode(c.mode).Cycle(c.cycle).Teams("Gamma", "Delta");
   if (std::isfinite(c.ballX) && std::isfinite(c.bodyAngle)) {

@@ -184,7 +184,7 @@ TEST(TextRecords, DamagedRecordsChangeNothing) {
       {"state not hex", Show(kBall + "((l 1) 0 0xZ 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
       {"state over 32 bits",
        Show(kBall + "((l 1) 0 0x100000000 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
-      {"stamina over the field", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (s 40000 1 1))")},
+      {"stamina not a number", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (s many 1 1))")},
       {"view quality m", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (v m 90))")},
       {"a lone point number", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 5 (v h 90))")},
       {"quote never closed", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (x \"))))")},

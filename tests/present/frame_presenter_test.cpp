@@ -124,14 +124,14 @@ TEST_F(Presentation, TeamsNamedAfterTheFirstFrameSetTheGame) {
   OpenEmpty();
   m_playback.Run(PlaybackCommand::PlayForward);
   MatchFrame frame{};
-  m_store.OnDecodedFrame(frame, "", "");
+  m_store.OnDecodedFrame(frame, "", "", nullptr);
   frame.cycle = 1;
-  m_store.OnDecodedFrame(frame, "", "");
+  m_store.OnDecodedFrame(frame, "", "", nullptr);
   Ticks(3);
   ASSERT_EQ(probeCallCount("gcSetGame"), 1);  // the match start, without names
   for (int cycle = 2; cycle <= 3; ++cycle) {
     frame.cycle = cycle;
-    m_store.OnDecodedFrame(frame, "HELIOS_base", "HELIOS_opponent");
+    m_store.OnDecodedFrame(frame, "HELIOS_base", "HELIOS_opponent", nullptr);
   }
   Ticks(4);
   EXPECT_EQ(probeCallCount("gcSetGame"), 2);

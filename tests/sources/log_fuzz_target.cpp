@@ -154,14 +154,14 @@ class CCheckingSink final : public IFrameSink {
     ++m_records;
     return m_store.OnDisplayRecord(protocol, record);
   }
-  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
-                      const char* rightTeam) override {
+  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                      const FrameExtras* extras) override {
     CheckTextFrame(frame);
     Check(strnlen(leftTeam, kTextTeamNameSize) < kTextTeamNameSize &&
               strnlen(rightTeam, kTextTeamNameSize) < kTextTeamNameSize,
           "names end");
     ++m_records;
-    return m_store.OnDecodedFrame(frame, leftTeam, rightTeam);
+    return m_store.OnDecodedFrame(frame, leftTeam, rightTeam, extras);
   }
   void OnServerParams(const ServerParams& params) override { m_store.OnServerParams(params); }
 

@@ -130,6 +130,38 @@ TEST(TextLog, VersionSixFramesHoldTheirLines) {
   EXPECT_EQ(r6.effort, 0);
 }
 
+// What the frame cannot hold is kept beside it in the store, frame by frame:
+// ((r 6) 5 0x1 ... (s 7131.48 0.87818 1 127838) (f r 8) (c 0 48 21 0 1 70 7 24 0 0 60 0)
+TEST(TextLog, StoreKeepsEachFramesExtrasBesideIt) {
+  CMatchStore store(nullptr);
+  ASSERT_TRUE(store.ReadLog(Data("text-v6-head.rcg.gz").c_str()));
+  ASSERT_EQ(store.GetFrameCount(), 60);
+  for (int i = 0; i < store.GetFrameCount(); ++i) {
+    MatchFrame frame{};
+    FrameExtras extras{};
+    ASSERT_TRUE(store.CopyFrame(i, frame));
+    ASSERT_TRUE(store.Frames().CopyFrameExtras(i, extras)) << i;
+    for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+      const PlayerExtras& e = extras.players[k];
+      EXPECT_TRUE(e.carried & CarriedCapacity) << i << " " << k;
+      EXPECT_EQ(static_cast<std::uint32_t>(frame.objects[k + 1].modeFlags), e.stateWord);
+      EXPECT_EQ(frame.objects[k + 1].stamina, static_cast<std::int16_t>(e.stamina));
+    }
+  }
+  FrameExtras last{};
+  ASSERT_TRUE(store.Frames().CopyFrameExtras(59, last));
+  const PlayerExtras& r6 = last.players[kPlayersPerTeam + 5];
+  EXPECT_EQ(r6.playerType, 5);
+  EXPECT_EQ(r6.stamina, 7131.48);
+  EXPECT_EQ(r6.effort, 0.87818);
+  EXPECT_EQ(r6.capacity, 127838);
+  EXPECT_EQ(r6.focusSide, +1);
+  EXPECT_EQ(r6.focusUnum, 8);
+  EXPECT_EQ(r6.counterCount, 12);
+  EXPECT_EQ(r6.counters[CounterDash], 48u);
+  EXPECT_EQ(r6.counters[CounterAttentionTo], 60u);
+}
+
 // ULG5: no (fp ...) groups.
 TEST(TextLog, VersionFiveFramesHoldTheirLines) {
   const TextLog log = ReadLog(Data("text-v5-head.rcg.gz"));
