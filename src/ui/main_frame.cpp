@@ -30,14 +30,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 
 #include "commentary/speech_bridge.h"
 #include "sources/match_store.h"
 #include "present/playback.h"
-#include "sources/log_probe.h"
 #include "sources/log_writer.h"
-#include "match/integer_cut.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
@@ -53,6 +50,7 @@
 #include "ui/native_path.h"
 #include "ui/net_toolbar.h"
 #include "ui/position_bar.h"
+#include "ui/referee_commands.h"
 #include "ui/view_picture.h"
 
 namespace {
@@ -82,12 +80,6 @@ bool IsTypingKey(const QKeySequence& key) {
     return false;
   const int code = combination.key();
   return !(code >= Qt::Key_F1 && code <= Qt::Key_F35);
-}
-
-// Monitor units are metres * 16, cut toward zero and kept inside the 32-bit range.
-std::int32_t Negated(std::int32_t value) {
-  return value == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
-                                                           : -value;
 }
 
 // Names the file a recording was saved to, or why it was not, in the debug output and the
@@ -120,18 +112,19 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
                                              m_viewRelay.Library(), *m_debugWnd)),
       m_moments(std::make_unique<CMomentCommands>(*context.store, *context.serverParams, *m_playback,
-                                                  this)) {
+                                                  this)),
+      m_sourceTimers([store = context.store] { return store->GetLinkState(); },
+                     [this] { return m_playback->IsStalled(); }),
+      m_referee(*context.store) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
   setAcceptDrops(true);
-  m_nextLogTimer.setInterval(kNextLogPeriodMs);
-  m_reconnectTimer.setInterval(kReconnectPeriodMs);
   m_playbackTimer.setInterval(kPlaybackPeriodMs);
   m_updateTimer.setInterval(kUpdatePeriodMs);
   connect(&m_playbackTimer, &QTimer::timeout, this, [this] { m_playback->OnPlaybackTick(); });
-  connect(&m_nextLogTimer, &QTimer::timeout, this, &CMainFrame::OnNextLogTimer);
-  connect(&m_reconnectTimer, &QTimer::timeout, this, &CMainFrame::OnReconnectTimer);
+  connect(&m_sourceTimers, &CSourceTimers::NextLogDue, this, [this] { OpenPick(m_playList.Next()); });
+  connect(&m_sourceTimers, &CSourceTimers::ReconnectDue, this, &CMainFrame::ConnectServer);
   connect(&m_updateTimer, &QTimer::timeout, this, [this] {
     m_moments->Update();
     UpdateCommands();
@@ -174,15 +167,14 @@ bool CMainFrame::Create(std::string& why) {
           [this] { RunCommand(CmdConnectServer); });
   MakeStatusBar();
 
-  m_lastAddress = m_netToolBar->m_address;
-  m_lastPort = m_netToolBar->m_port;
-  m_lastProtocol = m_netToolBar->m_protocol;
+  m_sourceTimers.SetServer({m_netToolBar->m_address, m_netToolBar->m_port, m_netToolBar->m_protocol});
 
   connect(&m_viewRelay, &CViewWindowRelay::ContextMenuRequested, this, [this](const QPoint& at) {
     std::unique_ptr<QMenu> menu = MakeContextMenu();
     menu->exec(at);
   });
-  connect(&m_viewRelay, &CViewWindowRelay::LocationPicked, this, &CMainFrame::OnLocationPicked);
+  connect(&m_viewRelay, &CViewWindowRelay::LocationPicked, this,
+          [this](std::int32_t x16, std::int32_t y16) { m_referee.DropBallAt(x16, y16); });
   connect(&m_viewRelay, &CViewWindowRelay::FilesDropped, this, qOverload<const QStringList&>(&CMainFrame::StartPlayList));
   connect(&m_viewRelay, &CViewWindowRelay::CloseRequested, this, &CMainFrame::close);
   qApp->installEventFilter(this);
@@ -390,73 +382,46 @@ void CMainFrame::GoToCycle() { m_moments->OpenGoToCycle(); }
 void CMainFrame::ToggleStatistics() { m_moments->ToggleStatistics(); }
 void CMainFrame::ShowKeysHelp() { m_moments->ShowKeysHelp(); }
 void CMainFrame::Exit() { close(); }
-void CMainFrame::KickOff() { m_context.store->SendCommand("(dispstart)"); }
 void CMainFrame::DropBall() { m_viewRelay.DropBall(); }
 
-bool CMainFrame::ConnectServer(const QString& address, std::uint16_t port, int protocol) {
-  m_playback->Connect(address.toLocal8Bit().constData(), port, protocol);
+void CMainFrame::ConnectServer(const ServerAddress& server) {
+  m_playback->Connect(server.host.toLocal8Bit().constData(), static_cast<std::uint16_t>(server.port),
+                      server.protocol);
   m_moments->Restart(true);
-  setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), address).arg(port));
+  setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), server.host).arg(server.port));
   UpdateCommands();
-  return true;
 }
 
 void CMainFrame::ConnectWithToolbar() {
-  m_fileList.clear();
-  m_nextFile = -1;
   m_netToolBar->ExchangeValues(true);
-  m_lastAddress = m_netToolBar->m_address;
-  m_lastPort = m_netToolBar->m_port;
-  m_lastProtocol = m_netToolBar->m_protocol;
-  ConnectServer(m_lastAddress, static_cast<std::uint16_t>(m_lastPort), m_lastProtocol);
-  m_nextLogTimer.stop();
-  m_reconnectTimer.start(kReconnectPeriodMs);
+  Connect({m_netToolBar->m_address, m_netToolBar->m_port, m_netToolBar->m_protocol});
 }
 
 void CMainFrame::ConnectWithDialog() {
   CConnectDlg dialog(this);
-  dialog.m_server = m_lastAddress;
-  dialog.m_serverPort = m_lastPort;
-  dialog.m_protocolIndex = m_lastProtocol;
+  const ServerAddress& last = m_sourceTimers.Server();
+  dialog.m_server = last.host;
+  dialog.m_serverPort = last.port;
+  dialog.m_protocolIndex = last.protocol;
   if (dialog.exec() != QDialog::Accepted) return;
-  m_fileList.clear();
-  m_nextFile = -1;
-  m_netToolBar->m_address = m_lastAddress = dialog.m_server;
-  m_netToolBar->m_port = m_lastPort = dialog.m_serverPort;
-  m_netToolBar->m_protocol = m_lastProtocol = dialog.m_protocolIndex;
+  m_netToolBar->m_address = dialog.m_server;
+  m_netToolBar->m_port = dialog.m_serverPort;
+  m_netToolBar->m_protocol = dialog.m_protocolIndex;
   m_netToolBar->ExchangeValues(false);
   // The toolbar turns a protocol outside 0 and 1 into 1; connect with what it shows.
-  m_lastProtocol = m_netToolBar->m_protocol;
-  ConnectServer(m_lastAddress, static_cast<std::uint16_t>(m_lastPort), m_lastProtocol);
-  m_nextLogTimer.stop();
-  m_reconnectTimer.start(kReconnectPeriodMs);
+  Connect({dialog.m_server, dialog.m_serverPort, m_netToolBar->m_protocol});
+}
+
+void CMainFrame::Connect(const ServerAddress& server) {
+  m_playList.Clear();
+  ConnectServer(server);
+  m_sourceTimers.Connected(server);
 }
 
 void CMainFrame::Disconnect() { m_playback->Disconnect(); }
 
-void CMainFrame::OnReconnectTimer() {
-  if (m_context.store->GetLinkState() == LinkNoResponse) {
-    ConnectServer(m_lastAddress, static_cast<std::uint16_t>(m_lastPort), m_lastProtocol);
-  }
-}
-
-void CMainFrame::SendRefereeCommand(int a, int b, int c) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(dispfoul %d %d %d)", a, b, c);
-  m_context.store->SendCommand(text);
-}
-
-void CMainFrame::Foul(int side) {
-  // The free kick is taken where the ball is in the newest frame.
-  MatchFrame frame{};
-  if (!m_context.store->CopyLastFrame(frame)) frame = MatchFrame{};
-  SendRefereeCommand(ToSixteenths(frame.objects[0].x), ToSixteenths(frame.objects[0].y), side);
-}
-
-void CMainFrame::OnLocationPicked(std::int32_t x16, std::int32_t y16) {
-  // The view's y axis points the other way of the server's.
-  SendRefereeCommand(x16, Negated(y16), 0);
-}
+void CMainFrame::KickOff() { m_referee.KickOff(); }
+void CMainFrame::Foul(int side) { m_referee.Foul(side); }
 
 void CMainFrame::SaveRecording() {
   TeamSnapshot teams{};
@@ -561,59 +526,31 @@ void CMainFrame::StartPlayList(const QStringList& paths) {
 
 void CMainFrame::StartPlayList(const QList<QByteArray>& paths) {
   if (paths.isEmpty()) return;
-  // Given again by the user: each is tried again.
-  for (const QByteArray& path : paths) m_failedFiles.remove(path);
-  const QList<QByteArray> previous = m_fileList;
-  const int previousNext = m_nextFile;
-  m_fileList = paths;
-  if (!OpenFromPlayList(0)) {
-    m_fileList = previous;
-    m_nextFile = previousNext;
-    UpdateCommands();
-    return;
-  }
-  m_reconnectTimer.stop();
-  m_nextLogTimer.start(kNextLogPeriodMs);
+  if (OpenPick(m_playList.Start(paths))) m_sourceTimers.PlayListStarted();
   UpdateCommands();
 }
 
-QStringList CMainFrame::FileList() const {
-  QStringList names;
-  for (const QByteArray& path : m_fileList) names << QFile::decodeName(path);
-  return names;
+bool CMainFrame::OpenPick(const PlayListPick& pick) {
+  if (!pick.failures.empty()) ReportOpenFailures(pick.failures);
+  if (pick.path.isEmpty()) return false;
+  OpenLogFile(pick.path);
+  return true;
 }
 
-bool CMainFrame::OpenFromPlayList(int index) {
-  QStringList failures;
-  bool opened = false;
-  for (int n = 0; n < m_fileList.size() && !opened; ++n) {
-    const int at = (index + n) % m_fileList.size();
-    const QByteArray& path = m_fileList.at(at);
-    if (m_failedFiles.contains(path)) continue;
-    const LogProbe probe = ProbeLog(path.toStdString());
-    if (!probe.playable) {
-      m_failedFiles.insert(path);
-      failures << QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(probe.reason.c_str()));
-      std::fprintf(stderr, "corvane: no match frames in %s: %s\n", path.constData(), probe.reason.c_str());
-      continue;
-    }
-    opened = OpenLogFile(path);
-    m_nextFile = at + 1 < m_fileList.size() ? at + 1 : -1;
-  }
-  if (!failures.isEmpty()) ReportOpenFailures(failures);
-  return opened;
-}
-
-bool CMainFrame::OpenLogFile(const QByteArray& path) {
+void CMainFrame::OpenLogFile(const QByteArray& path) {
   m_playback->OpenLog(path.constData());
   m_moments->Restart(false, path.constData());
   setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), QFile::decodeName(path)));
   m_logPath = path;
   m_checkedLog = path;
-  return true;
 }
 
-void CMainFrame::ReportOpenFailures(const QStringList& lines) {
+void CMainFrame::ReportOpenFailures(const std::vector<PlayListFailure>& failures) {
+  QStringList lines;
+  for (const PlayListFailure& failure : failures) {
+    lines << QStringLiteral("%1: %2").arg(QFile::decodeName(failure.path), QString::fromLocal8Bit(failure.reason.c_str()));
+    std::fprintf(stderr, "corvane: no match frames in %s: %s\n", failure.path.constData(), failure.reason.c_str());
+  }
   statusBar()->showMessage(QStringLiteral("Cannot show %1").arg(lines.join(QStringLiteral("; "))),
                            kOpenFailureMessageMs);
   // One box, never modal: a play list going on unattended must not wait for a click, and a
@@ -653,12 +590,6 @@ void CMainFrame::ReportRejectedFrames() {
                static_cast<unsigned long long>(rejected));
   }
   m_reportedRejected = rejected;
-}
-
-void CMainFrame::OnNextLogTimer() {
-  if (!m_playback->IsStalled() || m_context.store->GetLinkState() != LinkLogReady) return;
-  if (m_fileList.isEmpty()) return;
-  OpenFromPlayList(m_nextFile < 0 ? 0 : m_nextFile);
 }
 
 void CMainFrame::ToggleDebug() {

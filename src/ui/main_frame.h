@@ -1,13 +1,13 @@
 #pragma once
 // The control window: menus, the main and network toolbars, the status bar with the
-// position bar, and the target of every command. It owns the playback, the play list of
-// log files and the parameters of the last connection; the 3D view and the debug output
-// are top-level windows of their own that it creates and places.
+// position bar, and the target of every command (ui/command_rules.h), which it carries out
+// through the parts it owns: the playback, the moment commands, the play list, the source
+// timers with the server watched last, and the referee commands. The 3D view and the debug
+// output are top-level windows of their own that it creates and places.
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -16,10 +16,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/app_context.h"
 #include "ui/command_ids.h"
 #include "ui/command_rules.h"
+#include "ui/play_list.h"
+#include "ui/referee_commands.h"
+#include "ui/source_timers.h"
 #include "ui/view_window_relay.h"
 
 class CClipExport;
@@ -36,8 +40,6 @@ class QMessageBox;
 class QToolBar;
 
 inline constexpr int kPlaybackPeriodMs = 50;   // TIMER_PLAYBACK
-inline constexpr int kNextLogPeriodMs = 5000;  // TIMER_NEXT_LOG
-inline constexpr int kReconnectPeriodMs = 5000;  // TIMER_RECONNECT
 
 class CMainFrame : public QMainWindow, private ICommandTarget {
   Q_OBJECT
@@ -59,10 +61,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void StartPlayList(const QStringList& paths);
   // The same with the names as the file system holds them (any bytes, UTF-8 or not).
   void StartPlayList(const QList<QByteArray>& paths);
-  // Opens one log after checking that it can be shown; false (and nothing changed but the
-  // report) when it cannot.
-  bool OpenLogFile(const QByteArray& path);
-  bool ConnectServer(const QString& address, std::uint16_t port, int protocol);
+  // Watches a live match of the server (a reconnect does this too: no timer changes).
+  void ConnectServer(const ServerAddress& server);
   // Writes the frames held (received or loaded) as a gzip version-3 game log at path (any
   // bytes), as File > Save Recording... does after asking where; the outcome goes to the debug
   // output and the status bar. False with the reason when nothing was written.
@@ -86,12 +86,10 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CMomentCommands& Moments() { return *m_moments; }
   // The pane beside the position: the cycle on screen, the speed, what a jump found.
   QString MomentPaneText() const;
-  QTimer& NextLogTimer() { return m_nextLogTimer; }
-  QTimer& ReconnectTimer() { return m_reconnectTimer; }
-  QStringList FileList() const;
+  CPlayList& PlayList() { return m_playList; }
+  CSourceTimers& SourceTimers() { return m_sourceTimers; }
   // The message box that reports files which cannot be shown (null before the first).
   QMessageBox* OpenFailureBox() const { return m_openFailureBox; }
-  int NextFile() const { return m_nextFile; }
   QString PaneText(int pane) const;
   // Renders a clip in the background with a progress dialog (File > Export Clip after its
   // dialogs).
@@ -100,20 +98,11 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   // The 3D view's context menu as it would open now.
   std::unique_ptr<QMenu> MakeContextMenu();
 
-  QString m_lastAddress;
-  int m_lastPort = 0;
-  int m_lastProtocol = 1;
-
  signals:
   // The close request was carried out: the source is ended, the windows may go.
   void Closed();
   // An Export Clip render ended: ok when the clip is in place.
   void ClipExportFinished(bool ok);
-
- public slots:
-  void OnNextLogTimer();
-  void OnReconnectTimer();
-  void OnLocationPicked(std::int32_t x16, std::int32_t y16);
 
  protected:
   bool event(QEvent* event) override;
@@ -152,13 +141,15 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void SaveRecording() override;
   void ExportClip() override;
   void CheckLoadedLog();
-  // Opens the first file of the play list from index on, wrapping once, that is not known to
-  // fail; reports those that fail now. False when none opened.
-  bool OpenFromPlayList(int index);
-  void ReportOpenFailures(const QStringList& lines);
+  // Opens the file picked from the play list and reports those found unshowable; false when
+  // none was picked.
+  bool OpenPick(const PlayListPick& pick);
+  void OpenLogFile(const QByteArray& path);
+  void ReportOpenFailures(const std::vector<PlayListFailure>& failures);
+  // A connection made by the user: the play list gives way, the reconnect timer runs.
+  void Connect(const ServerAddress& server);
   // Says in the debug output how many frames of the source held values no server sends.
   void ReportRejectedFrames();
-  void SendRefereeCommand(int a, int b, int c);
   bool HandleMnemonicClash(QEvent* event);
 
   AppContext m_context;
@@ -168,18 +159,16 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   QLabel* m_panes[3] = {};
   QWidget* m_positionPane = nullptr;
   CViewWindowRelay m_viewRelay;
-  QList<QByteArray> m_fileList;
-  int m_nextFile = -1;  // index into m_fileList, -1: none (the next advance wraps)
-  QSet<QByteArray> m_failedFiles;  // not tried again until given to StartPlayList again
   QMessageBox* m_openFailureBox = nullptr;
   std::unique_ptr<CDebugWnd> m_debugWnd;
   std::unique_ptr<CPlayback> m_playback;
   std::unique_ptr<CMomentCommands> m_moments;
+  CPlayList m_playList;
+  CSourceTimers m_sourceTimers;
+  CRefereeCommands m_referee;
   QLabel* m_momentPane = nullptr;
   QHash<int, QAction*> m_actions;
   QTimer m_playbackTimer;
-  QTimer m_nextLogTimer;
-  QTimer m_reconnectTimer;
   QTimer m_updateTimer;
   QByteArray m_checkedLog;  // a log whose loader has not finished yet
   QByteArray m_logPath;     // the log file last opened

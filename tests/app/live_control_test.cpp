@@ -71,10 +71,10 @@ TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   Frame().StartPlayList({TestData("head-200-v3.rcg")});
   ConnectFromToolbar();
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
-  EXPECT_TRUE(Frame().FileList().isEmpty());
-  EXPECT_FALSE(Frame().NextLogTimer().isActive());
-  EXPECT_TRUE(Frame().ReconnectTimer().isActive());
-  EXPECT_EQ(Frame().m_lastPort, int(m_server.Port()));
+  EXPECT_TRUE(PlayListNames().isEmpty());
+  EXPECT_FALSE(Frame().SourceTimers().NextLogTimer().isActive());
+  EXPECT_TRUE(Frame().SourceTimers().ReconnectTimer().isActive());
+  EXPECT_EQ(Frame().SourceTimers().Server().port, int(m_server.Port()));
   EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   ASSERT_TRUE(WaitForFrames(20));
   EXPECT_EQ(Store().GetLinkState(), LinkReceiving);
@@ -113,7 +113,7 @@ TEST_F(LiveControlTest, DialogConnectSetsTheToolbarAndConnects) {
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
   EXPECT_EQ(Frame().NetToolBar()->AddressBox()->currentText(), QStringLiteral("127.0.0.1"));
   EXPECT_EQ(Frame().NetToolBar()->PortBox()->currentText(), Port());
-  EXPECT_EQ(Frame().m_lastAddress, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(Frame().SourceTimers().Server().host, QStringLiteral("127.0.0.1"));
   EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   ASSERT_TRUE(WaitForFrames(5));
 }
@@ -126,14 +126,14 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   ASSERT_TRUE(WaitForFrames(8));
   // Still answering as far as the clock knows: no reconnect.
-  Frame().OnReconnectTimer();
+  Frame().SourceTimers().OnReconnectTick();
   EXPECT_EQ(Store().GetFrameCount(), 8);
 
   m_clock.Advance(6);
   Frame().UpdateCommands();
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Server no response,reconnecting..."));
   EXPECT_FALSE(Frame().Action(CmdDisconnect)->isEnabled());
-  Frame().OnReconnectTimer();
+  Frame().SourceTimers().OnReconnectTick();
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
   EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
   // The reconnect keeps the match received so far; the server goes on with it, and every

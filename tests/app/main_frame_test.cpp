@@ -56,14 +56,14 @@ class MainFrameTest : public ShellTest {
         Frame().StartPlayList({TestData("head-200-v3.rcg")});
         break;
       case Source::Connecting:
-        Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+        Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
         break;
       case Source::Receiving:
-        Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+        Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
         Store().OnDatagram(noise, sizeof noise);
         break;
       case Source::NoResponse:
-        Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+        Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
         m_clock.Advance(6);
         break;
     }
@@ -164,15 +164,15 @@ TEST_F(MainFrameTest, PlayListPlaysItsFilesInOrderAndWraps) {
   Frame().StartPlayList(files);
   Frame().RunCommand(CmdPlayForward);
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
-  EXPECT_TRUE(Frame().NextLogTimer().isActive());
+  EXPECT_TRUE(Frame().SourceTimers().NextLogTimer().isActive());
   // A log still playing does not move on.
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().Playback().OnPlaybackTick();
-  Frame().OnNextLogTimer();
+  Frame().SourceTimers().OnNextLogTick();
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
   for (const QString& next : {files[1], files[2], files[0], files[1]}) {
     PlayUntilStalled();
-    Frame().OnNextLogTimer();
+    Frame().SourceTimers().OnNextLogTick();
     EXPECT_EQ(Frame().windowTitle(), Title(next));
     EXPECT_EQ(Frame().Playback().PlayIndex(), 0);
   }
@@ -195,7 +195,7 @@ TEST_F(MainFrameTest, OpenDialogOffersTheFourFiltersAndStartsThePlayList) {
   Frame().RunCommand(CmdOpenFile);
   EXPECT_EQ(filters, (QStringList{QStringLiteral("Log files (*.log)"), QStringLiteral("Robocup Log Files (*.rcg)"),
                                   QStringLiteral("Compressed Log Files (*.gz)"), QStringLiteral("All Files (*)")}));
-  EXPECT_EQ(Frame().FileList(), files);
+  EXPECT_EQ(PlayListNames(), files);
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
 }
 
@@ -227,14 +227,14 @@ TEST_F(MainFrameTest, StoppedPlaybackNeverAdvances) {
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().RunCommand(CmdStop);
   for (int i = 0; i < 3; ++i) Frame().Playback().OnPlaybackTick();
-  Frame().OnNextLogTimer();
+  Frame().SourceTimers().OnNextLogTick();
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
 }
 
 TEST_F(MainFrameTest, FilesDroppedOnEitherWindowStartThePlayList) {
   StartApp(FakeLinks(m_link));
   Enter(Source::Receiving);
-  Frame().ReconnectTimer().start();
+  Frame().SourceTimers().ReconnectTimer().start();
   // A path longer than 254 characters is taken whole.
   QTemporaryDir dir;
   QString deep = dir.path();
@@ -251,11 +251,11 @@ TEST_F(MainFrameTest, FilesDroppedOnEitherWindowStartThePlayList) {
     SCOPED_TRACE(target.name);
     const QStringList files{longPath, TestData("head-200-v1.rcg")};
     Drop(target.widget, files);
-    EXPECT_EQ(Frame().FileList(), files);
-    EXPECT_EQ(Frame().NextFile(), 1);
+    EXPECT_EQ(PlayListNames(), files);
+    EXPECT_EQ(Frame().PlayList().NextIndex(), 1);
     EXPECT_EQ(Frame().windowTitle(), Title(longPath));
-    EXPECT_FALSE(Frame().ReconnectTimer().isActive());
-    EXPECT_TRUE(Frame().NextLogTimer().isActive());
+    EXPECT_FALSE(Frame().SourceTimers().ReconnectTimer().isActive());
+    EXPECT_TRUE(Frame().SourceTimers().NextLogTimer().isActive());
     ASSERT_TRUE(WaitForLoadedLog());
     EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
   }
@@ -349,7 +349,7 @@ TEST_P(UnshowableFileTest, KeepsTheMatchSaysWhyOnceAndIsSkippedByThePlayList) {
   EXPECT_EQ(Store().GetFrameCount(), frames);
   EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
   EXPECT_EQ(Frame().windowTitle(), Title(good[0]));
-  EXPECT_EQ(Frame().FileList(), good);
+  EXPECT_EQ(PlayListNames(), good);
   EXPECT_TRUE(Frame().statusBar()->currentMessage().contains(QString::fromLatin1(GetParam().reason)))
       << Frame().statusBar()->currentMessage().toStdString();
   QMessageBox* box = Frame().OpenFailureBox();
@@ -367,11 +367,11 @@ TEST_P(UnshowableFileTest, KeepsTheMatchSaysWhyOnceAndIsSkippedByThePlayList) {
   box->hide();
   for (int n = 0; n < 2; ++n) {
     PlayUntilStalled();
-    Frame().OnNextLogTimer();
+    Frame().SourceTimers().OnNextLogTick();
     EXPECT_EQ(Frame().windowTitle(), Title(list[1]));
   }
   EXPECT_FALSE(box->isVisible());
-  EXPECT_EQ(Frame().FileList(), list);
+  EXPECT_EQ(PlayListNames(), list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,7 +436,7 @@ TEST_F(MainFrameTest, LivePlayFallenBehindStepsToTheNewestFrameAndMissesNoCommen
   const auto play = [&](int burst) {
     m_app.reset();
     StartApp(FakeLinks(m_link));
-    Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 0);
+    Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 0});
     CPlayback& playback = Frame().Playback();
     for (int next = 0; next < recordCount;) {
       for (int n = 0; n < burst && next < recordCount; ++n, ++next) {
@@ -532,7 +532,7 @@ TEST_F(MainFrameTest, QuittingSavesTheReceivedFramesAndSaysWhere) {
   for (const bool disconnectFirst : {false, true}) {
     SCOPED_TRACE(disconnectFirst ? "the kept recording" : "while receiving");
     StartApp(FakeLinks(m_link));
-    Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+    Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
     for (int cycle = 1; cycle <= 20; ++cycle) {
       std::vector<std::uint8_t> show(kDisplayRecordV2Size, 0);
       show[1] = 1;
@@ -562,7 +562,7 @@ TEST_F(MainFrameTest, QuittingSavesTheReceivedFramesAndSaysWhere) {
 // Datagrams with values no server sends leave no frame, and the debug output says how many.
 TEST_F(MainFrameTest, DebugOutputCountsFramesWithImpossibleValues) {
   StartApp(FakeLinks(m_link));
-  Frame().ConnectServer(QStringLiteral("127.0.0.1"), 6000, 1);
+  Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
   std::vector<std::uint8_t> show(kDisplayRecordV2Size, 0);
   show[1] = 1;
   show[kV2ShowInfoOffset] = 60;  // no play mode of the server's
@@ -607,7 +607,7 @@ TEST_F(MainFrameTest, CommandLineFilesPlayForwardFromTheMatchStart) {
   CommandLine line;
   line.files = {CORVANE_TEST_DATA "/head-200-v3.rcg", CORVANE_TEST_DATA "/head-200-v1.rcg"};
   m_app->ApplyCommandLine(line);
-  EXPECT_EQ(Frame().FileList(), (QStringList{TestData("head-200-v3.rcg"), TestData("head-200-v1.rcg")}));
+  EXPECT_EQ(PlayListNames(), (QStringList{TestData("head-200-v3.rcg"), TestData("head-200-v1.rcg")}));
   Frame().UpdateCommands();
   EXPECT_TRUE(Frame().Action(CmdPlayForward)->isChecked());
   EXPECT_TRUE(WaitFor([] { return probeCallCount("gcSetGame") > 0; }));

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QThread>
@@ -117,6 +118,11 @@ class ShellTest : public testing::Test {
     ASSERT_TRUE(m_app->InitInstance(why)) << why;
   }
   CMainFrame& Frame() { return *m_app->MainFrame(); }
+  QStringList PlayListNames() {
+    QStringList names;
+    for (const QByteArray& path : Frame().PlayList().Files()) names << QFile::decodeName(path);
+    return names;
+  }
   CMatchStore& Store() { return *m_app->Context().store; }
   // Waits until a log's loader has finished and stored frames.
   bool WaitForLoadedLog() {

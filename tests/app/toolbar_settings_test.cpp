@@ -40,9 +40,9 @@ TEST_F(ToolbarSettingsTest, FirstStartShowsTheDefaults) {
   EXPECT_EQ(Bar().ProtocolBox()->currentText(), QStringLiteral("Version 2"));
   EXPECT_EQ(Items(Bar().AddressBox()), QStringList{QStringLiteral("localhost")});
   EXPECT_EQ(Items(Bar().PortBox()), QStringList{QStringLiteral("6000")});
-  EXPECT_EQ(Frame().m_lastAddress, QStringLiteral("localhost"));
-  EXPECT_EQ(Frame().m_lastPort, 6000);
-  EXPECT_EQ(Frame().m_lastProtocol, 1);
+  EXPECT_EQ(Frame().SourceTimers().Server().host, QStringLiteral("localhost"));
+  EXPECT_EQ(Frame().SourceTimers().Server().port, 6000);
+  EXPECT_EQ(Frame().SourceTimers().Server().protocol, 1);
 }
 
 TEST_F(ToolbarSettingsTest, CommittedValuesAndRecentListsSurviveARestart) {
@@ -61,8 +61,8 @@ TEST_F(ToolbarSettingsTest, CommittedValuesAndRecentListsSurviveARestart) {
   EXPECT_EQ(Bar().PortBox()->currentText(), QStringLiteral("70000"));
   EXPECT_EQ(Bar().ProtocolBox()->currentIndex(), 0);
   // A port above 65535 is kept as typed; a connection uses its low 16 bits.
-  EXPECT_EQ(Frame().m_lastPort, 70000);
-  EXPECT_EQ(Frame().m_lastProtocol, 0);
+  EXPECT_EQ(Frame().SourceTimers().Server().port, 70000);
+  EXPECT_EQ(Frame().SourceTimers().Server().protocol, 0);
 }
 
 // The text protocol is offered after the two binary versions and kept like them.
@@ -73,7 +73,7 @@ TEST_F(ToolbarSettingsTest, VersionFiveSurvivesARestart) {
   Commit(QStringLiteral("localhost"), QStringLiteral("6000"), 2);
   Restart();
   EXPECT_EQ(Bar().ProtocolBox()->currentText(), QStringLiteral("Version 5"));
-  EXPECT_EQ(Frame().m_lastProtocol, 2);
+  EXPECT_EQ(Frame().SourceTimers().Server().protocol, 2);
 }
 
 TEST_F(ToolbarSettingsTest, EmptyAddressIsCommittedButNotListed) {

@@ -1,0 +1,44 @@
+#include "ui/referee_commands.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "match/integer_cut.h"
+#include "match/match_frame.h"
+#include "sources/match_store.h"
+
+namespace {
+
+std::string FoulText(std::int32_t x16, std::int32_t y16, int side) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(dispfoul %d %d %d)", x16, y16, side);
+  return text;
+}
+
+// Kept inside the 32-bit range.
+std::int32_t Negated(std::int32_t value) {
+  return value == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                           : -value;
+}
+
+}  // namespace
+
+std::string KickOffText() { return "(dispstart)"; }
+
+std::string FreeKickText(const MatchFrame& newest, int side) {
+  return FoulText(ToSixteenths(newest.objects[0].x), ToSixteenths(newest.objects[0].y), side);
+}
+
+std::string DropBallText(std::int32_t x16, std::int32_t y16) { return FoulText(x16, Negated(y16), 0); }
+
+void CRefereeCommands::KickOff() { m_store.SendCommand(KickOffText().c_str()); }
+
+void CRefereeCommands::Foul(int side) {
+  MatchFrame newest{};
+  if (!m_store.CopyLastFrame(newest)) newest = MatchFrame{};
+  m_store.SendCommand(FreeKickText(newest, side).c_str());
+}
+
+void CRefereeCommands::DropBallAt(std::int32_t x16, std::int32_t y16) {
+  m_store.SendCommand(DropBallText(x16, y16).c_str());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The two timers that keep a source going unattended, and the server watched last. The play
+// list's timer moves to the next file once the log on screen has played out; the reconnect
+// timer connects again to the last server while its link counts as lost (the store says so
+// after 5 seconds without a datagram, so a silent server is tried about every 10 seconds). A
+// play list runs the first and stops the second, a connection the other way round. The ticks
+// run on the GUI thread and ask through the functions given; what they decide is emitted.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+#include "sources/match_store.h"
+
+inline constexpr int kNextLogPeriodMs = 5000;
+inline constexpr int kReconnectPeriodMs = 5000;
+
+struct ServerAddress {
+  QString host;
+  int port = 0;
+  int protocol = 1;  // the network toolbar's index: 0, 1 or 2
+};
+
+class CSourceTimers : public QObject {
+  Q_OBJECT
+
+ public:
+  // linkState: the link's state now; playedOut: the playback waits past the last frame.
+  CSourceTimers(std::function<LinkState()> linkState, std::function<bool()> playedOut,
+                QObject* parent = nullptr);
+
+  void PlayListStarted();
+  // Remembers the server and runs the reconnect timer.
+  void Connected(const ServerAddress& server);
+  // The server a Connect without new values uses (the toolbar's at start).
+  void SetServer(const ServerAddress& server) { m_server = server; }
+  const ServerAddress& Server() const { return m_server; }
+
+  // The timers' ticks.
+  void OnNextLogTick();
+  void OnReconnectTick();
+
+  QTimer& NextLogTimer() { return m_nextLog; }
+  QTimer& ReconnectTimer() { return m_reconnect; }
+
+ signals:
+  void NextLogDue();
+  void ReconnectDue(const ServerAddress& server);
+
+ private:
+  std::function<LinkState()> m_linkState;
+  std::function<bool()> m_playedOut;
+  ServerAddress m_server;
+  QTimer m_nextLog;
+  QTimer m_reconnect;
+};
