@@ -93,4 +93,4 @@ std::string UsageText() {
          "  --version             show the version\n";
 }
 
-std::string VersionText() { return "Corvane II 2.0\n"; }
+std::string VersionText() { return "Corvane II " CORVANE_VERSION "\n"; }

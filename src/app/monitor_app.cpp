@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/command_line.h"
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
 #include "config/config_file.h"
-#include "platform/install_layout.h"
+#include "sources/logo_search.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
@@ -18,32 +17,12 @@
 
 bool StartSockets() { return true; }
 
-namespace {
-
-constexpr const char* kLogoTableName = "teams.conf";
-
-// The working folder's logo table, else the installed one with its logos beside it (a
-// program started from any folder still shows the sample's logos).
-CLogoTable AppLogoTable() {
-  CLogoTable table;
-  const std::string installed = InstalledDataFile(kLogoTableName);
-  if (QFileInfo::exists(QString::fromLatin1(kLogoTableName)) || installed.empty()) {
-    table.Load(kLogoTableName);
-  } else {
-    table.Load(installed.c_str());
-    table.PrefixRelativePaths(installed.substr(0, installed.rfind('/') + 1));
-  }
-  return table;
-}
-
-}  // namespace
-
 CMonitorApp::CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Clock clock,
                          CMatchStore::LinkFactory linkFactory, std::size_t frameLimit)
     : m_serverParams(serverParams),
       m_clientConf(std::make_unique<CConfigFile>("./client.conf", "bad_option")),
       m_teamsConf(std::make_unique<CConfigFile>("./teams.conf", "logo\\logo.bmp")),
-      m_store(std::make_unique<CMatchStore>(AppLogoTable(), std::move(clock), std::move(linkFactory),
+      m_store(std::make_unique<CMatchStore>(SearchLogoTable(), std::move(clock), std::move(linkFactory),
                                             frameLimit)),
       m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverParams)),
       m_speech(std::make_unique<CSpeechBridge>()) {

@@ -54,8 +54,8 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
 
   explicit CMatchStore(const char* logoTablePath = "teams.conf", Clock clock = {},
                        LinkFactory linkFactory = {}, std::size_t frameLimit = kMaxStoredFrames);
-  // With a logo table read by the caller.
-  CMatchStore(CLogoTable logos, Clock clock, LinkFactory linkFactory = {},
+  // With a logo table read by the caller (the programs' own: SearchLogoTable()).
+  explicit CMatchStore(CLogoTable logos, Clock clock = {}, LinkFactory linkFactory = {},
               std::size_t frameLimit = kMaxStoredFrames);
   ~CMatchStore();
   CMatchStore(const CMatchStore&) = delete;

@@ -1,4 +1,5 @@
-// Every program's --help: exit code 0 and each usage line the README gives for it.
+// Every program's --help and --version, and each corvane-dump command's own --help: exit
+// code 0, each usage line the README gives for it, the project's version.
 
 #include <gtest/gtest.h>
 
@@ -66,5 +67,49 @@ INSTANTIATE_TEST_SUITE_P(Programs, UsageTest,
                                          UsageRow{"serve", "corvane-serve"},
                                          UsageRow{"render", "corvane-render"}),
                          [](const testing::TestParamInfo<UsageRow>& info) { return std::string(info.param.name); });
+
+// A command's --help, wherever it stands among the command's words, gives that command's
+// README lines and no other command's.
+struct CommandHelpRow {
+  const char* name;
+  const char* words;    // after "corvane-dump"
+  const char* command;  // the README lines of "corvane-dump COMMAND ..."
+  const char* other;    // a command whose lines must not appear
+};
+
+class CommandHelpTest : public testing::TestWithParam<CommandHelpRow> {};
+
+TEST_P(CommandHelpTest, HelpGivesTheCommandsOwnUsage) {
+  const CommandHelpRow& row = GetParam();
+  const std::string readme = ReadReadme();
+  const std::vector<std::string> expected =
+      ReadmeUsageLines(readme, std::string("corvane-dump ") + row.command);
+  ASSERT_FALSE(expected.empty()) << "no usage line of " << row.command << " in the README";
+  const ToolRun run = RunTool("corvane-dump", row.words, true);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(run.output.starts_with("usage: corvane-dump " + std::string(row.command) + " "))
+      << run.output;
+  for (const std::string& line : expected) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\nmissing from:\n" << run.output;
+  }
+  EXPECT_EQ(run.output.find(std::string("corvane-dump ") + row.other + " "), std::string::npos)
+      << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandHelpTest,
+    testing::Values(CommandHelpRow{"summary", "summary --help", "summary", "stats"},
+                    CommandHelpRow{"summary_after_a_file", "summary some.rcg --help", "summary", "stats"},
+                    CommandHelpRow{"frames_short_option", "frames -h", "frames", "summary"},
+                    CommandHelpRow{"stats_among_options", "stats --csv --help", "stats", "events"},
+                    CommandHelpRow{"events", "events --help", "events", "actions"},
+                    CommandHelpRow{"actions", "actions --help", "actions", "frames"}),
+    [](const testing::TestParamInfo<CommandHelpRow>& info) { return std::string(info.param.name); });
+
+TEST_P(UsageTest, VersionNamesTheProjectVersion) {
+  const ToolRun run = RunTool(GetParam().program, "--version", true);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(std::string(" ") + CORVANE_VERSION + "\n"), std::string::npos) << run.output;
+}
 
 }  // namespace

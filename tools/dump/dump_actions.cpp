@@ -9,6 +9,7 @@
 #include "commentary/action_text.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
+#include "sources/logo_search.h"
 #include "sources/match_store.h"
 
 namespace {
@@ -52,7 +53,7 @@ std::string ReportJson(int index, const ActionReport& r, const StatsTable& table
 int ActionsCommand(int argc, char** argv) {
   LogArguments args;
   if (!ParseLogArguments(argc, argv, nullptr, args)) return Usage();
-  CMatchStore store;
+  CMatchStore store(SearchLogoTable());
   if (!LoadForDump(store, args.logPath)) return 1;
   CActionAnalyzer analyzer(&store, ServerParamsForDump(args, store));
   ActionReport report{};

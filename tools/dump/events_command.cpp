@@ -7,6 +7,7 @@
 
 #include "commentary/event_extractor.h"
 #include "load_for_dump.h"
+#include "sources/logo_search.h"
 #include "sources/match_store.h"
 #include "text_log_for_dump.h"
 
@@ -65,7 +66,7 @@ int EventsCommand(int argc, char** argv) {
   if (!TakeTextLogArguments(argc, argv, textLog) || !ParseLogArguments(argc, argv, "--csv", args)) return Usage();
   const bool csv = args.flagGiven;
 
-  CMatchStore store;
+  CMatchStore store(SearchLogoTable());
   if (!LoadForDump(store, args.logPath)) return 1;
   CommandLog commands;
   bool haveCommands = false;

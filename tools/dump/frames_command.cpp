@@ -6,6 +6,7 @@
 #include "dump_json.h"
 #include "frames_connect_command.h"
 #include "load_for_dump.h"
+#include "sources/logo_search.h"
 #include "sources/match_store.h"
 
 int FramesCommand(int argc, char** argv) {
@@ -17,7 +18,7 @@ int FramesCommand(int argc, char** argv) {
                  "[--timeout S]\n");
     return 2;
   }
-  CMatchStore store;
+  CMatchStore store(SearchLogoTable());
   if (!LoadForDump(store, argv[0])) return 1;
   const int count = store.GetFrameCount();
   MatchFrame frame;

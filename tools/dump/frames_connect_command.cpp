@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "dump_json.h"
+#include "sources/logo_search.h"
 #include "sources/match_store.h"
 #include "number_argument.h"
 
@@ -64,7 +65,7 @@ int FramesConnectCommand(int argc, char** argv) {
   }
   if (host.empty() || protocol == 0) return Usage(nullptr);
 
-  CMatchStore store;
+  CMatchStore store(SearchLogoTable());
   // The store numbers the protocols from 0; the text protocol is its third.
   store.Connect(host.c_str(), port, protocol == 5 ? 2 : protocol - 1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);

@@ -9,6 +9,7 @@
 #include "commentary/match_moments.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
+#include "sources/logo_search.h"
 #include "sources/match_store.h"
 #include "text_log_for_dump.h"
 
@@ -106,7 +107,7 @@ int StatsCommand(int argc, char** argv) {
   const char* logPath = args.logPath;
   const bool csv = args.flagGiven;
 
-  CMatchStore store;
+  CMatchStore store(SearchLogoTable());
   if (!LoadForDump(store, logPath)) return 1;
   if (store.GetFrameCount() == 0) {
     std::fprintf(stderr, "corvane-dump: %s: no match frames\n", logPath);

@@ -6,6 +6,7 @@
 
 #include "load_for_dump.h"
 #include "sources/log_reader.h"
+#include "sources/logo_search.h"
 #include "sources/match_store.h"
 
 int SummaryCommand(int argc, char** argv) {
@@ -13,7 +14,7 @@ int SummaryCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: corvane-dump summary FILE\n");
     return 2;
   }
-  CMatchStore store;
+  CMatchStore store(SearchLogoTable());
   if (!LoadForDump(store, argv[0])) return 1;
   const int count = store.GetFrameCount();
   std::map<std::string, int> announcements;

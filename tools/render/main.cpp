@@ -7,6 +7,7 @@
 
 #include "render_job.h"
 #include "render_options.h"
+#include "tool_version.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corvane-render: %s (see --help)\n", why.c_str());
     return 1;
   }
+  if (options.version) return PrintToolVersion("corvane-render");
   if (options.help) {
-    std::printf("%s\n", kRenderUsage);
+    std::fputs(kRenderUsage, stdout);
     return 0;
   }
   struct sigaction action {};

@@ -27,6 +27,7 @@
 #include "present/frame_presenter.h"
 #include "present/scene_record.h"
 #include "present/view_library.h"
+#include "sources/logo_search.h"
 #include "sources/match_store.h"
 #include "ui/gl_setup.h"
 
@@ -149,7 +150,7 @@ std::vector<std::int16_t> SoundTrack(const std::vector<SpokenSentence>& sentence
 }  // namespace
 
 int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
-  CMatchStore store;
+  CMatchStore store(SearchLogoTable());
   store.OpenLog(options.logPath.c_str());
   while (store.IsLoading()) {
     if (cancel) return Fail("cancelled");

@@ -32,6 +32,9 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& out, std::string& 
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       out.help = true;
       return true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      out.version = true;
+      return true;
     } else if (std::strcmp(arg, "--from") == 0) {
       if (!number(out.fromCycle)) return false;
       from = true;

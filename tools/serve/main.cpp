@@ -12,6 +12,7 @@
 #include "monitor_server.h"
 #include "number_argument.h"
 #include "serve_source.h"
+#include "tool_version.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "  --silent-after N  stop sending after N datagrams to a monitor; a new greeting\n"
     "                    or SIGUSR1 gives it N more\n"
     "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --version         print the version\n"
     "Commands arriving on the monitor's own port are printed on stdout, one per line.\n"
     "SIGTERM or SIGINT ends it.\n";
 
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (arg == "--version") return PrintToolVersion("corvane-serve");
     if (arg == "--port" && hasValue) {
       if (!ParseNumber<std::uint16_t>(argv[++i], 0, 65535, options.port)) {
         return Fail("bad port: " + std::string(argv[i]));

@@ -24,12 +24,13 @@ inline std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline DumpRun Dump(const std::string& args) {
+// shellWords go in front of the command (a "cd FOLDER &&", variables for it).
+inline DumpRun Dump(const std::string& args, const std::string& shellWords = "") {
   const CScratchFolder scratch;
   const std::string out = scratch.File("out.txt");
   const std::string err = scratch.File("err.txt");
   const std::string command =
-      std::string(CORVANE_BIN_DIR) + "/corvane-dump " + args + " >'" + out + "' 2>'" + err + "'";
+      shellWords + std::string(CORVANE_BIN_DIR) + "/corvane-dump " + args + " >'" + out + "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -51,6 +52,30 @@ TEST(DumpFrames, GzipAndPlainPrintTheSame) {
     EXPECT_EQ(a.exitCode, 0);
     EXPECT_EQ(a.out, b.out) << version;
   }
+}
+
+// Started from a folder without a logo table, the tool takes the user's one and reads its
+// logos from the user's folder; a table in the working folder comes first.
+TEST(DumpFrames, LogosAreFoundFromAnotherFolder) {
+  const CScratchFolder scratch;
+  const std::string user = scratch.File("config/Ardenholt/Corvane II");
+  std::filesystem::create_directories(user);
+  std::filesystem::create_directories(scratch.File("elsewhere"));
+  scratch.Write("config/Ardenholt/Corvane II/teams.conf", "helios_base: logos/base.png\n");
+  const std::string shell = "cd '" + scratch.File("elsewhere") + "' && XDG_CONFIG_HOME='" +
+                            scratch.File("config") + "' ";
+  const std::string summary = "{\"summary\":{\"frames\":200,";
+  const DumpRun fromUser = Dump("frames " + Data("head-200-v3.rcg"), shell);
+  ASSERT_EQ(fromUser.exitCode, 0) << fromUser.err;
+  EXPECT_EQ(Lines(fromUser.out).back(),
+            summary + "\"teams\":[\"HELIOS_base\",\"HELIOS_opponent\"],\"logos\":[\"" +
+                std::filesystem::canonical(user).string() + "/logos/base.png\",\"logos\\\\logo.bmp\"]}}");
+
+  scratch.Write("elsewhere/teams.conf", "opponent: here.png\n");
+  const DumpRun fromWorking = Dump("frames " + Data("head-200-v3.rcg"), shell);
+  EXPECT_EQ(Lines(fromWorking.out).back(),
+            summary + "\"teams\":[\"HELIOS_base\",\"HELIOS_opponent\"],"
+                      "\"logos\":[\"logos\\\\logo.bmp\",\"here.png\"]}}");
 }
 
 TEST(DumpSummary, NamesVersionTeamsScoreAndAnnouncements) {
