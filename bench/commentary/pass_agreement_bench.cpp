@@ -20,6 +20,7 @@
 
 #include "commentary/event_extractor.h"
 #include "config/server_params.h"
+#include "match/player_state.h"
 #include "sources/match_store.h"
 #include "sources/command_log_reader.h"
 
@@ -52,7 +53,7 @@ std::set<Pass> TruthPasses(const CommandLog& log, const CycleFrames& frames, con
     const int index = c.side < 0 ? c.unum : c.unum + kPlayersPerTeam;
     const ObjectState& p = now->second.objects[index];
     const ObjectState& b = now->second.objects[0];
-    if (p.modeFlags == 0 || (next->second.objects[index].modeFlags & 0x20000)) continue;
+    if (p.modeFlags == 0 || (next->second.objects[index].modeFlags & kStateFoulCharged)) continue;
     if (std::hypot(p.x - b.x, p.y - b.y) > physics.kickableArea) continue;
     kicks.push_back({c.cycle, c.side, c.unum});
   }

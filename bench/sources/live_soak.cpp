@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   }
   CMatchStore store(nullptr);
   const auto start = std::chrono::steady_clock::now();
-  store.Connect("127.0.0.1", serve.Port(), 1);
+  (void)store.Connect("127.0.0.1", serve.Port(), MonitorProtocol::V2);
 
   // Ends when every datagram is stored, or when none has arrived for three seconds.
   int stored = 0;

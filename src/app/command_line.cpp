@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/integer_text.h"
+#include "sources/monitor_protocol.h"
 
 namespace {
 
@@ -13,6 +14,14 @@ std::optional<int> PortNumber(const std::string& text) {
   const std::optional<std::int64_t> port = ParseInteger(text, kUnsignedWordInteger, 1, 65535);
   if (!port) return std::nullopt;
   return static_cast<int>(*port);
+}
+
+// The protocol box's index of a version as --protocol names it ("1", "2", "5").
+std::optional<int> ProtocolIndexOfVersionText(const std::string& text) {
+  for (const MonitorProtocolInfo& row : MonitorProtocols()) {
+    if (text == std::to_string(row.version)) return ProtocolIndex(row.protocol);
+  }
+  return std::nullopt;
 }
 
 bool SetConnect(const std::string& text, CommandLine& line, std::string& error) {
@@ -61,8 +70,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         line.serverConf = value;
       } else if (arg == "--connect") {
         if (!SetConnect(value, line, result.error)) return result;
-      } else if (value == "1" || value == "2" || value == "5") {
-        line.protocol = value == "1" ? 0 : value == "2" ? 1 : 2;
+      } else if (const std::optional<int> index = ProtocolIndexOfVersionText(value)) {
+        line.protocol = *index;
       } else {
         result.error = "--protocol must be 1, 2 or 5, not " + value;
         return result;

@@ -9,6 +9,7 @@
 #include "commentary/speech_bridge.h"
 #include "config/config_file.h"
 #include "sources/logo_search.h"
+#include "sources/monitor_protocol.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
 #include "ui/main_frame.h"
@@ -73,7 +74,7 @@ void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
     CNetToolBar* toolbar = m_mainFrame->NetToolBar();
     toolbar->AddressBox()->setEditText(QString::fromLocal8Bit(line.host.c_str()));
     toolbar->PortBox()->setEditText(QString::number(line.port));
-    if (line.protocol >= 0 && line.protocol <= 2) toolbar->ProtocolBox()->setCurrentIndex(line.protocol);
+    if (ProtocolAt(line.protocol)) toolbar->ProtocolBox()->setCurrentIndex(line.protocol);
     m_mainFrame->RunCommand(CmdConnect);
   }
 }

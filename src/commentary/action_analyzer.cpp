@@ -6,10 +6,11 @@
 
 #include "commentary/geometry.h"
 #include "match/integer_cut.h"
+#include "match/player_state.h"
 
 namespace {
 
-constexpr std::uint32_t kContactMask = 0x12;
+constexpr std::uint32_t kContactMask = kStateKick | kStateCatch;
 constexpr std::int32_t kMaxTouchGap = 5;    // cycles a touch run survives without a touch
 constexpr std::int32_t kActionPause = 10;   // cycles between two recognised actions
 constexpr int kShotLineX = 35;              // metres from the centre line
@@ -147,7 +148,7 @@ void CActionAnalyzer::DetectAction(const MatchFrame& frame) {
 
 bool CActionAnalyzer::DetectCatch(const MatchFrame& frame) {
   if (CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause) return false;
-  if (m_current.touch != static_cast<std::uint32_t>(kModeCatch)) return false;
+  if (m_current.touch != static_cast<std::uint32_t>(kStateCatch)) return false;
   if (m_current.runLength > 1) return false;
   m_current.touch = 0;
   m_current.action = ActionCatch;
@@ -162,7 +163,7 @@ bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
   if (m_current.action == ActionShoot &&
       CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause)
     return false;
-  if (m_current.touch != static_cast<std::uint32_t>(kModeKick)) return false;
+  if (m_current.touch != static_cast<std::uint32_t>(kStateKick)) return false;
   if (CycleDiff(frame.cycle, m_current.lastTouchCycle) > kMaxTouchGap) return false;
   if (std::llabs(SaturatingCut(ball.x)) < kShotLineX) return false;
   if (!(ball.speed >= 0.25 * bsm)) return false;
@@ -194,7 +195,7 @@ bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
 bool CActionAnalyzer::DetectPass(const MatchFrame& frame) {
   const ObjectState& ball = frame.objects[0];
   if (CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause) return false;
-  if (m_current.touch != static_cast<std::uint32_t>(kModeKick)) return false;
+  if (m_current.touch != static_cast<std::uint32_t>(kStateKick)) return false;
   if (CycleDiff(frame.cycle, m_current.lastTouchCycle) > kMaxTouchGap) return false;
   if (!(ball.speed >= 0.1 * m_params.values.ballSpeedMax)) return false;
   const Point2 ballAt = BallAt(frame);
@@ -232,7 +233,7 @@ bool CActionAnalyzer::DetectPass(const MatchFrame& frame) {
 
 bool CActionAnalyzer::DetectDribble(const MatchFrame& frame) {
   if (CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause) return false;
-  if (m_current.touch != static_cast<std::uint32_t>(kModeKick)) return false;
+  if (m_current.touch != static_cast<std::uint32_t>(kStateKick)) return false;
   if (m_current.runLength < kDribbleRun) return false;
   const double moved = Distance({m_current.runStartX, m_current.runStartY},
                                 {m_current.runLastX, m_current.runLastY});

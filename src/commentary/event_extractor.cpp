@@ -3,17 +3,15 @@
 #include <cmath>
 
 #include "match/frame_source.h"
+#include "match/player_state.h"
 
 namespace {
 
-constexpr std::int32_t kStateGoalie = 0x0008;
-constexpr std::int32_t kStateTackle = 0x1000;
-constexpr std::int32_t kStateFoulCharged = 0x20000;
 constexpr double kPlayerSize = 0.3;
 constexpr double kBallSize = 0.085;
 constexpr double kLargestMarginDelta = 0.1;  // the most a player type adds to the margin
 constexpr std::int32_t kFirstFoulMode = 24;  // fouls, back passes, faults, indirect free kicks
-constexpr std::int32_t kTouchBits = kModeKick | kModeCatch | kStateTackle;
+constexpr std::int32_t kTouchBits = kStateKick | kStateCatch | kStateTackle;
 
 // A run of touches shorter than this is the ball kept close, not a dribble.
 constexpr double kMinDribbleLength = 3.0;
@@ -165,12 +163,12 @@ bool CEventExtractor::CommandTookEffect(const PlayerCommand& command, const Matc
   const bool bits = m_bitsSeen;
   switch (command.kind) {
     case PlayerCommandKind::Kick:
-      return bits ? (next.modeFlags & kModeKick) != 0 : distance <= m_physics.kickableArea;
+      return bits ? (next.modeFlags & kStateKick) != 0 : distance <= m_physics.kickableArea;
     case PlayerCommandKind::Tackle:
       if (bits) return (next.modeFlags & kStateTackle) && !(player.modeFlags & kStateTackle);
       return distance <= m_physics.tackleArea;
     case PlayerCommandKind::Catch:
-      if (bits) return (next.modeFlags & kModeCatch) != 0;
+      if (bits) return (next.modeFlags & kStateCatch) != 0;
       return (player.modeFlags & kStateGoalie) && distance <= m_physics.catchableArea;
   }
   return false;
@@ -200,9 +198,9 @@ void CEventExtractor::FindTouches(const MatchFrame& before, const MatchFrame& af
       const std::int32_t was = before.objects[i].modeFlags;
       // A player charged with a foul in that cycle did not reach the ball.
       if (!InMatch(after.objects[i]) || (now & kStateFoulCharged)) continue;
-      if (now & kModeCatch) out.push_back(MakeTouch(before, after, i, TouchKind::Catch));
+      if (now & kStateCatch) out.push_back(MakeTouch(before, after, i, TouchKind::Catch));
       else if ((now & kStateTackle) && !(was & kStateTackle)) out.push_back(MakeTouch(before, after, i, TouchKind::Tackle));
-      else if (now & kModeKick) out.push_back(MakeTouch(before, after, i, TouchKind::Kick));
+      else if (now & kStateKick) out.push_back(MakeTouch(before, after, i, TouchKind::Kick));
     }
     return;
   }

@@ -5,7 +5,7 @@
 
 struct PossessionRecord {
   std::int32_t holder = 0;       // object index 1..22; 0 before any touch
-  std::uint32_t touch = 0;       // contact bits (modeFlags & 0x12) of the current run
+  std::uint32_t touch = 0;       // kick and catch bits of modeFlags in the current run
   std::int32_t runLength = 0;    // frames in the current touch run
   std::int32_t lastTouchCycle = 0;
   float runStartX = 0.0f;        // ball at the first frame of the run

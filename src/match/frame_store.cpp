@@ -17,16 +17,6 @@ constexpr std::size_t kInitialFrames = 6000;
 constexpr std::size_t kGrowFrames = 2000;
 constexpr std::size_t kMinFreeFrames = 20;
 
-// A wire name field holds up to 16 characters and need not end in a NUL.
-std::string WireName(const std::uint8_t* field) {
-  const auto* begin = reinterpret_cast<const char*>(field);
-  return std::string(begin, std::find(begin, begin + kTeamNameSize, '\0'));
-}
-
-// The server's play modes are numbered 0 to 51.
-constexpr std::int32_t kLastPlayMode = 51;
-// Within a match the cycle only grows; a few cycles back is left to the receiving order.
-constexpr std::int32_t kCyclesBackAllowed = 5;
 
 bool AllFinite(const ObjectState& o) {
   for (double v : {o.x, o.y, o.z, o.bodyAngle, o.headAngle, o.vx, o.vy, o.vz}) {
@@ -37,8 +27,8 @@ bool AllFinite(const ObjectState& o) {
 
 // Whether a server could have sent the frame after previous (null for the first).
 bool IsServerFrame(const MatchFrame& frame, const MatchFrame* previous) {
-  if (frame.matchMode < 0 || frame.matchMode > kLastPlayMode) return false;
-  if (previous != nullptr && frame.cycle < previous->cycle - kCyclesBackAllowed) return false;
+  if (frame.matchMode < 0 || frame.matchMode >= kPlayModeCount) return false;
+  if (previous != nullptr && frame.cycle < previous->cycle - kCyclesBackInAMatch) return false;
   for (const ObjectState& o : frame.objects) {
     if (!AllFinite(o)) return false;
   }
@@ -70,8 +60,8 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
     uptake = AppendFrame(DecodeShowV2(body), &extras);
   }
   if (uptake != Uptake::Stored) return uptake != Uptake::Full;
-  SetTeamsLocked(WireName(body + kLeftTeamNameOffset).c_str(),
-                 WireName(body + kRightTeamNameOffset).c_str());
+  SetTeamsLocked(WireTeamName(body + kLeftTeamNameOffset).c_str(),
+                 WireTeamName(body + kRightTeamNameOffset).c_str());
   return true;
 }
 

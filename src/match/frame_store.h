@@ -32,6 +32,10 @@ struct TeamSnapshot {
 // the loader reports the cut.
 inline constexpr std::size_t kMaxStoredFrames = 131072;
 
+// Within a match the cycle only grows; a cycle up to this many behind the last frame is left
+// to the receiving order, one further behind is no frame of the same match.
+inline constexpr std::int32_t kCyclesBackInAMatch = 5;
+
 class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameExtrasSource {
  public:
   explicit CFrameStore(CLogoTable logos = {}, std::size_t frameLimit = kMaxStoredFrames);

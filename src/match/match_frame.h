@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "corvane/match_numbers.h"
+#include "match/player_state.h"
 
-// Bits of the server's mode word that the viewer tests.
-inline constexpr std::int32_t kModeKick = 0x0002;
-inline constexpr std::int32_t kModeCatch = 0x0010;
-inline constexpr std::int32_t kModeClass4 = 0x1000;
+
+// The server's play-mode table (0 to 51); its index is the mode number in matchMode.
+inline constexpr int kPlayModeCount = 52;
 
 struct ObjectState {
   double x;             // metres, server coordinates

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "match/player_state.h"
+
 namespace {
 
 constexpr double kKickStillSpeed = static_cast<double>(0.05f);
@@ -9,12 +11,12 @@ constexpr double kMaxBodyTurnRate = 90.0;
 constexpr std::int32_t kHoldoffReload = 10;
 
 int MotionClass(const ObjectState& o, std::int32_t& holdoff) {
-  if ((o.modeFlags & kModeClass4) != 0 && holdoff <= 0) {
+  if ((o.modeFlags & kStateTackle) != 0 && holdoff <= 0) {
     holdoff = kHoldoffReload;
     return 4;
   }
-  if (o.speed < kKickStillSpeed && (o.modeFlags & kModeKick) != 0) return 5;
-  if ((o.modeFlags & kModeCatch) != 0) return 4;
+  if (o.speed < kKickStillSpeed && (o.modeFlags & kStateKick) != 0) return 5;
+  if ((o.modeFlags & kStateCatch) != 0) return 4;
   if (o.speed < 0.01) {
     return std::abs(static_cast<int>(o.bodyTurnRate)) > 1 ? 1 : 0;
   }

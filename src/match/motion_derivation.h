@@ -6,5 +6,5 @@
 
 #include "match/match_frame.h"
 
-// holdoff is the store's append counter for the 0x1000 rule; it is set to 10 when it fires.
+// holdoff is the store's append counter for the tackle-bit rule; it is set to 10 when it fires.
 void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t& holdoff);

@@ -12,8 +12,6 @@
 
 // Room for a team name and its terminating NUL, as in the store.
 inline constexpr std::size_t kTextTeamNameSize = 32;
-// The server's play-mode table; its index is the mode number.
-inline constexpr int kPlayModeCount = 52;
 
 // The server parameters the analysis uses, where a record carried them.
 struct TextServerValues {

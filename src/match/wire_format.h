@@ -3,8 +3,10 @@
 // send them and game logs hold them. The decoders, the log reader and the sources share
 // these; a record's fields inside a show body stay with the decoder that reads them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A display record starts with its big-endian type; the show body follows at the offset of
 // its protocol.
@@ -23,6 +25,12 @@ inline constexpr std::size_t kShowInfoV2Size = 1468;
 inline constexpr std::size_t kLeftTeamNameOffset = 2;
 inline constexpr std::size_t kRightTeamNameOffset = 20;
 inline constexpr std::size_t kTeamNameSize = 16;
+
+// A team name field: up to kTeamNameSize characters, ended by a NUL only when shorter.
+inline std::string WireTeamName(const std::uint8_t* field) {
+  const auto* begin = reinterpret_cast<const char*>(field);
+  return std::string(begin, std::find(begin, begin + kTeamNameSize, '\0'));
+}
 
 // Version-3 logs ("ULG" 3): typed records, shows without the team names ahead of the ball.
 inline constexpr std::int16_t kLogPlayModeRecordType = 5;

@@ -314,14 +314,14 @@ bool CPlayback::OpenLog(const char* path) {
   return true;
 }
 
-bool CPlayback::Connect(const char* host, std::uint16_t port, int protocol) {
-  m_store.Connect(host, port, protocol);
+Expected<void> CPlayback::Connect(const char* host, std::uint16_t port, MonitorProtocol protocol) {
+  Expected<void> connected = m_store.Connect(host, port, protocol);
   StartWithHalfStep();
   m_playIndex = 0;
   m_eighths = 0;
   m_playMode = PlayForward;
   m_stepPending = true;
-  return true;
+  return connected;
 }
 
 // A new source starts with a half step, which brings its first frame on screen with that

@@ -101,8 +101,9 @@ class CPlayback {
   // Opens a log: playback restarts at its first frame, whose presentation starts the match;
   // the mode stays, backward play starts from the last frame stored at this moment.
   bool OpenLog(const char* path);
-  // Connects to a server and plays forward from the first frame that arrives.
-  bool Connect(const char* host, std::uint16_t port, int protocol);
+  // Connects to a server and plays forward from the first frame that arrives; the store's
+  // result (a link that could not be opened) is handed back.
+  Expected<void> Connect(const char* host, std::uint16_t port, MonitorProtocol protocol);
   // Stops and returns to frame 0 without a step, then ends the store's source; when no
   // recording is left (a log was closed) the view is cleared.
   bool Disconnect();

@@ -1,13 +1,9 @@
 #include "present/scene_record.h"
 
 #include "match/match_frame.h"
+#include "match/player_state.h"
 
 namespace {
-
-// Bits of the server's player state that the view shows.
-constexpr std::int32_t kStateGoalie = 0x8;
-constexpr std::int32_t kStateYellowCard = 0x40000;
-constexpr std::int32_t kStateRedCard = 0x80000;
 
 std::uint8_t Marks(int index, const ObjectState& source, const bool keeperBitSeen[2]) {
   std::uint8_t marks = 0;

@@ -15,15 +15,6 @@
 
 namespace {
 
-// A cycle this far behind the last frame held means the match started again.
-constexpr std::int32_t kCyclesBackInAMatch = 5;
-
-// A wire name field holds up to 16 characters and need not end in a NUL.
-std::string WireTeamName(const std::uint8_t* field) {
-  const auto* begin = reinterpret_cast<const char*>(field);
-  return std::string(begin, std::find(begin, begin + kTeamNameSize, '\0'));
-}
-
 bool OtherName(const std::string& next, const char* held) {
   return !next.empty() && held[0] != '\0' && next != held;
 }
@@ -32,6 +23,15 @@ constexpr std::int64_t kNoResponseSeconds = 5;
 
 bool IsLive(SourceMode mode) {
   return mode == SourceMonitorV1 || mode == SourceMonitorV2 || mode == SourceMonitorText;
+}
+
+SourceMode ModeOf(MonitorProtocol protocol) {
+  switch (protocol) {
+    case MonitorProtocol::V1: return SourceMonitorV1;
+    case MonitorProtocol::V2: return SourceMonitorV2;
+    case MonitorProtocol::Text: return SourceMonitorText;
+  }
+  return SourceMonitorV2;
 }
 
 CLogoTable LogoTableAt(const char* path) {
@@ -71,7 +71,7 @@ void CMatchStore::StopLoader() {
 void CMatchStore::SayGoodbye() {
   // The server stops sending to a monitor that says goodbye; the socket goes with it.
   if (m_link) {
-    m_link->Send("(dispbye)");
+    m_link->Send(kMonitorGoodbye);
     m_link->Stop();
     m_link->Close();
   }
@@ -109,21 +109,18 @@ bool CMatchStore::ReadLog(const char* path) {
   return true;
 }
 
-bool CMatchStore::Connect(const char* host, std::uint16_t port, int protocol) {
-  if (host == nullptr || protocol < 0 || protocol > 2) return false;
+Expected<void> CMatchStore::Connect(const char* host, std::uint16_t port, MonitorProtocol protocol) {
+  if (host == nullptr) return Failure{"no server named"};
   // A log still being read would mix its records into the live match.
   StopLoader();
   // Held until the greeting is sent: the first datagram waits for the new state.
   std::lock_guard<std::mutex> lock(m_stateLock);
-  static constexpr SourceMode kModes[] = {SourceMonitorV1, SourceMonitorV2, SourceMonitorText};
-  static constexpr const char* kGreetings[] = {"(dispinit)", "(dispinit version 2)",
-                                               "(dispinit version 5)"};
-  m_sourceMode = kModes[protocol];
+  m_sourceMode = ModeOf(protocol);
   m_linkState = LinkConnecting;
   // A reconnect to the same server keeps the match received so far; the first show tells
   // whether it goes on. Received frames of another server are saved before they go.
   const std::string server = std::string(host) + ":" + std::to_string(port) + "/" +
-                             std::to_string(protocol);
+                             std::to_string(ProtocolInfo(protocol).version);
   const bool held = m_holdsReceived && m_frames.GetFrameCount() > 0;
   if (held && server == m_liveServer) {
     m_resumePending = true;
@@ -139,12 +136,12 @@ bool CMatchStore::Connect(const char* host, std::uint16_t port, int protocol) {
     m_textState = TextMatchState{};
   }
   m_lastReceive = Now();
-  if (m_link) {
-    m_link->Open(host, port);
-    m_link->Send(kGreetings[protocol]);
-    m_link->Start();
-  }
-  return true;
+  if (!m_link) return {};
+  Expected<void> opened = m_link->Open(host, port);
+  if (!opened) return opened;
+  m_link->Send(ProtocolInfo(protocol).greeting);
+  m_link->Start();
+  return {};
 }
 
 bool CMatchStore::Disconnect() {

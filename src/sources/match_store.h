@@ -25,6 +25,7 @@
 #include "sources/load_result.h"
 #include "sources/log_writer.h"
 #include "sources/monitor_link.h"
+#include "sources/monitor_protocol.h"
 
 class CLogLoader;
 
@@ -67,8 +68,10 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // As OpenLog, but reads the whole log on the caller's thread before it returns (the
   // tools); the loader's result and version read as after OpenLog.
   bool ReadLog(const char* path);
-  // protocol: 0 for monitor version 1, 1 for version 2, 2 for the text protocol.
-  bool Connect(const char* host, std::uint16_t port, int protocol);
+  // Greets the server in the protocol and starts receiving. Fails when the link cannot be
+  // opened (no such host, no socket); the store is then a live source that hears nothing,
+  // and the link state turns to LinkNoResponse after the usual silence.
+  Expected<void> Connect(const char* host, std::uint16_t port, MonitorProtocol protocol);
   bool Disconnect();
   bool SendCommand(const char* text);
 

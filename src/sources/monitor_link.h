@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/expected.h"
+
 // Receives every datagram from the server on the link's receive thread, whatever it holds.
 class IDatagramSink {
  public:
@@ -20,8 +22,8 @@ class IMonitorLink {
  public:
   virtual ~IMonitorLink() = default;
   // Closes a socket left from an earlier Open, makes a new one for host (dotted address or
-  // name) and port. False when no socket could be made or the host is unknown.
-  virtual bool Open(const char* host, std::uint16_t port) = 0;
+  // name) and port. Fails when no socket could be made or the host is unknown.
+  virtual Expected<void> Open(const char* host, std::uint16_t port) = 0;
   // One datagram with the text's bytes, without the terminating NUL.
   virtual bool Send(const char* text) = 0;
   // Starts the receive thread (once); every datagram goes to the link's sink.

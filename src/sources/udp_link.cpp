@@ -184,25 +184,25 @@ CUdpLink::~CUdpLink() {
   m_slot->Replace(nullptr);
 }
 
-bool CUdpLink::Open(const char* host, std::uint16_t port) {
+Expected<void> CUdpLink::Open(const char* host, std::uint16_t port) {
   // The receive thread may be waiting on the old socket; it lets go of it when woken.
   m_slot->Replace(nullptr);
   if (m_receiver) m_receiver->Wake();
 
-  if (host == nullptr) return false;
+  if (host == nullptr || host[0] == '\0') return Failure{"no server named"};
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  if (fd < 0) return Failure{std::string("cannot make a socket: ") + std::strerror(errno)};
   sockaddr_in server{};
   server.sin_family = AF_INET;
   server.sin_port = htons(port);
   if (!ResolveIPv4(host, server.sin_addr)) {
     ::close(fd);
-    return false;
+    return Failure{std::string("unknown host ") + host};
   }
   ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
   m_slot->Replace(std::make_shared<Socket>(fd, server));
   if (m_receiver) m_receiver->Wake();
-  return true;
+  return {};
 }
 
 bool CUdpLink::Send(const char* text) {

@@ -22,7 +22,7 @@ class CUdpLink : public IMonitorLink {
   CUdpLink(const CUdpLink&) = delete;
   CUdpLink& operator=(const CUdpLink&) = delete;
 
-  bool Open(const char* host, std::uint16_t port) override;
+  Expected<void> Open(const char* host, std::uint16_t port) override;
   // Before the server has answered, to the configured port; afterwards to the port its
   // first answer came from (the server accepts only the greeting on the configured one).
   bool Send(const char* text) override;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "sources/monitor_protocol.h"
 #include "ui/app_texts.h"
 #include "ui/number_text.h"
 
@@ -27,9 +28,9 @@ CConnectDlg::CConnectDlg(QWidget* parent)
   m_portEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_portEdit));
   m_portEdit->setFixedWidth(50);
-  m_protocolBox->addItem(QStringLiteral("Version 1"));
-  m_protocolBox->addItem(QStringLiteral(" Version 2"));
-  m_protocolBox->addItem(QStringLiteral(" Version 5"));
+  for (const MonitorProtocolInfo& row : MonitorProtocols()) {
+    m_protocolBox->addItem(QString::fromLatin1(row.label));
+  }
 
   auto* serverLabel = new QLabel(QStringLiteral("Server"), this);
   auto* protocolLabel = new QLabel(QStringLiteral("Protocol"), this);
@@ -58,8 +59,7 @@ CConnectDlg::CConnectDlg(QWidget* parent)
 void CConnectDlg::showEvent(QShowEvent* event) {
   m_serverEdit->setText(m_server);
   m_portEdit->setText(QString::number(m_serverPort));
-  m_protocolBox->setCurrentIndex(m_protocolIndex >= 0 && m_protocolIndex <= 2 ? m_protocolIndex
-                                                                                : -1);
+  m_protocolBox->setCurrentIndex(ProtocolAt(m_protocolIndex) ? m_protocolIndex : -1);
   QDialog::showEvent(event);
 }
 

@@ -22,7 +22,7 @@ class CConnectDlg : public QDialog {
 
   QString m_server;
   int m_serverPort = 0;
-  int m_protocolIndex = -1;  // 0: protocol version 1, 1: version 2, -1: none
+  int m_protocolIndex = -1;  // the row of MonitorProtocols(); -1: none
 
  public slots:
   // Connect: takes the values from the controls; stays open when the port is no integer.

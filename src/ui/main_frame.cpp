@@ -35,6 +35,7 @@
 #include "sources/match_store.h"
 #include "present/playback.h"
 #include "sources/log_writer.h"
+#include "sources/monitor_protocol.h"
 #include "ui/about_dlg.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
@@ -385,8 +386,10 @@ void CMainFrame::Exit() { close(); }
 void CMainFrame::DropBall() { m_viewRelay.DropBall(); }
 
 void CMainFrame::ConnectServer(const ServerAddress& server) {
-  m_playback->Connect(server.host.toLocal8Bit().constData(), static_cast<std::uint16_t>(server.port),
-                      server.protocol);
+  // The boxes list the protocols in the table's order.
+  (void)m_playback->Connect(server.host.toLocal8Bit().constData(),
+                            static_cast<std::uint16_t>(server.port),
+                            ProtocolAt(server.protocol).value_or(MonitorProtocol::V2));
   m_moments->Restart(true);
   setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), server.host).arg(server.port));
   UpdateCommands();

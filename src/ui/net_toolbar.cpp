@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSettings>
 
+#include "sources/monitor_protocol.h"
 #include "ui/number_text.h"
 
 namespace {
@@ -63,10 +64,10 @@ CNetToolBar::CNetToolBar(QWidget* parent)
   row->setSpacing(0);
   m_protocolBox->setFixedWidth(80);
   m_protocolBox->setFocusPolicy(Qt::StrongFocus);
-  m_protocolBox->addItem(QStringLiteral("Version 1"));
-  m_protocolBox->addItem(QStringLiteral("Version 2"));
-  m_protocolBox->addItem(QStringLiteral("Version 5"));
-  m_protocolBox->setCurrentIndex(1);
+  for (const MonitorProtocolInfo& row : MonitorProtocols()) {
+    m_protocolBox->addItem(QString::fromLatin1(row.label));
+  }
+  m_protocolBox->setCurrentIndex(ProtocolIndex(MonitorProtocol::V2));
   for (QWidget* w : {static_cast<QWidget*>(m_addressLabel), static_cast<QWidget*>(m_addressBox),
                      static_cast<QWidget*>(m_portLabel), static_cast<QWidget*>(m_portBox),
                      static_cast<QWidget*>(m_protocolBox)}) {
@@ -125,7 +126,7 @@ bool CNetToolBar::ExchangeValues(bool read) {
   }
   EnterRecent(m_addressBox, m_address);
   EnterRecent(m_portBox, QString::number(m_port));
-  if (m_protocol < 0 || m_protocol > 2) m_protocol = 1;
+  if (!ProtocolAt(m_protocol)) m_protocol = ProtocolIndex(MonitorProtocol::V2);
   m_protocolBox->setCurrentIndex(m_protocol);
   return dotted;
 }

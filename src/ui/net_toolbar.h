@@ -40,7 +40,7 @@ class CNetToolBar : public QToolBar {
 
   QString m_address;
   int m_port = kDefaultServerPort;
-  int m_protocol = 1;
+  int m_protocol = 1;  // the row of MonitorProtocols() the box shows
 
  signals:
   // Enter committed a dotted IPv4 address.

@@ -1,18 +1,16 @@
 #include "ui/referee_commands.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "match/integer_cut.h"
 #include "match/match_frame.h"
 #include "sources/match_store.h"
+#include "sources/monitor_protocol.h"
 
 namespace {
 
 std::string FoulText(std::int32_t x16, std::int32_t y16, int side) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(dispfoul %d %d %d)", x16, y16, side);
-  return text;
+  return RefereeKickCommand(x16, y16, static_cast<RefereeKick>(side));
 }
 
 // Kept inside the 32-bit range.
@@ -23,7 +21,7 @@ std::int32_t Negated(std::int32_t value) {
 
 }  // namespace
 
-std::string KickOffText() { return "(dispstart)"; }
+std::string KickOffText() { return kKickOffCommand; }
 
 std::string FreeKickText(const MatchFrame& newest, int side) {
   return FoulText(ToSixteenths(newest.objects[0].x), ToSixteenths(newest.objects[0].y), side);

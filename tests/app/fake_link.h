@@ -19,7 +19,7 @@ struct FakeLinkLog {
 class FakeLink : public IMonitorLink {
  public:
   explicit FakeLink(FakeLinkLog& log) : m_log(log) {}
-  bool Open(const char*, std::uint16_t) override { return true; }
+  Expected<void> Open(const char*, std::uint16_t) override { return {}; }
   bool Send(const char* text) override {
     m_log.sent.emplace_back(text);
     return true;

@@ -103,7 +103,7 @@ TEST_F(LiveControlTest, DialogConnectSetsTheToolbarAndConnects) {
     // Pre-set with the last connection's values, the toolbar's remembered ones.
     EXPECT_EQ(dialog->ServerEdit()->text(), QStringLiteral("localhost"));
     EXPECT_EQ(dialog->PortEdit()->text(), QStringLiteral("6000"));
-    EXPECT_EQ(dialog->ProtocolBox()->currentText(), QStringLiteral(" Version 2"));
+    EXPECT_EQ(dialog->ProtocolBox()->currentText(), QStringLiteral("Version 2"));
     dialog->ServerEdit()->setText(QStringLiteral("127.0.0.1"));
     dialog->PortEdit()->setText(Port());
     dialog->accept();

@@ -9,21 +9,22 @@ namespace fs = std::filesystem;
 
 const AreaRules& ProjectLayering() {
   static const AreaRules rules = {
-      {"platform", {}},
-      {"config", {}},
-      {"match", {"config"}},
-      {"sources", {"match", "config", "platform"}},
-      {"commentary", {"match", "config", "platform"}},
-      {"present", {"match", "sources", "commentary", "config", "platform"}},
-      {"ui", {"match", "sources", "commentary", "config", "platform", "present"}},
-      {"app", {"match", "sources", "commentary", "config", "platform", "present", "ui"}},
+      {"base", {}},
+      {"platform", {"base"}},
+      {"config", {"base"}},
+      {"match", {"base", "config"}},
+      {"sources", {"base", "match", "config", "platform"}},
+      {"commentary", {"base", "match", "config", "platform"}},
+      {"present", {"base", "match", "sources", "commentary", "config", "platform"}},
+      {"ui", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
+      {"app", {"base", "match", "sources", "commentary", "config", "platform", "present", "ui"}},
   };
   return rules;
 }
 
 const std::set<std::string>& QtFreeAreas() {
-  static const std::set<std::string> areas = {"platform", "config",     "match",
-                                              "sources",  "commentary", "present"};
+  static const std::set<std::string> areas = {"base",    "platform",   "config", "match",
+                                              "sources", "commentary", "present"};
   return areas;
 }
 

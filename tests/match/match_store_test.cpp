@@ -24,9 +24,10 @@ const bool kScratchDataHome = ScratchDataHomeForEachTest();
 class FakeLink : public IMonitorLink {
  public:
   FakeLink(CMatchStore& store, std::vector<std::string>& calls) : m_store(store), m_calls(calls) {}
-  bool Open(const char* host, std::uint16_t port) override {
+  Expected<void> Open(const char* host, std::uint16_t port) override {
     m_calls.push_back("open " + std::string(host) + ":" + std::to_string(port));
-    return true;
+    if (std::string(host) == "nowhere") return Failure{"unknown host nowhere"};
+    return {};
   }
   bool Send(const char* text) override {
     m_calls.push_back("send " + std::string(text));
@@ -81,25 +82,34 @@ TEST_F(MatchStoreTest, StartsEmpty) {
 
 TEST_F(MatchStoreTest, ConnectGreetsInTheChosenProtocol) {
   struct Case {
-    int protocol;
+    MonitorProtocol protocol;
     SourceMode mode;
     const char* greeting;
   };
-  for (const Case& c : {Case{0, SourceMonitorV1, "send (dispinit)"},
-                        Case{1, SourceMonitorV2, "send (dispinit version 2)"},
-                        Case{2, SourceMonitorText, "send (dispinit version 5)"}}) {
+  for (const Case& c : {Case{MonitorProtocol::V1, SourceMonitorV1, "send (dispinit)"},
+                        Case{MonitorProtocol::V2, SourceMonitorV2, "send (dispinit version 2)"},
+                        Case{MonitorProtocol::Text, SourceMonitorText, "send (dispinit version 5)"}}) {
     calls.clear();
     EXPECT_TRUE(store.Connect("localhost", 6000, c.protocol));
     EXPECT_EQ(store.GetSourceMode(), c.mode);
     EXPECT_EQ(store.GetLinkState(), LinkConnecting);
     EXPECT_EQ(calls, (std::vector<std::string>{"open localhost:6000", c.greeting, "start"}));
   }
-  EXPECT_FALSE(store.Connect("localhost", 6000, 3));
-  EXPECT_EQ(store.GetSourceMode(), SourceMonitorText);
+}
+
+// The link's reason reaches the caller; nothing is sent on a link that did not open, and
+// the silence that follows reads as no response.
+TEST_F(MatchStoreTest, ConnectReportsALinkThatCannotOpen) {
+  const Expected<void> connected = store.Connect("nowhere", 6000, MonitorProtocol::V2);
+  EXPECT_FALSE(connected);
+  EXPECT_EQ(connected.Why(), "unknown host nowhere");
+  EXPECT_EQ(calls, (std::vector<std::string>{"open nowhere:6000"}));
+  now += 6;
+  EXPECT_EQ(store.GetLinkState(), LinkNoResponse);
 }
 
 TEST_F(MatchStoreTest, NoResponseAfterMoreThanFiveSecondsOfSilence) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   now += 5;
   EXPECT_EQ(store.GetLinkState(), LinkConnecting);
   now += 1;
@@ -122,22 +132,22 @@ TEST_F(MatchStoreTest, SilenceNeverChangesALogOrAnEmptyStore) {
 
 TEST_F(MatchStoreTest, DatagramsOfTheOtherProtocolAreSignsOfLifeOnly) {
   struct Case {
-    int protocol;
+    MonitorProtocol protocol;
     std::size_t length;
     int frames;
   };
-  for (const Case& c : {Case{0, kDisplayRecordV2Size, 0}, Case{1, kDisplayRecordV1Size, 0},
-                        Case{0, kDisplayRecordV1Size, 1}, Case{1, kDisplayRecordV2Size, 1},
-                        Case{1, 39, 0}}) {
+  for (const Case& c : {Case{MonitorProtocol::V1, kDisplayRecordV2Size, 0}, Case{MonitorProtocol::V2, kDisplayRecordV1Size, 0},
+                        Case{MonitorProtocol::V1, kDisplayRecordV1Size, 1}, Case{MonitorProtocol::V2, kDisplayRecordV2Size, 1},
+                        Case{MonitorProtocol::V2, 39, 0}}) {
     // Each row is a server of its own: a reconnect to the same one would keep its frames.
     static std::uint16_t port = 6000;
-    store.Connect("localhost", ++port, c.protocol);
+    EXPECT_TRUE(store.Connect("localhost", ++port, c.protocol));
     now += 10;
     std::vector<std::uint8_t> datagram(c.length, 0);
     datagram[1] = 1;
     store.OnDatagram(datagram.data(), datagram.size());
     EXPECT_EQ(store.GetLinkState(), LinkReceiving);
-    EXPECT_EQ(store.GetFrameCount(), c.frames) << c.protocol << " " << c.length;
+    EXPECT_EQ(store.GetFrameCount(), c.frames) << ProtocolInfo(c.protocol).version << " " << c.length;
   }
 }
 
@@ -146,7 +156,7 @@ TEST_F(MatchStoreTest, TextProtocolTakesTextDatagramsOnly) {
   const auto send = [this](const std::string& text) {
     store.OnDatagram(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
   };
-  store.Connect("localhost", 6000, 2);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::Text));
   EXPECT_FALSE(store.GetSourceParams().has_value());
   send("(server_param (ball_speed_max 2.5)(kickable_margin 0.9))");
   ASSERT_TRUE(store.GetSourceParams().has_value());
@@ -171,7 +181,7 @@ TEST_F(MatchStoreTest, TextProtocolTakesTextDatagramsOnly) {
   EXPECT_STREQ(teams.leftTeam, "Alpha");
   EXPECT_STREQ(teams.rightTeam, "Beta");
 
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   send("(show 3 ((b) 1 2 0 0))");
   EXPECT_EQ(store.GetFrameCount(), 0);
 }
@@ -187,7 +197,7 @@ TEST_F(MatchStoreTest, RecordsOtherThanShowsAreIgnored) {
 }
 
 TEST_F(MatchStoreTest, DisconnectKeepsReceivedFramesAsALogThenClears) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(100);
   calls.clear();
   EXPECT_TRUE(store.Disconnect());
@@ -212,7 +222,7 @@ TEST_F(MatchStoreTest, DisconnectKeepsReceivedFramesAsALogThenClears) {
 }
 
 TEST_F(MatchStoreTest, DisconnectWithoutFramesEmptiesTheStore) {
-  store.Connect("localhost", 6000, 0);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V1));
   store.Disconnect();
   EXPECT_EQ(store.GetSourceMode(), SourceNone);
   EXPECT_EQ(store.GetLinkState(), LinkEmpty);
@@ -220,7 +230,7 @@ TEST_F(MatchStoreTest, DisconnectWithoutFramesEmptiesTheStore) {
 
 // A log opened while connected ends the link as Disconnect does before the log replaces it.
 TEST_F(MatchStoreTest, OpenLogStopsTheLinkAndStartsAfresh) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(3);
   calls.clear();
   EXPECT_TRUE(store.OpenLog("no-such-file.rcg"));
@@ -238,7 +248,7 @@ TEST_F(MatchStoreTest, OpenLogStopsTheLinkAndStartsAfresh) {
 }
 
 TEST_F(MatchStoreTest, TeamNamesAreTakenOnceFromTheFirstRecordThatCarriesThem) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   for (int i = 1; i <= 52; ++i) {
     test::V2Record r;
     r.Cycle(i);
@@ -253,7 +263,7 @@ TEST_F(MatchStoreTest, TeamNamesAreTakenOnceFromTheFirstRecordThatCarriesThem) {
 }
 
 TEST_F(MatchStoreTest, StartIsAnnouncedOncePerSource) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   const int modes[] = {1, 4, 3, 3, 4, 3};
   for (int i = 0; i < 6; ++i) {
     test::V2Record r;
@@ -272,7 +282,7 @@ TEST_F(MatchStoreTest, StartIsAnnouncedOncePerSource) {
 }
 
 TEST_F(MatchStoreTest, BlendedFrameChecksBothIndices) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(10);
   MatchFrame out{};
   out.cycle = -7;
@@ -292,7 +302,7 @@ TEST_F(MatchStoreTest, BlendedFrameChecksBothIndices) {
 }
 
 TEST_F(MatchStoreTest, StorageGrowsInStepsOf2000FromEmpty) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   EXPECT_EQ(store.GetFrameCapacity(), 0u);
   FeedV2(1);
   EXPECT_EQ(store.GetFrameCapacity(), 2000u);
@@ -328,7 +338,7 @@ class ImpossibleValuesTest : public testing::TestWithParam<ImpossibleCase> {};
 TEST_P(ImpossibleValuesTest, AreCountedNotStored) {
   const ImpossibleCase& c = GetParam();
   CMatchStore store("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   for (int cycle = 1; cycle <= 10; ++cycle) {
     test::V2Record r;
     r.Mode(3).Cycle(cycle).Ball(cycle, 0, 0, 0);
@@ -351,7 +361,7 @@ TEST_P(ImpossibleValuesTest, AreCountedNotStored) {
   TeamSnapshot teams{};
   store.GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, c.stored ? "Alpha" : "") << c.what;
-  store.Connect("localhost", 6001, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6001, MonitorProtocol::V2));
   EXPECT_EQ(store.GetRejectedCount(), 0u) << "a new source counts afresh";
 }
 
@@ -374,15 +384,15 @@ INSTANTIATE_TEST_SUITE_P(
 // it; a new match (its cycle starts again) replaces it only after it is saved as a
 // version-3 game log that reads back to the same frames.
 TEST_F(MatchStoreTest, AReconnectKeepsTheMatchAndANewMatchIsSavedFirst) {
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(100);
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   EXPECT_EQ(store.GetFrameCount(), 100);
   FeedV2(50, 101);
   EXPECT_EQ(store.GetFrameCount(), 150);
   EXPECT_EQ(store.GetSavedRecording().count, 0);
 
-  store.Connect("localhost", 6000, 1);
+  EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(10, 1);
   EXPECT_EQ(store.GetFrameCount(), 10);
   const CMatchStore::SavedRecording saved = store.GetSavedRecording();
@@ -445,9 +455,9 @@ const DropCase kDropCases[] = {
        EXPECT_FALSE(s.SaveReceivedRecording()) << "nothing grew since";
      }, 1, 30, 30},
     {"another server after a new match was saved", [](CMatchStore& s, const auto& feed) {
-       s.Connect("localhost", 6000, 1);
+       EXPECT_TRUE(s.Connect("localhost", 6000, MonitorProtocol::V2));
        feed(20, 1);
-       s.Connect("otherhost", 6000, 1);
+       EXPECT_TRUE(s.Connect("otherhost", 6000, MonitorProtocol::V2));
      }, 2, 20, 0},
     {"saved by the user, not grown since", [](CMatchStore& s, const auto&) {
        EXPECT_TRUE(s.SaveFrames(ChosenPath()).ok);
@@ -481,7 +491,7 @@ TEST_F(MatchStoreTest, ReceivedFramesAreSavedBeforeTheyAreDropped) {
                      [this](CMatchStore& s) { return std::make_unique<FakeLink>(s, calls); });
     const auto feed = [&live](int count, int firstCycle) { FeedV2To(live, count, firstCycle); };
     if (c.receives) {
-      live.Connect("localhost", 6000, 1);
+      EXPECT_TRUE(live.Connect("localhost", 6000, MonitorProtocol::V2));
       feed(30, 1);
     }
     c.act(live, feed);

@@ -82,7 +82,7 @@ TEST_F(Presentation, ANewSourceStartsItsMatchWhateverStepTheOldOneTookLast) {
         probeReset();
 
         if (live) {
-          m_playback.Connect("127.0.0.1", 9, 0);  // nothing answers; frames are stored by hand
+          EXPECT_TRUE(m_playback.Connect("127.0.0.1", 9, MonitorProtocol::V1));  // nothing answers; frames are stored by hand
           StoreV1Frames(3);
         } else {
           OpenAndLoad(kSliceV3);

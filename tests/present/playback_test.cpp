@@ -360,7 +360,7 @@ TEST_F(Playback, ConnectPlaysForwardFromTheFirstFrameAndDisconnectStops) {
   m_playback.OnPositionBarScroll(4, 50);
   Ticks(1);
   // Nothing listens there: the link only sends its greeting on the loopback.
-  m_playback.Connect("127.0.0.1", 9, 1);
+  EXPECT_TRUE(m_playback.Connect("127.0.0.1", 9, MonitorProtocol::V2));
   EXPECT_EQ(m_store.GetLinkState(), LinkConnecting);
   EXPECT_EQ(m_playback.PlayIndex(), 0);
   EXPECT_EQ(m_playback.Mode(), PlayForward);

@@ -30,10 +30,10 @@ TEST(LiveChurn, ConnectReconnectDisconnectCycles) {
   CMatchStore store(nullptr);
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
-    store.Connect(kServer, serve.Port(), 1);
+    EXPECT_TRUE(store.Connect(kServer, serve.Port(), MonitorProtocol::V2));
     ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
     // The reconnect timer's path: a new socket while the receive thread is waiting.
-    store.Connect(kServer, serve.Port(), 1);
+    EXPECT_TRUE(store.Connect(kServer, serve.Port(), MonitorProtocol::V2));
     ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
     EXPECT_TRUE(WaitUntil([] { return ReceiveThreadCount() == 1; }));
     store.SendCommand("(dispstart)");

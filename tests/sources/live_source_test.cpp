@@ -86,21 +86,21 @@ int CycleOf(const std::string& show, std::size_t timeOffset) {
 TEST(LiveSource, FramesEqualThoseOfLoadingTheSameLog) {
   const struct {
     const char* log;
-    int protocol;
+    MonitorProtocol protocol;
     const char* greeting;
     int shows;
     const char* leftTeam;
-  } cases[] = {{"match-head-v1.rcg.gz", 0, "(dispinit)", 120, "HELIOS_base"},
-               {"match-head-v2.rcg.gz", 0, "(dispinit)", 120, "HELIOS_base"},
-               {"match-head-v3.rcg.gz", 1, "(dispinit version 2)", 120, "HELIOS_base"},
-               {"text-v6-head.rcg.gz", 2, "(dispinit version 5)", 60, "Dev_Left"}};
+  } cases[] = {{"match-head-v1.rcg.gz", MonitorProtocol::V1, "(dispinit)", 120, "HELIOS_base"},
+               {"match-head-v2.rcg.gz", MonitorProtocol::V1, "(dispinit)", 120, "HELIOS_base"},
+               {"match-head-v3.rcg.gz", MonitorProtocol::V2, "(dispinit version 2)", 120, "HELIOS_base"},
+               {"text-v6-head.rcg.gz", MonitorProtocol::Text, "(dispinit version 5)", 60, "Dev_Left"}};
   for (const auto& c : cases) {
     const int kShows = c.shows;
     SCOPED_TRACE(c.log);
     Served served({"--interval-ms", "2", Data(c.log)});
     ASSERT_TRUE(served.started);
     CMatchStore live(nullptr);
-    live.Connect(kServer, served.serve.Port(), c.protocol);
+    EXPECT_TRUE(live.Connect(kServer, served.serve.Port(), c.protocol));
     std::uint16_t monitorPort = 0;
     std::string greeting;
     ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
@@ -138,7 +138,7 @@ TEST(LiveSource, LinkStateFollowsTheServer) {
     held.Attach(owner);
     return std::make_unique<CUdpLink>(held);
   });
-  store.Connect(kServer, served.serve.Port(), 1);
+  EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), MonitorProtocol::V2));
   EXPECT_EQ(store.GetLinkState(), LinkConnecting);
   held.Release();
 
@@ -159,7 +159,7 @@ TEST(LiveSource, AnotherLocalAddressCannotFeedTheMatch) {
   ASSERT_TRUE(served.started);
   CTestClock clock;
   CMatchStore store(nullptr, clock.Function());
-  store.Connect(kServer, served.serve.Port(), 1);
+  EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), MonitorProtocol::V2));
   std::uint16_t monitorPort = 0;
   std::string greeting;
   ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
@@ -185,7 +185,7 @@ TEST(LiveSource, CommandsReachTheServersDedicatedPort) {
   Served served({"--interval-ms", "5", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
   CMatchStore store(nullptr);
-  store.Connect(kServer, served.serve.Port(), 1);
+  EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), MonitorProtocol::V2));
   ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
   store.SendCommand("(dispstart)");
   store.SendCommand("(dispfoul 160 -80 0)");
@@ -200,7 +200,7 @@ TEST(LiveSource, DisconnectReturnsPromptlyFromASilentServer) {
   Served served({"--silent-after", "0", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
   CMatchStore store(nullptr);
-  store.Connect(kServer, served.serve.Port(), 1);
+  EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), MonitorProtocol::V2));
   std::uint16_t monitorPort = 0;
   std::string greeting;
   ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
@@ -215,15 +215,15 @@ TEST(LiveSource, DisconnectReturnsPromptlyFromASilentServer) {
 TEST(LiveSource, DatagramsOfTheOtherProtocolAreOnlySignsOfLife) {
   const struct {
     const char* log;
-    int protocol;
-  } cases[] = {{"match-head-v3.rcg.gz", 0}, {"match-head-v1.rcg.gz", 1}};
+    MonitorProtocol protocol;
+  } cases[] = {{"match-head-v3.rcg.gz", MonitorProtocol::V1}, {"match-head-v1.rcg.gz", MonitorProtocol::V2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
     Served served({"--interval-ms", "2", "--silent-after", "5", Data(c.log)});
     ASSERT_TRUE(served.started);
     CTestClock clock;
     CMatchStore store(nullptr, clock.Function());
-    store.Connect(kServer, served.serve.Port(), c.protocol);
+    EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), c.protocol));
     ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == 5; }));
     EXPECT_EQ(store.GetLinkState(), LinkReceiving);
     EXPECT_EQ(store.GetFrameCount(), 0);
@@ -241,7 +241,7 @@ TEST(LiveSource, ReplayedTextCaptureGivesTheLogsFrames) {
   ASSERT_TRUE(served.started);
   CTestClock clock;
   CMatchStore live(nullptr, clock.Function());
-  live.Connect(kServer, served.serve.Port(), 2);
+  EXPECT_TRUE(live.Connect(kServer, served.serve.Port(), MonitorProtocol::Text));
   ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == static_cast<int>(datagrams.size()); }))
       << clock.Delivered() << " of " << datagrams.size();
   // The clock is read as a datagram arrives, before its frame is stored.
@@ -270,11 +270,11 @@ TEST(LiveSource, ReplayedTextCaptureGivesTheLogsFrames) {
 TEST(LiveSource, ReplayedCaptureStoresEveryShowDatagram) {
   const struct {
     const char* capture;
-    int protocol;
+    MonitorProtocol protocol;
     std::size_t length;
     std::size_t timeOffset;
-  } cases[] = {{"live-v1-head.cap.gz", 0, kDisplayRecordV1Size, 2 + 314},
-               {"live-v2-head.cap.gz", 1, kDisplayRecordV2Size, 4 + 1464}};
+  } cases[] = {{"live-v1-head.cap.gz", MonitorProtocol::V1, kDisplayRecordV1Size, 2 + 314},
+               {"live-v2-head.cap.gz", MonitorProtocol::V2, kDisplayRecordV2Size, 4 + 1464}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.capture);
     const std::vector<std::string> datagrams = ReadCapture(Data(c.capture));
@@ -289,7 +289,7 @@ TEST(LiveSource, ReplayedCaptureStoresEveryShowDatagram) {
     ASSERT_TRUE(served.started);
     CTestClock clock;
     CMatchStore store(nullptr, clock.Function());
-    store.Connect(kServer, served.serve.Port(), c.protocol);
+    EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), c.protocol));
     ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == static_cast<int>(datagrams.size()); }))
         << clock.Delivered() << " of " << datagrams.size();
     ASSERT_EQ(store.GetFrameCount(), static_cast<int>(cycles.size()));

@@ -211,7 +211,7 @@ void ForEachDatagram(const std::uint8_t* data, std::size_t size, Fn fn) {
 
 void FuzzDatagrams(int protocol, const std::uint8_t* data, std::size_t size) {
   CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
-  store.Connect("127.0.0.1", 9, protocol);
+  (void)store.Connect("127.0.0.1", 9, *ProtocolAt(protocol));
   std::size_t datagrams = 0;
   CLineChecker lines;
   ForEachDatagram(data, size, [&](const std::uint8_t* datagram, std::size_t length) {

@@ -34,7 +34,7 @@ struct Loaded {
 
 Loaded LoadNow(const std::string& path) {
   CMatchStore store("no-such-teams.conf");
-  store.Connect("127.0.0.1", 9, 1);  // an empty sequence that accepts records
+  EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));  // an empty sequence that accepts records
   CLogLoader loader(store);
   loader.Run(path);
   Loaded out{loader.Result(), loader.Version(), {}, {}};
@@ -274,7 +274,7 @@ TEST(LogLoader, GzipMembersReadOneAfterTheOther) {
 // A store that is full ends the load with its own outcome, the frames up to the limit kept.
 TEST(LogLoader, TheFrameLimitEndsTheLoadAndSaysSo) {
   CMatchStore store("no-such-teams.conf", {}, {}, 50);
-  store.Connect("127.0.0.1", 9, 1);
+  EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));
   CLogLoader loader(store);
   loader.Run(TestDataPath("head-200-v3.rcg.gz"));
   EXPECT_EQ(loader.Result(), LoadFrameLimit);
@@ -350,7 +350,7 @@ TEST(LogLoader, ConnectingStopsTheLogBeingRead) {
   CMatchStore store("no-such-teams.conf", {},
                     [](CMatchStore&) { return std::unique_ptr<IMonitorLink>(); });
   store.OpenLog((std::string(CORVANE_SAMPLE_DATA) + "/sample-match.rcg.gz").c_str());
-  store.Connect("127.0.0.1", 9, 1);
+  EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));
   EXPECT_FALSE(store.IsLoading());
   EXPECT_EQ(store.GetFrameCount(), 0);
   EXPECT_EQ(store.GetSourceMode(), SourceMonitorV2);
@@ -363,7 +363,7 @@ TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
   ::unlink(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   CMatchStore store("no-such-teams.conf");
-  store.Connect("127.0.0.1", 9, 1);
+  EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));
   auto loader = std::make_shared<CLogLoader>(store, std::chrono::milliseconds(1));
   ASSERT_TRUE(loader->Start(fifo));
   EXPECT_FALSE(loader->Stop());

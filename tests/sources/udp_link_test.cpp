@@ -34,10 +34,10 @@ std::string ShowV2() {
 
 // A store greeting the test's init socket, with the port its link sends from.
 struct LiveStore {
-  explicit LiveStore(int protocol = 1) : store(nullptr, clock.Function()) {
+  explicit LiveStore(MonitorProtocol protocol = MonitorProtocol::V2) : store(nullptr, clock.Function()) {
     EXPECT_TRUE(init.Bind(kServer));
     EXPECT_TRUE(dedicated.Bind(kServer));
-    store.Connect(kServer, init.Port(), protocol);
+    EXPECT_TRUE(store.Connect(kServer, init.Port(), protocol));
     sockaddr_in from{};
     EXPECT_TRUE(init.Receive(greeting, from, 10s));
     linkPort = ntohs(from.sin_port);
@@ -61,12 +61,12 @@ std::string ReceiveText(CLoopbackSocket& socket, std::uint16_t& fromPort) {
 
 TEST(UdpLink, GreetsWithTheProtocolsOwnText) {
   const struct {
-    int protocol;
+    MonitorProtocol protocol;
     const char* greeting;
-  } cases[] = {{0, "(dispinit)"}, {1, "(dispinit version 2)"}};
+  } cases[] = {{MonitorProtocol::V1, "(dispinit)"}, {MonitorProtocol::V2, "(dispinit version 2)"}};
   for (const auto& c : cases) {
     LiveStore live(c.protocol);
-    EXPECT_EQ(live.greeting, c.greeting) << "protocol " << c.protocol;
+    EXPECT_EQ(live.greeting, c.greeting) << "protocol " << ProtocolInfo(c.protocol).version;
   }
 }
 
@@ -86,7 +86,7 @@ TEST(UdpLink, CommandsGoToThePortTheServerAnswersFrom) {
   EXPECT_EQ(from, live.linkPort);
 
   // A new connection greets the configured port again, from a new socket.
-  live.store.Connect(kServer, live.init.Port(), 1);
+  EXPECT_TRUE(live.store.Connect(kServer, live.init.Port(), MonitorProtocol::V2));
   EXPECT_EQ(ReceiveText(live.init, from), "(dispinit version 2)");
   EXPECT_NE(from, live.linkPort);
 }
@@ -303,7 +303,10 @@ TEST(UdpLink, UnusableHostLeavesNoSocket) {
   CLoopbackSocket server;
   ASSERT_TRUE(server.Bind(kServer));
   ASSERT_TRUE(link.Open(kServer, server.Port()));
-  EXPECT_FALSE(link.Open("", server.Port()));
+  // Each says why, for the user.
+  EXPECT_EQ(link.Open("", server.Port()).Why(), "no server named");
+  EXPECT_EQ(link.Open("no-such-host.invalid", server.Port()).Why(),
+            "unknown host no-such-host.invalid");
   EXPECT_FALSE(link.Send("(lost)"));
   // The receive thread waits without a socket and still stops at once.
   EXPECT_TRUE(link.Start());

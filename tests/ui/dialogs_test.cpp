@@ -61,7 +61,7 @@ TEST(ConnectDlgTest, ShowsTheCallersValuesAndReturnsTheEditedOnes) {
   const int result = RunDialog(dialog, [](CConnectDlg& d) {
     EXPECT_EQ(d.ServerEdit()->text(), QStringLiteral("localhost"));
     EXPECT_EQ(d.PortEdit()->text(), QStringLiteral("6000"));
-    EXPECT_EQ(d.ProtocolBox()->currentText(), QStringLiteral(" Version 2"));
+    EXPECT_EQ(d.ProtocolBox()->currentText(), QStringLiteral("Version 2"));
     d.ServerEdit()->setText(QStringLiteral("10.0.0.9"));
     d.PortEdit()->setText(QStringLiteral("70000"));
     d.ProtocolBox()->setCurrentIndex(0);
@@ -74,7 +74,7 @@ TEST(ConnectDlgTest, ShowsTheCallersValuesAndReturnsTheEditedOnes) {
 
   dialog.m_protocolIndex = 2;
   RunDialog(dialog, [](CConnectDlg& d) {
-    EXPECT_EQ(d.ProtocolBox()->currentText(), QStringLiteral(" Version 5"));
+    EXPECT_EQ(d.ProtocolBox()->currentText(), QStringLiteral("Version 5"));
     Button(d, "connectButton")->click();
   });
   EXPECT_EQ(dialog.m_protocolIndex, 2);

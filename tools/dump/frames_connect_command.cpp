@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "dump_json.h"
 #include "sources/logo_search.h"
 #include "sources/match_store.h"
+#include "sources/monitor_protocol.h"
 #include "number_argument.h"
 
 namespace {
@@ -43,6 +45,7 @@ int FramesConnectCommand(int argc, char** argv) {
   std::string host;
   std::uint16_t port = 0;
   int protocol = 0;
+  std::optional<MonitorProtocol> chosen;
   int count = -1;
   int timeoutSeconds = kDefaultTimeoutSeconds;
   for (int i = 0; i < argc; ++i) {
@@ -52,9 +55,8 @@ int FramesConnectCommand(int argc, char** argv) {
     if (arg == "--connect") {
       if (!ParseEndpoint(value, host, port)) return Usage("bad HOST[:PORT]");
     } else if (arg == "--protocol") {
-      if (!ParseNumber(value, 1, 5, protocol) || protocol == 3 || protocol == 4) {
-        return Usage("protocol must be 1, 2 or 5");
-      }
+      chosen = ParseNumber(value, 1, 1 << 30, protocol) ? ProtocolOfVersion(protocol) : std::nullopt;
+      if (!chosen) return Usage(("protocol must be " + ProtocolVersionsText()).c_str());
     } else if (arg == "--count") {
       if (!ParseNumber(value, 1, 1 << 30, count)) return Usage("bad count");
     } else if (arg == "--timeout") {
@@ -63,11 +65,13 @@ int FramesConnectCommand(int argc, char** argv) {
       return Usage(nullptr);
     }
   }
-  if (host.empty() || protocol == 0) return Usage(nullptr);
+  if (host.empty() || !chosen) return Usage(nullptr);
 
   CMatchStore store(SearchLogoTable());
-  // The store numbers the protocols from 0; the text protocol is its third.
-  store.Connect(host.c_str(), port, protocol == 5 ? 2 : protocol - 1);
+  if (const Expected<void> connected = store.Connect(host.c_str(), port, *chosen); !connected) {
+    std::fprintf(stderr, "corvane-dump: %s\n", connected.Why().c_str());
+    return 1;
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int printed = 0;
   MatchFrame frame;

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
+
+#include "sources/monitor_protocol.h"
 
 namespace {
 
@@ -24,18 +27,6 @@ std::string_view CommandText(const char* data, std::size_t length) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-bool IsGreeting(std::string_view text) {
-  return text == "(dispinit)" || text.starts_with("(dispinit version ");
-}
-
-// The version a greeting asks for: 1 for "(dispinit)", 0 when it names none readable.
-int GreetingVersion(std::string_view text) {
-  if (text == "(dispinit)") return 1;
-  int version = 0;
-  return std::sscanf(std::string(text).c_str(), "(dispinit version %d)", &version) == 1 ? version
-                                                                                      : 0;
 }
 
 }  // namespace
@@ -131,15 +122,16 @@ void CMonitorServer::OnInitDatagram() {
                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
   if (got < 0) return;
   if (fromLength != sizeof from || from.sin_family != AF_INET) return;
-  if (!IsGreeting(CommandText(buffer, static_cast<std::size_t>(got)))) {
+  const std::string_view greeting = CommandText(buffer, static_cast<std::size_t>(got));
+  const std::optional<int> version = GreetingVersion(greeting);
+  if (!version) {
     ::sendto(m_initFd, kInitPortOnly, sizeof kInitPortOnly, 0,
              reinterpret_cast<const sockaddr*>(&from), fromLength);
     return;
   }
-  const std::string_view greeting = CommandText(buffer, static_cast<std::size_t>(got));
   char address[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
-  if (m_source.Protocol() == CServeSource::kTextProtocol && GreetingVersion(greeting) < 3) {
+  if (m_source.Protocol() == CServeSource::kTextProtocol && *version < 3) {
     std::fprintf(stderr,
                  "corvane-serve: monitor %s:%u greeted with %.*s; this source is served as text, "
                  "to monitors greeting with version 3 or more\n",

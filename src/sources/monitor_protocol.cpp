@@ -1,0 +1,64 @@
+#include "sources/monitor_protocol.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr MonitorProtocolInfo kProtocols[] = {
+    {MonitorProtocol::V1, 1, "Version 1", "(dispinit)"},
+    {MonitorProtocol::V2, 2, "Version 2", "(dispinit version 2)"},
+    {MonitorProtocol::Text, 5, "Version 5", "(dispinit version 5)"},
+};
+
+constexpr std::string_view kPlainGreeting = "(dispinit)";
+constexpr std::string_view kVersionGreeting = "(dispinit version ";
+
+}  // namespace
+
+std::span<const MonitorProtocolInfo> MonitorProtocols() { return kProtocols; }
+
+const MonitorProtocolInfo& ProtocolInfo(MonitorProtocol protocol) {
+  return kProtocols[ProtocolIndex(protocol)];
+}
+
+std::optional<MonitorProtocol> ProtocolOfVersion(int version) {
+  for (const MonitorProtocolInfo& row : kProtocols) {
+    if (row.version == version) return row.protocol;
+  }
+  return std::nullopt;
+}
+
+std::optional<MonitorProtocol> ProtocolAt(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kProtocols))) return std::nullopt;
+  return kProtocols[index].protocol;
+}
+
+int ProtocolIndex(MonitorProtocol protocol) {
+  for (int i = 0; i < static_cast<int>(std::size(kProtocols)); ++i) {
+    if (kProtocols[i].protocol == protocol) return i;
+  }
+  return 0;
+}
+
+std::string ProtocolVersionsText() {
+  std::string text;
+  for (const MonitorProtocolInfo& row : kProtocols) {
+    if (!text.empty()) text += '|';
+    text += std::to_string(row.version);
+  }
+  return text;
+}
+
+std::optional<int> GreetingVersion(std::string_view text) {
+  if (text == kPlainGreeting) return 1;
+  if (!text.starts_with(kVersionGreeting)) return std::nullopt;
+  text.remove_prefix(kVersionGreeting.size());
+  int version = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), version);
+  return parsed.ec == std::errc{} ? version : 0;
+}
+
+std::string RefereeKickCommand(std::int32_t x16, std::int32_t y16, RefereeKick kick) {
+  return "(dispfoul " + std::to_string(x16) + " " + std::to_string(y16) + " " +
+         std::to_string(static_cast<int>(kick)) + ")";
+}
