@@ -1,17 +1,24 @@
 #pragma once
 // The store's frames (and what it keeps beside them) in arrival order. Storage comes in
 // blocks that never move once made, so growing costs no copying of the records already
-// kept; indexing stays constant time.
+// kept; indexing stays constant time. A block takes memory only as records fill it, a
+// stretch ahead at a time in one kernel call rather than a page fault every 4 KB.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "match/frame_extras.h"
 #include "match/match_frame.h"
+#include "platform/mapped_block.h"
 
 template <typename Record>
 class CBlockSequence {
+  static_assert(std::is_trivially_copyable_v<Record> && std::is_trivially_destructible_v<Record>,
+                "records live in mapped memory, copied whole and never destroyed");
+
  public:
   // step is the size of every block after the first.
   explicit CBlockSequence(std::size_t step) : m_step(step) {}
@@ -38,6 +45,7 @@ class CBlockSequence {
   }
   // Appends a copy; the caller has made room (Capacity() > Size()).
   Record& Append(const Record& record) {
+    if (m_size >= m_prepared) PrepareFrom(m_size);
     Record& slot = *Locate(m_size);
     slot = record;
     ++m_size;
@@ -45,8 +53,8 @@ class CBlockSequence {
   }
   // Forgets every record and releases all storage.
   void Release() {
-    std::vector<std::unique_ptr<Record[]>>().swap(m_blocks);
-    m_firstBlock = m_size = m_capacity = 0;
+    std::vector<CMappedBlock>().swap(m_blocks);
+    m_firstBlock = m_size = m_capacity = m_prepared = 0;
   }
 
   Record& operator[](std::size_t index) { return *Locate(index); }
@@ -54,23 +62,47 @@ class CBlockSequence {
   Record& Back() { return (*this)[m_size - 1]; }
 
  private:
+  // About half a megabyte of records is made present at once.
+  static constexpr std::size_t kPreparedBytes = 512 * 1024;
+
+  // The block holding index and the index of that block's first record.
+  std::size_t BlockOf(std::size_t index, std::size_t& first) const {
+    if (index < m_firstBlock) {
+      first = 0;
+      return 0;
+    }
+    const std::size_t block = (index - m_firstBlock) / m_step;
+    first = m_firstBlock + block * m_step;
+    return 1 + block;
+  }
   Record* Locate(std::size_t index) const {
-    if (index < m_firstBlock) return &m_blocks[0][index];
-    const std::size_t rest = index - m_firstBlock;
-    return &m_blocks[1 + rest / m_step][rest % m_step];
+    std::size_t first = 0;
+    const std::size_t block = BlockOf(index, first);
+    return static_cast<Record*>(m_blocks[block].Data()) + (index - first);
   }
   void AddBlock(std::size_t count) {
-    // Left uninitialised: the pages are touched only as records arrive.
-    m_blocks.push_back(std::unique_ptr<Record[]>(new Record[count]));
+    CMappedBlock& block = m_blocks.emplace_back(count * sizeof(Record));
+    // Left uninitialised: every record is written whole before it is read.
+    std::uninitialized_default_construct_n(static_cast<Record*>(block.Data()), count);
     m_capacity += count;
+  }
+  // Makes the records from index on present, within index's block.
+  void PrepareFrom(std::size_t index) {
+    std::size_t first = 0;
+    CMappedBlock& block = m_blocks[BlockOf(index, first)];
+    block.Prepare((index - first) * sizeof(Record), kPreparedBytes);
+    const std::size_t stretch = std::max<std::size_t>(1, kPreparedBytes / sizeof(Record));
+    m_prepared = std::min(index + stretch, first + block.Size() / sizeof(Record));
   }
 
   // Every block after the first has the same size, so an index maps to its block directly.
-  std::vector<std::unique_ptr<Record[]>> m_blocks;
+  std::vector<CMappedBlock> m_blocks;
   const std::size_t m_step;
   std::size_t m_firstBlock = 0;
   std::size_t m_size = 0;
   std::size_t m_capacity = 0;
+  // Records from m_size up to this index have their memory present already.
+  std::size_t m_prepared = 0;
 };
 
 using CFrameSequence = CBlockSequence<MatchFrame>;

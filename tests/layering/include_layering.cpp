@@ -12,7 +12,7 @@ const AreaRules& ProjectLayering() {
       {"base", {}},
       {"platform", {"base"}},
       {"config", {"base"}},
-      {"match", {"base", "config"}},
+      {"match", {"base", "config", "platform"}},
       {"sources", {"base", "match", "config", "platform"}},
       {"commentary", {"base", "match", "config", "platform"}},
       {"present", {"base", "match", "sources", "commentary", "config", "platform"}},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <type_traits>
+
 namespace {
 
 TEST(FrameSequence, IndexesAcrossBlocksOfTwoSizes) {
@@ -33,3 +36,26 @@ TEST(FrameSequence, IndexesAcrossBlocksOfTwoSizes) {
 }
 
 }  // namespace
+
+// Memory is made present a stretch of records at a time; records on both sides of every
+// stretch's and every block's edge keep what was written, for records of either size.
+template <typename Sequence, typename Record, typename Mark>
+void FillAndCheck(Sequence& records, Mark mark) {
+  records.ReserveFirst(400);
+  for (int i = 0; i < 1500; ++i) {
+    if (records.Capacity() == records.Size()) records.Grow();
+    Record r{};
+    mark(r) = static_cast<std::remove_reference_t<decltype(mark(r))>>(i);
+    records.Append(r);
+  }
+  ASSERT_EQ(records.Size(), 1500u);
+  for (int i = 0; i < 1500; ++i) ASSERT_EQ(static_cast<int>(mark(records[i])), i) << i;
+}
+
+TEST(FrameSequence, KeepsEveryRecordAcrossPreparedStretchesAndBlocks) {
+  CFrameSequence frames(300);
+  FillAndCheck<CFrameSequence, MatchFrame>(frames, [](MatchFrame& f) -> std::int32_t& { return f.cycle; });
+  CExtrasSequence extras(300);
+  FillAndCheck<CExtrasSequence, FrameExtras>(
+      extras, [](FrameExtras& e) -> std::uint32_t& { return e.players[2 * kPlayersPerTeam - 1].stateWord; });
+}
