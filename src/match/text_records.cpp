@@ -85,6 +85,20 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
 
 inline std::uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
+constexpr int kShortIntegerDigits = 18;
+
+// The value of a hexadecimal digit, -1 for any other byte.
+constexpr std::array<std::int8_t, 256> kHexDigits = [] {
+  std::array<std::int8_t, 256> table{};
+  table.fill(-1);
+  for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<std::int8_t>(d);
+  for (int d = 0; d < 6; ++d) {
+    table['a' + d] = static_cast<std::int8_t>(10 + d);
+    table['A' + d] = static_cast<std::int8_t>(10 + d);
+  }
+  return table;
+}();
+
 // Reads a record left to right. Every read checks the bytes left; after a failed read the
 // record is abandoned, so no read needs to undo.
 class Cursor {
@@ -136,10 +150,13 @@ class Cursor {
   }
 
   bool Integer(std::int64_t low, std::int64_t high, std::int64_t& out) {
-    const std::string_view atom = Atom();
+    SkipSpace();
     std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(atom.data(), atom.data() + atom.size(), value);
-    if (atom.empty() || error != std::errc() || end != atom.data() + atom.size()) return false;
+    if (!ShortInteger(value)) {
+      const std::string_view atom = Atom();
+      const auto [end, error] = std::from_chars(atom.data(), atom.data() + atom.size(), value);
+      if (atom.empty() || error != std::errc() || end != atom.data() + atom.size()) return false;
+    }
     if (value < low || value > high) return false;
     out = value;
     return true;
@@ -147,6 +164,8 @@ class Cursor {
 
   // A 32-bit word written in hexadecimal with a "0x" prefix, or in decimal.
   bool Word(std::uint32_t& out) {
+    SkipSpace();
+    if (ShortHexWord(out)) return true;
     std::string_view atom = Atom();
     int base = 10;
     if (atom.size() > 2 && atom[0] == '0' && (atom[1] == 'x' || atom[1] == 'X')) {
@@ -236,6 +255,44 @@ class Cursor {
     return true;
   }
 
+  // Integers as the server writes them: an optional minus and up to 18 digits, so the value
+  // cannot overflow. Leaves the cursor alone for any other form, which the full conversion
+  // reads (or rejects).
+  bool ShortInteger(std::int64_t& out) {
+    const char* p = m_at;
+    const bool negative = p < m_end && *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    std::int64_t digits = 0;
+    while (p < m_end && p - first < kShortIntegerDigits && static_cast<unsigned>(*p - '0') <= 9) {
+      digits = digits * 10 + (*p++ - '0');
+    }
+    if (p == first || (p < m_end && ClassOf(*p) == Plain)) return false;
+    out = negative ? -digits : digits;
+    m_at = p;
+    return true;
+  }
+
+  // A state word as the server writes it: "0x" and one to eight hexadecimal digits. Leaves
+  // the cursor alone for any other form.
+  bool ShortHexWord(std::uint32_t& out) {
+    const char* p = m_at;
+    if (m_end - p < 3 || p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return false;
+    p += 2;
+    const char* const first = p;
+    std::uint32_t value = 0;
+    while (p < m_end && p - first < 8) {
+      const int digit = kHexDigits[static_cast<unsigned char>(*p)];
+      if (digit < 0) break;
+      value = value << 4 | static_cast<std::uint32_t>(digit);
+      ++p;
+    }
+    if (p == first || (p < m_end && ClassOf(*p) == Plain)) return false;
+    out = value;
+    m_at = p;
+    return true;
+  }
+
   const char* m_at;
   const char* const m_end;
 };
@@ -280,21 +337,22 @@ bool ReadTeams(Cursor& in, TextMatchState& state) {
 
 // The integer part of a value that must fit the frame's 16-bit fields.
 bool ToShort(double value, std::int16_t& out) {
-  const double whole = std::trunc(value);
-  if (whole < std::numeric_limits<std::int16_t>::min() ||
-      whole > std::numeric_limits<std::int16_t>::max()) {
+  // The conversion cuts toward zero, as the integer part does; compared before it, the
+  // value's integer part is in range exactly when the value is within one of the ends.
+  if (!(value > std::numeric_limits<std::int16_t>::min() - 1.0 &&
+        value < std::numeric_limits<std::int16_t>::max() + 1.0)) {
     return false;
   }
-  out = static_cast<std::int16_t>(whole);
+  out = static_cast<std::int16_t>(value);
   return true;
 }
 
 // The integer part held to the 16-bit range: stamina beyond it is legal (a raised
 // stamina_max) and kept whole in the extras.
 std::int16_t SaturatedShort(double value) {
-  const double whole = std::trunc(value);
+  // Held first, then cut toward zero: the same as holding the integer part.
   return static_cast<std::int16_t>(
-      std::clamp(whole, double{std::numeric_limits<std::int16_t>::min()},
+      std::clamp(value, double{std::numeric_limits<std::int16_t>::min()},
                  double{std::numeric_limits<std::int16_t>::max()}));
 }
 

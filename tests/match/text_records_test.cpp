@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -195,6 +196,14 @@ TEST(TextRecords, DamagedRecordsChangeNothing) {
       {"play mode without a name", "(playmode 5)"},
       {"server value not a number", "(server_param (ball_speed_max fast))"},
       {"server values unclosed", "(server_param (ball_speed_max 2)"},
+      {"cycle with a plus sign", "(show +60 " + kBall + ")"},
+      {"cycle with letters behind", "(show 60x " + kBall + ")"},
+      {"cycle a lone minus", "(show - " + kBall + ")"},
+      {"unum with a point", Show(kBall + "((l 1.0) 0 0x1 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"state with letters behind", Show(kBall + "((l 1) 0 0x1g 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"state of nine hex digits, none leading",
+       Show(kBall + "((l 1) 0 0x100000000 0 0 0 0 0 0 (v h 90) (s 1 1 1))")},
+      {"counter negative", Show(kBall + "((l 1) 0 0x1 0 0 0 0 0 0 (c 0 -1))")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -213,6 +222,44 @@ TEST(TextRecords, DamagedRecordsChangeNothing) {
     EXPECT_FALSE(state.serverValues.hasBallSpeedMax);
     EXPECT_EQ(state.serverValues.ballSpeedMax, 3);
     EXPECT_EQ(frame.cycle, 77);
+  }
+}
+
+// Every form of integer the fields take reads as its value: the short forms the server
+// writes and the longer ones a full conversion reads.
+TEST(TextRecords, IntegersInEveryFormTheyAreWritten) {
+  struct Row {
+    const char* name;
+    std::string cycle;
+    std::string state;
+    std::string kicks;
+    std::int32_t expectedCycle;
+    std::uint32_t expectedState;
+    std::uint32_t expectedKicks;
+  } rows[] = {
+      {"as the server writes them", "60", "0x40001", "12", 60, 0x40001, 12},
+      {"leading zeros", "0060", "0x00000001", "007", 60, 1, 7},
+      {"more digits than the short form takes", "0000000000000000000060", "0x0000000000000009",
+       "00000000000000000000012", 60, 9, 12},
+      {"capital hex", "1", "0X1F", "0", 1, 0x1f, 0},
+      {"state in decimal", "1", "9", "1", 1, 9, 1},
+      {"widest values", "2147483647", "0xffffffff", "4294967295", 2147483647, 0xffffffffu,
+       4294967295u},
+      {"minus zero", "-0", "0x1", "-0", 0, 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextMatchState state;
+    MatchFrame frame{};
+    FrameExtras extras{};
+    const std::string text = "(show " + row.cycle + " " + kBall + " ((l 1) 0 " + row.state +
+                             " 0 0 0 0 0 0 (c " + row.kicks + " 1))" + ")";
+    ASSERT_EQ(DecodeTextRecord(text, state, frame, extras), TextRecordKind::Show);
+    EXPECT_EQ(frame.cycle, row.expectedCycle);
+    EXPECT_EQ(static_cast<std::uint32_t>(frame.objects[1].modeFlags), row.expectedState);
+    EXPECT_EQ(extras.players[0].stateWord, row.expectedState);
+    EXPECT_EQ(extras.players[0].counters[0], row.expectedKicks);
+    EXPECT_EQ(extras.players[0].counters[1], 1u);
   }
 }
 
