@@ -15,8 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
-#include <QProgressDialog>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
@@ -41,17 +39,18 @@
 #include "ui/app_texts.h"
 #include "ui/command_rules.h"
 #include "ui/command_table.h"
-#include "ui/clip_export.h"
+#include "ui/clip_export_command.h"
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/dropped_paths.h"
-#include "ui/export_clip_dlg.h"
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
 #include "ui/native_path.h"
 #include "ui/net_toolbar.h"
 #include "ui/position_bar.h"
+#include "ui/recording_reports.h"
 #include "ui/referee_commands.h"
+#include "ui/source_reporter.h"
 #include "ui/view_picture.h"
 
 namespace {
@@ -83,27 +82,6 @@ bool IsTypingKey(const QKeySequence& key) {
   return !(code >= Qt::Key_F1 && code <= Qt::Key_F35);
 }
 
-// Names the file a recording was saved to, or why it was not, in the debug output and the
-// status bar.
-QString ReportRecording(const std::string& path, const std::string& error, CDebugWnd& debug,
-                        QLabel* pane) {
-  const QString text =
-      error.empty() ? QStringLiteral("Recording saved: %1").arg(QFile::decodeName(path.c_str()))
-                    : QStringLiteral("Recording not saved: %1").arg(QString::fromStdString(error));
-  debug.Print(text.toUtf8().constData());
-  if (pane != nullptr) pane->setText(text);
-  return text;
-}
-
-// Reports a received recording the store saved on its own, once per save; returns the saves
-// reported so far.
-int ReportSavedRecording(CMatchStore& store, CDebugWnd& debug, QLabel* pane, int reported) {
-  const CMatchStore::SavedRecording saved = store.GetSavedRecording();
-  if (saved.count == reported) return reported;
-  ReportRecording(saved.path, saved.error, debug, pane);
-  return saved.count;
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
@@ -116,7 +94,10 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
                                                   this)),
       m_sourceTimers([store = context.store] { return store->GetLinkState(); },
                      [this] { return m_playback->IsStalled(); }),
-      m_referee(*context.store) {
+      m_referee(*context.store),
+      m_recordings(*context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); }),
+      m_sourceReporter(*context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); }),
+      m_clipExport(*context.store, this) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
@@ -129,9 +110,8 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
   connect(&m_updateTimer, &QTimer::timeout, this, [this] {
     m_moments->Update();
     UpdateCommands();
-    CheckLoadedLog();
-    ReportRejectedFrames();
-    m_reportedSaves = ReportSavedRecording(*m_context.store, *m_debugWnd, m_panes[0], m_reportedSaves);
+    m_sourceReporter.Poll();
+    m_recordings.ReportAutomaticSaves();
   });
 }
 
@@ -328,7 +308,7 @@ CommandFacts CMainFrame::Facts() {
   facts.playMode = m_playback->Mode();
   facts.speed = m_playback->Speed();
   facts.framesHeld = store.GetFrameCount() > 0 && !store.IsLoading();
-  facts.clipExportable = CanExportClip();
+  facts.clipExportable = m_clipExport.CanRun();
   facts.pictureSavable = CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());
   facts.debugShown = m_debugWnd->isVisible();
   facts.statisticsShown = m_moments->StatisticsWnd()->isVisible();
@@ -442,17 +422,8 @@ void CMainFrame::SaveRecording() {
       QStringLiteral("Game logs (*.rcg.gz *.rcg)"));
   if (path.isEmpty()) return;
   QString why;
-  if (!SaveRecording(QFile::encodeName(path), why))
+  if (!m_recordings.Save(QFile::encodeName(path), why))
     QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
-}
-
-bool CMainFrame::SaveRecording(const QByteArray& path, QString& why) {
-  const std::string file = path.toStdString();
-  const LogWriteResult result = m_context.store->SaveFrames(file);
-  const QString text = ReportRecording(file, result.ok ? std::string() : result.error, *m_debugWnd,
-                                       m_panes[0]);
-  if (!result.ok) why = text;
-  return result.ok;
 }
 
 void CMainFrame::SavePicture() {
@@ -465,53 +436,7 @@ void CMainFrame::SavePicture() {
     QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
 }
 
-// A log file is open and fully read, no clip is being made, and the renderer is installed.
-bool CMainFrame::CanExportClip() const {
-  return m_context.store->GetLinkState() == LinkLogReady &&
-         m_context.store->GetSourceMode() == SourceLogFile && !m_context.store->IsLoading() &&
-         !m_logPath.isEmpty() && m_context.store->GetFrameCount() > 0 &&
-         !(m_clipExport && m_clipExport->IsRunning()) && !RenderProgramPath().isEmpty();
-}
-
-void CMainFrame::ExportClip() {
-  MatchFrame first{}, last{};
-  if (!m_context.store->CopyFrame(0, first) || !m_context.store->CopyLastFrame(last)) return;
-  const int current = std::clamp(m_playback->Frame().cycle, first.cycle, last.cycle);
-  CExportClipDlg range(current, first.cycle, last.cycle, this);
-  if (range.exec() != QDialog::Accepted) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Clip"),
-                                                    QStringLiteral("clip.mp4"),
-                                                    QStringLiteral("MP4 videos (*.mp4)"));
-  if (path.isEmpty()) return;
-  ClipRequest request;
-  request.logPath = QFile::decodeName(m_logPath);
-  request.outputPath = path;
-  request.fromCycle = range.Range().from;
-  request.toCycle = range.Range().to;
-  StartClipExport(request);
-}
-
-void CMainFrame::StartClipExport(const ClipRequest& request) {
-  m_clipExport = std::make_unique<CClipExport>(RenderProgramPath());
-  QPointer<QProgressDialog> progress = new QProgressDialog(QStringLiteral("Rendering %1...").arg(request.outputPath),
-                                       QStringLiteral("Cancel"), 0, 100, this);
-  progress->setWindowTitle(QStringLiteral("Export Clip"));
-  progress->setAttribute(Qt::WA_DeleteOnClose);
-  progress->setMinimumDuration(0);
-  progress->setAutoClose(false);
-  progress->setAutoReset(false);
-  progress->setValue(0);
-  connect(m_clipExport.get(), &CClipExport::Progress, progress.data(), &QProgressDialog::setValue);
-  connect(progress.data(), &QProgressDialog::canceled, m_clipExport.get(), &CClipExport::Cancel);
-  connect(m_clipExport.get(), &CClipExport::Finished, this,
-          [this, progress](bool ok, bool cancelled, const QString& message) {
-            if (progress) progress->close();
-            if (!ok && !cancelled)
-              QMessageBox::warning(this, QString::fromLatin1(kAppTitle), message);
-            emit ClipExportFinished(ok);
-          });
-  m_clipExport->Start(request);
-}
+void CMainFrame::ExportClip() { m_clipExport.Run(m_playback->Frame().cycle); }
 
 void CMainFrame::OpenFile() {
   QFileDialog dialog(this, QStringLiteral("Open"));
@@ -544,8 +469,8 @@ void CMainFrame::OpenLogFile(const QByteArray& path) {
   m_playback->OpenLog(path.constData());
   m_moments->Restart(false, path.constData());
   setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), QFile::decodeName(path)));
-  m_logPath = path;
-  m_checkedLog = path;
+  m_clipExport.LogOpened(path);
+  m_sourceReporter.LogOpened(path);
 }
 
 void CMainFrame::ReportOpenFailures(const std::vector<PlayListFailure>& failures) {
@@ -568,31 +493,6 @@ void CMainFrame::ReportOpenFailures(const std::vector<PlayListFailure>& failures
   m_openFailureBox->setText(QStringLiteral("These files cannot be shown:"));
   m_openFailureBox->setInformativeText(shown + lines.join(QLatin1Char('\n')));
   m_openFailureBox->show();
-}
-
-void CMainFrame::CheckLoadedLog() {
-  if (m_checkedLog.isEmpty() || m_context.store->IsLoading()) return;
-  if (m_context.store->GetSourceMode() == SourceLogFile && m_context.store->GetFrameCount() == 0) {
-    std::fprintf(stderr, "corvane: no match frames in %s\n", m_checkedLog.constData());
-  }
-  if (m_context.store->GetLoadResult() == LoadFrameLimit) {
-    // The log holds more than the store keeps: say that the rest is missing.
-    const QString notice = QStringLiteral("%1: %2, %3 frames kept")
-                               .arg(QFile::decodeName(m_checkedLog), QString::fromLatin1(LoadResultText(LoadFrameLimit)))
-                               .arg(m_context.store->GetFrameCount());
-    m_debugWnd->Print(notice.toUtf8().constData());
-    if (m_panes[0] != nullptr) m_panes[0]->setText(QString::fromLatin1(LoadResultText(LoadFrameLimit)));
-  }
-  m_checkedLog.clear();
-}
-
-void CMainFrame::ReportRejectedFrames() {
-  const std::uint64_t rejected = m_context.store->GetRejectedCount();
-  if (rejected > m_reportedRejected) {
-    DebugPrint(*m_debugWnd, "Frames dropped for values no server sends: %llu",
-               static_cast<unsigned long long>(rejected));
-  }
-  m_reportedRejected = rejected;
 }
 
 void CMainFrame::ToggleDebug() {
@@ -643,8 +543,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // Receiving stops before any window goes away; what was received and is not on disk yet
   // is saved and said before the debug output closes.
   m_context.store->Disconnect();
-  m_context.store->SaveReceivedRecording();
-  m_reportedSaves = ReportSavedRecording(*m_context.store, *m_debugWnd, m_panes[0], m_reportedSaves);
+  m_recordings.SaveReceived();
   event->accept();
   if (m_viewRelay.Window() != nullptr) m_viewRelay.Window()->hide();
   m_debugWnd->hide();
@@ -660,6 +559,10 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   const QStringList paths = DroppedPaths(event->mimeData());
   event->acceptProposedAction();
   StartPlayList(paths);
+}
+
+void CMainFrame::SetFirstPane(const QString& text) {
+  if (m_panes[0] != nullptr) m_panes[0]->setText(text);
 }
 
 bool CMainFrame::event(QEvent* event) {

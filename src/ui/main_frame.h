@@ -20,16 +20,17 @@
 
 #include "ui/app_context.h"
 #include "ui/command_ids.h"
+#include "ui/clip_export_command.h"
 #include "ui/command_rules.h"
 #include "ui/play_list.h"
+#include "ui/recording_reports.h"
 #include "ui/referee_commands.h"
 #include "ui/source_timers.h"
+#include "ui/source_reporter.h"
 #include "ui/view_window_relay.h"
 
-class CClipExport;
 class CDebugWnd;
 class CMomentCommands;
-struct ClipRequest;
 class CNetToolBar;
 class CPlayback;
 class CPositionBar;
@@ -63,10 +64,6 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void StartPlayList(const QList<QByteArray>& paths);
   // Watches a live match of the server (a reconnect does this too: no timer changes).
   void ConnectServer(const ServerAddress& server);
-  // Writes the frames held (received or loaded) as a gzip version-3 game log at path (any
-  // bytes), as File > Save Recording... does after asking where; the outcome goes to the debug
-  // output and the status bar. False with the reason when nothing was written.
-  bool SaveRecording(const QByteArray& path, QString& why);
   // The main window 50 pixels below the top of the screen, centred, and the 3D view
   // directly below it; again once both are shown, when their frames are known.
   void PlaceWindows();
@@ -91,18 +88,13 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   // The message box that reports files which cannot be shown (null before the first).
   QMessageBox* OpenFailureBox() const { return m_openFailureBox; }
   QString PaneText(int pane) const;
-  // Renders a clip in the background with a progress dialog (File > Export Clip after its
-  // dialogs).
-  void StartClipExport(const ClipRequest& request);
-  CClipExport* ClipExport() const { return m_clipExport.get(); }
+  CRecordingReports& Recordings() { return m_recordings; }
   // The 3D view's context menu as it would open now.
   std::unique_ptr<QMenu> MakeContextMenu();
 
  signals:
   // The close request was carried out: the source is ended, the windows may go.
   void Closed();
-  // An Export Clip render ended: ok when the clip is in place.
-  void ClipExportFinished(bool ok);
 
  protected:
   bool event(QEvent* event) override;
@@ -118,7 +110,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void MakeStatusBar();
   void PlacePositionBar();
   CommandFacts Facts();
-  bool CanExportClip() const;
+  // The status bar's first pane: prompts and what the source reports.
+  void SetFirstPane(const QString& text);
   // What the commands run (ICommandTarget).
   void RunPlayback(PlaybackCommand command) override;
   void SetSpeed(PlaySpeed speed) override;
@@ -140,7 +133,6 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void SavePicture() override;
   void SaveRecording() override;
   void ExportClip() override;
-  void CheckLoadedLog();
   // Opens the file picked from the play list and reports those found unshowable; false when
   // none was picked.
   bool OpenPick(const PlayListPick& pick);
@@ -148,8 +140,6 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void ReportOpenFailures(const std::vector<PlayListFailure>& failures);
   // A connection made by the user: the play list gives way, the reconnect timer runs.
   void Connect(const ServerAddress& server);
-  // Says in the debug output how many frames of the source held values no server sends.
-  void ReportRejectedFrames();
   bool HandleMnemonicClash(QEvent* event);
 
   AppContext m_context;
@@ -166,13 +156,11 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CPlayList m_playList;
   CSourceTimers m_sourceTimers;
   CRefereeCommands m_referee;
+  CRecordingReports m_recordings;
+  CSourceReporter m_sourceReporter;
+  CClipExportCommand m_clipExport;
   QLabel* m_momentPane = nullptr;
   QHash<int, QAction*> m_actions;
   QTimer m_playbackTimer;
   QTimer m_updateTimer;
-  QByteArray m_checkedLog;  // a log whose loader has not finished yet
-  QByteArray m_logPath;     // the log file last opened
-  std::unique_ptr<CClipExport> m_clipExport;  // the clip being made, or the last one
-  std::uint64_t m_reportedRejected = 0;
-  int m_reportedSaves = 0;  // automatic saves of received recordings said so far
 };

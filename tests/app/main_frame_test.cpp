@@ -637,7 +637,7 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   ASSERT_TRUE(dir.isValid());
   const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("saved.rcg.gz")));
   QString why;
-  ASSERT_TRUE(Frame().SaveRecording(path, why)) << why.toStdString();
+  ASSERT_TRUE(Frame().Recordings().Save(path, why)) << why.toStdString();
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Recording saved: ") + QFile::decodeName(path));
 
   CMatchStore saved;
@@ -658,7 +658,7 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   EXPECT_STREQ(readTeams.rightTeam, heldTeams.rightTeam);
 
   const QByteArray nowhere = QFile::encodeName(dir.filePath(QStringLiteral("no/such/folder/x.rcg.gz")));
-  EXPECT_FALSE(Frame().SaveRecording(nowhere, why));
+  EXPECT_FALSE(Frame().Recordings().Save(nowhere, why));
   EXPECT_TRUE(why.startsWith(QStringLiteral("Recording not saved: "))) << why.toStdString();
   EXPECT_FALSE(QFile::exists(QFile::decodeName(nowhere)));
 }

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "scratch_folder.h"
+#include "sources/match_store.h"
+#include "ui/clip_export_command.h"
 
 namespace {
 
@@ -119,6 +121,20 @@ TEST(ClipExportTest, CancelLeavesNoFile) {
   EXPECT_FALSE(QFile::exists(request.outputPath));
   const QStringList left = QDir(TempPath("")).entryList({QStringLiteral("cancelled.mp4*")});
   EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+// Export Clip runs only on a log file read whole, beside an installed renderer.
+TEST(ClipExportCommand, RunsOnlyOnALogFileReadWhole) {
+  ASSERT_FALSE(RenderProgramPath().isEmpty()) << "corvane-render is built beside the tests";
+  CMatchStore store("no-such-teams.conf");
+  CClipExportCommand command(store, nullptr);
+  EXPECT_FALSE(command.CanRun()) << "no log";
+  ASSERT_TRUE(store.ReadLog(CORVANE_TEST_DATA "/head-200-v3.rcg"));
+  EXPECT_FALSE(command.CanRun()) << "no log opened through the window";
+  command.LogOpened(CORVANE_TEST_DATA "/head-200-v3.rcg");
+  EXPECT_TRUE(command.CanRun());
+  store.Disconnect();
+  EXPECT_FALSE(command.CanRun()) << "the log closed";
 }
 
 }  // namespace

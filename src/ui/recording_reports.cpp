@@ -1,0 +1,40 @@
+#include "ui/recording_reports.h"
+
+#include <QFile>
+
+#include <utility>
+
+#include "present/debug_output.h"
+#include "sources/match_store.h"
+
+CRecordingReports::CRecordingReports(CMatchStore& store, IDebugOutput& debug, StatusText status)
+    : m_store(store), m_debug(debug), m_status(std::move(status)) {}
+
+bool CRecordingReports::Save(const QByteArray& path, QString& why) {
+  const std::string file = path.toStdString();
+  const LogWriteResult result = m_store.SaveFrames(file);
+  const QString text = Report(file, result.ok ? std::string() : result.error);
+  if (!result.ok) why = text;
+  return result.ok;
+}
+
+void CRecordingReports::SaveReceived() {
+  m_store.SaveReceivedRecording();
+  ReportAutomaticSaves();
+}
+
+void CRecordingReports::ReportAutomaticSaves() {
+  const CMatchStore::SavedRecording saved = m_store.GetSavedRecording();
+  if (saved.count == m_reportedSaves) return;
+  Report(saved.path, saved.error);
+  m_reportedSaves = saved.count;
+}
+
+QString CRecordingReports::Report(const std::string& path, const std::string& error) {
+  const QString text =
+      error.empty() ? QStringLiteral("Recording saved: %1").arg(QFile::decodeName(path.c_str()))
+                    : QStringLiteral("Recording not saved: %1").arg(QString::fromStdString(error));
+  m_debug.Print(text.toUtf8().constData());
+  if (m_status) m_status(text);
+  return text;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Recordings written and said: File > Save Recording's save of the frames held, the save of
+// what was received when the program ends, and the saves the store makes on its own, each
+// said once. Every outcome goes to the debug output and the status pane ("Recording saved:
+// PATH", "Recording not saved: WHY"). GUI thread only; the store and the output outlive it.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class CMatchStore;
+class IDebugOutput;
+
+class CRecordingReports {
+ public:
+  using StatusText = std::function<void(const QString& text)>;
+  CRecordingReports(CMatchStore& store, IDebugOutput& debug, StatusText status);
+
+  // Writes the frames held (received or loaded) at path (any bytes) as a gzip version-3 game
+  // log. False with the text said when nothing was written.
+  bool Save(const QByteArray& path, QString& why);
+  // At the end of the program, after the link stopped: what was received and is not on disk
+  // yet is saved, and said.
+  void SaveReceived();
+  // Says the saves the store made on its own since the last call.
+  void ReportAutomaticSaves();
+
+ private:
+  QString Report(const std::string& path, const std::string& error);
+
+  CMatchStore& m_store;
+  IDebugOutput& m_debug;
+  StatusText m_status;
+  int m_reportedSaves = 0;
+};

@@ -1,0 +1,104 @@
+// What the window says about its source and its recordings, without a window: the notices
+// of the regular update and the outcome of saving a recording, in the debug output and the
+// status pane.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+#include "match/match_frame.h"
+#include "present/debug_output.h"
+#include "scratch_folder.h"
+#include "sources/match_store.h"
+#include "ui/recording_reports.h"
+#include "ui/source_reporter.h"
+
+namespace {
+
+class CTextsSaid final : public IDebugOutput {
+ public:
+  void Print(const char* text) override { lines << QString::fromUtf8(text); }
+  QStringList lines;
+};
+
+struct Said {
+  CTextsSaid debug;
+  QStringList status;
+  std::function<void(const QString&)> Status() {
+    return [this](const QString& text) { status << text; };
+  }
+};
+
+const char* const kLog = CORVANE_TEST_DATA "/head-200-v3.rcg";
+
+TEST(SourceReporter, SaysOnceThatALogWasCutAtTheFrameLimit) {
+  CMatchStore store("no-such-teams.conf", {}, {}, 50);
+  Said said;
+  CSourceReporter reporter(store, said.debug, said.Status());
+  ASSERT_TRUE(store.ReadLog(kLog));
+  reporter.LogOpened(kLog);
+  reporter.Poll();
+  reporter.Poll();
+  EXPECT_EQ(said.debug.lines, QStringList{QString::fromLatin1(kLog) + QStringLiteral(": stopped at the frame limit, 50 frames kept")});
+  EXPECT_EQ(said.status, QStringList{QStringLiteral("stopped at the frame limit")});
+}
+
+TEST(SourceReporter, SaysNothingOfALogReadWhole) {
+  CMatchStore store("no-such-teams.conf");
+  Said said;
+  CSourceReporter reporter(store, said.debug, said.Status());
+  ASSERT_TRUE(store.ReadLog(kLog));
+  reporter.LogOpened(kLog);
+  reporter.Poll();
+  EXPECT_TRUE(said.debug.lines.isEmpty()) << said.debug.lines.join('\n').toStdString();
+  EXPECT_TRUE(said.status.isEmpty());
+}
+
+TEST(SourceReporter, CountsFramesWithValuesNoServerSendsWhenTheyGrow) {
+  CMatchStore store("no-such-teams.conf");
+  Said said;
+  CSourceReporter reporter(store, said.debug, said.Status());
+  MatchFrame impossible{};
+  impossible.matchMode = 60;  // outside the server's play modes
+  store.OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
+  store.OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
+  reporter.Poll();
+  reporter.Poll();
+  store.OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
+  reporter.Poll();
+  EXPECT_EQ(said.debug.lines, (QStringList{QStringLiteral("Frames dropped for values no server sends: 2"),
+                                           QStringLiteral("Frames dropped for values no server sends: 3")}));
+  EXPECT_EQ(store.GetFrameCount(), 0);
+}
+
+TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
+  CMatchStore store("no-such-teams.conf");
+  ASSERT_TRUE(store.ReadLog(kLog));
+  Said said;
+  CRecordingReports recordings(store, said.debug, said.Status());
+  CScratchFolder folder;
+  const QByteArray path = QFile::encodeName(QString::fromStdString(folder.File("saved.rcg.gz")));
+  QString why;
+  ASSERT_TRUE(recordings.Save(path, why)) << why.toStdString();
+  const QString saved = QStringLiteral("Recording saved: ") + QFile::decodeName(path);
+  EXPECT_EQ(said.debug.lines, QStringList{saved});
+  EXPECT_EQ(said.status, QStringList{saved});
+  CMatchStore reread("no-such-teams.conf");
+  ASSERT_TRUE(reread.ReadLog(path.constData()));
+  EXPECT_EQ(reread.GetFrameCount(), store.GetFrameCount());
+
+  const QByteArray nowhere = QFile::encodeName(QString::fromStdString(folder.File("no/such/folder/x.rcg.gz")));
+  EXPECT_FALSE(recordings.Save(nowhere, why));
+  EXPECT_TRUE(why.startsWith(QStringLiteral("Recording not saved: "))) << why.toStdString();
+  EXPECT_EQ(said.status.value(1), why);
+  // Loaded frames are on disk already: the end of the program saves nothing and says nothing.
+  recordings.SaveReceived();
+  recordings.ReportAutomaticSaves();
+  EXPECT_EQ(said.debug.lines.size(), 2);
+}
+
+}  // namespace
