@@ -10,6 +10,7 @@
 #include "present/moment_jumps.h"
 #include "present/playback.h"
 #include "sources/match_store.h"
+#include "sources/monitor_protocol.h"
 #include "ui/command_ids.h"
 
 // What the rules read, gathered by the main window before it asks them.
@@ -41,7 +42,7 @@ class ICommandTarget {
   virtual void Disconnect() = 0;
   virtual void Exit() = 0;
   virtual void KickOff() = 0;
-  virtual void Foul(int side) = 0;  // -1 left, +1 right
+  virtual void FreeKick(RefereeKick side) = 0;
   virtual void DropBall() = 0;
   virtual void ToggleDebug() = 0;
   virtual void ShowAbout() = 0;

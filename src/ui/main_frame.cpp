@@ -404,7 +404,7 @@ void CMainFrame::Connect(const ServerAddress& server) {
 void CMainFrame::Disconnect() { m_playback->Disconnect(); }
 
 void CMainFrame::KickOff() { m_referee.KickOff(); }
-void CMainFrame::Foul(int side) { m_referee.Foul(side); }
+void CMainFrame::FreeKick(RefereeKick side) { m_referee.FreeKick(side); }
 
 void CMainFrame::SaveRecording() {
   TeamSnapshot teams{};

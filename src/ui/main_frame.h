@@ -125,7 +125,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void Disconnect() override;
   void Exit() override;
   void KickOff() override;
-  void Foul(int side) override;
+  void FreeKick(RefereeKick side) override;
   void DropBall() override;
   void ToggleDebug() override;
   void ShowAbout() override;

@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string FoulText(std::int32_t x16, std::int32_t y16, int side) {
-  return RefereeKickCommand(x16, y16, static_cast<RefereeKick>(side));
-}
-
 // Kept inside the 32-bit range.
 std::int32_t Negated(std::int32_t value) {
   return value == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
@@ -23,15 +19,17 @@ std::int32_t Negated(std::int32_t value) {
 
 std::string KickOffText() { return kKickOffCommand; }
 
-std::string FreeKickText(const MatchFrame& newest, int side) {
-  return FoulText(ToSixteenths(newest.objects[0].x), ToSixteenths(newest.objects[0].y), side);
+std::string FreeKickText(const MatchFrame& newest, RefereeKick side) {
+  return RefereeKickCommand(ToSixteenths(newest.objects[0].x), ToSixteenths(newest.objects[0].y), side);
 }
 
-std::string DropBallText(std::int32_t x16, std::int32_t y16) { return FoulText(x16, Negated(y16), 0); }
+std::string DropBallText(std::int32_t x16, std::int32_t y16) {
+  return RefereeKickCommand(x16, Negated(y16), RefereeKick::DropBall);
+}
 
 void CRefereeCommands::KickOff() { m_store.SendCommand(KickOffText().c_str()); }
 
-void CRefereeCommands::Foul(int side) {
+void CRefereeCommands::FreeKick(RefereeKick side) {
   MatchFrame newest{};
   if (!m_store.CopyLastFrame(newest)) newest = MatchFrame{};
   m_store.SendCommand(FreeKickText(newest, side).c_str());

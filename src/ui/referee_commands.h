@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "sources/monitor_protocol.h"
+
 class CMatchStore;
 struct MatchFrame;
 
 // The texts as the server reads them; positions in sixteenths of a metre, the server's y.
 std::string KickOffText();
-std::string FreeKickText(const MatchFrame& newest, int side);  // side -1 left, +1 right
+std::string FreeKickText(const MatchFrame& newest, RefereeKick side);
 // x16, y16 as the view gives them: its y axis points the other way of the server's.
 std::string DropBallText(std::int32_t x16, std::int32_t y16);
 
@@ -22,7 +24,7 @@ class CRefereeCommands {
   explicit CRefereeCommands(CMatchStore& store) : m_store(store) {}
 
   void KickOff();
-  void Foul(int side);
+  void FreeKick(RefereeKick side);
   void DropBallAt(std::int32_t x16, std::int32_t y16);
 
  private:

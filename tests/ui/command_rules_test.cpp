@@ -33,7 +33,7 @@ class CRecordingTarget final : public ICommandTarget {
   void Disconnect() override { calls.push_back("disconnect"); }
   void Exit() override { calls.push_back("exit"); }
   void KickOff() override { calls.push_back("kick off"); }
-  void Foul(int side) override { calls.push_back("foul " + std::to_string(side)); }
+  void FreeKick(RefereeKick side) override { calls.push_back("free kick " + std::to_string(static_cast<int>(side))); }
   void DropBall() override { calls.push_back("drop ball"); }
   void ToggleDebug() override { calls.push_back("debug"); }
   void ShowAbout() override { calls.push_back("about"); }
@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunRow{"ConnectButton", CmdConnect, PlayStopped, PlaySpeed::Normal, {"connect toolbar"}},
         RunRow{"ConnectKey", CmdConnectServer, PlayStopped, PlaySpeed::Normal, {"connect toolbar"}},
         RunRow{"ConnectDialog", CmdConnectDialog, PlayStopped, PlaySpeed::Normal, {"connect dialog"}},
-        RunRow{"FoulLeft", CmdFoulLeft, PlayStopped, PlaySpeed::Normal, {"foul -1"}},
-        RunRow{"FoulRight", CmdFoulRight, PlayStopped, PlaySpeed::Normal, {"foul 1"}},
+        RunRow{"FoulLeft", CmdFoulLeft, PlayStopped, PlaySpeed::Normal, {"free kick -1"}},
+        RunRow{"FoulRight", CmdFoulRight, PlayStopped, PlaySpeed::Normal, {"free kick 1"}},
         RunRow{"DropBall", CmdDropBall, PlayStopped, PlaySpeed::Normal, {"drop ball"}},
         RunRow{"ControlWindow", CmdControlWindow, PlayStopped, PlaySpeed::Normal, {"control window"}}),
     [](const testing::TestParamInfo<RunRow>& info) { return std::string(info.param.name); });

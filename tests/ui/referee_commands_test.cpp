@@ -14,7 +14,7 @@ namespace {
 struct FreeKickRow {
   const char* name;
   double x, y;
-  int side;
+  RefereeKick side;
   const char* text;
 };
 
@@ -31,10 +31,10 @@ TEST_P(FreeKick, IsGivenWhereTheBallIsInTheNewestFrame) {
 // Sixteenths of a metre, cut toward zero; the server's y as the frame holds it.
 INSTANTIATE_TEST_SUITE_P(
     Balls, FreeKick,
-    testing::Values(FreeKickRow{"LeftAtTheCentre", 0.0, 0.0, -1, "(dispfoul 0 0 -1)"},
-                    FreeKickRow{"RightInTheUpperHalf", 10.57, -3.2, 1, "(dispfoul 169 -51 1)"},
-                    FreeKickRow{"CutTowardZero", -0.07, 0.05, -1, "(dispfoul -1 0 -1)"},
-                    FreeKickRow{"FarOutsideKeptInRange", 1e12, -1e12, 1, "(dispfoul 2147483647 -2147483648 1)"}),
+    testing::Values(FreeKickRow{"LeftAtTheCentre", 0.0, 0.0, RefereeKick::Left, "(dispfoul 0 0 -1)"},
+                    FreeKickRow{"RightInTheUpperHalf", 10.57, -3.2, RefereeKick::Right, "(dispfoul 169 -51 1)"},
+                    FreeKickRow{"CutTowardZero", -0.07, 0.05, RefereeKick::Left, "(dispfoul -1 0 -1)"},
+                    FreeKickRow{"FarOutsideKeptInRange", 1e12, -1e12, RefereeKick::Right, "(dispfoul 2147483647 -2147483648 1)"}),
     [](const testing::TestParamInfo<FreeKickRow>& info) { return std::string(info.param.name); });
 
 TEST(RefereeTexts, KickOffAndADroppedBallAtThePickedPoint) {
