@@ -1,5 +1,6 @@
 #include "commentary/event_extractor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/frame_source.h"
@@ -7,18 +8,22 @@
 
 namespace {
 
+constexpr std::int32_t kModeFoulChargeLeft = 24;  // the referee charges the left team with a foul
+constexpr std::int32_t kModeFoulChargeRight = 25;
 constexpr double kPlayerSize = 0.3;
 constexpr double kBallSize = 0.085;
 constexpr double kLargestMarginDelta = 0.1;  // the most a player type adds to the margin
 constexpr std::int32_t kFirstFoulMode = 24;  // fouls, back passes, faults, indirect free kicks
+constexpr std::int32_t kIndirectFreeKickLeft = 38;
+constexpr std::int32_t kIndirectFreeKickRight = 39;
+constexpr std::int32_t kFirstPenaltyMode = 40;
+constexpr std::int32_t kFirstIllegalDefenceMode = 50;
 constexpr std::int32_t kTouchBits = kStateKick | kStateCatch | kStateTackle;
 
 // A run of touches shorter than this is the ball kept close, not a dribble.
 constexpr double kMinDribbleLength = 3.0;
 // Shots wide of the post by up to this much still count as shots (off target).
 constexpr double kNearPost = 2.0;
-// A kick at a goal further than this is no shot, whatever its line.
-constexpr double kMaxShotDistance = 40.0;
 // A lost ball sent this far from the own third is a clearance.
 constexpr double kClearanceLength = 20.0;
 constexpr double kDefensiveThird = 35.0;
@@ -32,30 +37,53 @@ double Distance(double ax, double ay, double bx, double by) { return std::hypot(
 int IndexOf(int side, int unum) { return side < 0 ? unum : unum + kPlayersPerTeam; }
 
 // Modes in which the ball is out of play and the next kick starts play again: a ball that
-// left the pitch, a goal, an offside, a drop ball, the end of a half. Fouls and the free
-// kicks that follow them leave the ball with the side it was going to, so a pass goes on.
+// left the pitch, a goal, an offside, a drop ball, a kick-off (half time included). Fouls
+// and the free kicks that follow them leave the ball with the side that is given the kick.
 bool BallOutOfPlay(std::int32_t mode) {
   switch (mode) {
     case ModePlayOn:
     case ModeFreeKickLeft:
     case ModeFreeKickRight:
-    case ModeKickOffLeft:
-    case ModeKickOffRight:
       return false;
     default:
       return mode < kFirstFoulMode;
   }
 }
 
+// The side a free kick (of any kind) goes to; 0 for other modes. Modes from the fouls on
+// come in pairs, left then right; a foul charged to one side gives the kick to the other.
+int FreeKickSide(std::int32_t mode) {
+  if (mode == ModeFreeKickLeft) return -1;
+  if (mode == ModeFreeKickRight) return +1;
+  if (mode < kFirstFoulMode || (mode >= kFirstPenaltyMode && mode < kFirstIllegalDefenceMode)) return 0;
+  const bool leftNamed = (mode - kFirstFoulMode) % 2 == 0;
+  const bool namesKicker = mode == kIndirectFreeKickLeft || mode == kIndirectFreeKickRight;
+  return leftNamed == namesKicker ? -1 : +1;
+}
+
+bool Succeeded(std::int32_t state, std::int32_t done, std::int32_t fault) {
+  return (state & done) != 0 && (state & fault) == 0;
+}
+
 BallTouch MakeTouch(const MatchFrame& before, const MatchFrame& after, int index, TouchKind kind) {
-  return BallTouch{before.cycle,
-                   static_cast<std::int8_t>(SideOfIndex(index)),
-                   static_cast<std::int8_t>(UniformOfIndex(index)),
-                   kind,
-                   before.objects[0].x,
-                   before.objects[0].y,
-                   after.objects[0].x,
-                   after.objects[0].y};
+  BallTouch t{before.cycle,
+              static_cast<std::int8_t>(SideOfIndex(index)),
+              static_cast<std::int8_t>(UniformOfIndex(index)),
+              kind,
+              before.objects[0].x,
+              before.objects[0].y,
+              after.objects[0].x,
+              after.objects[0].y};
+  if (kind == TouchKind::Tackle) {
+    // The referee calls the foul in the step of the tackle, and shows the card with it.
+    const std::int32_t charged = t.side < 0 ? kModeFoulChargeLeft : kModeFoulChargeRight;
+    t.foul = after.matchMode == charged && before.matchMode != charged;
+    const std::int32_t was = before.objects[index].modeFlags;
+    const std::int32_t now = after.objects[index].modeFlags;
+    if ((now & kStateRedCard) && !(was & kStateRedCard)) t.card = Card::Red;
+    else if ((now & kStateYellowCard) && !(was & kStateYellowCard)) t.card = Card::Yellow;
+  }
+  return t;
 }
 
 }  // namespace
@@ -90,10 +118,11 @@ void CEventExtractor::Reset() {
   m_havePrevious = false;
   m_haveBeforePrevious = false;
   m_repeatedCycle = false;
+  m_previousStartsCycle = false;
   m_run = Run{};
   m_shot = OpenShot{};
   m_lastShot = kNoShot;
-  m_haveDuel = false;
+  m_afterDuel = false;
   m_touches.clear();
   m_events.clear();
 }
@@ -114,27 +143,26 @@ void CEventExtractor::AddFrame(const MatchFrame& frame) {
     m_previous = frame;
     m_havePrevious = true;
     m_repeatedCycle = false;
+    m_previousStartsCycle = true;
     return;
   }
-  if (frame.cycle == m_previous.cycle) {
+  // Every frame is one step of the server, a stoppage's frames too (their cycle stands
+  // still): what the players did shows in the frame after the step that carried it out.
+  const bool sameCycle = frame.cycle == m_previous.cycle;
+  if (sameCycle || frame.cycle == m_previous.cycle + 1) Step(m_previous, frame, m_previousStartsCycle);
+  if (frame.matchMode != m_previous.matchMode) OnModeChange(frame);
+  if (sameCycle) {
     // The referee stops play and moves the ball within one cycle; the ball's motion starts
     // afresh after it.
-    if (frame.matchMode != m_previous.matchMode && BallOutOfPlay(frame.matchMode)) OnStoppage(frame);
-    m_previous = frame;
     m_repeatedCycle = true;
     m_haveBeforePrevious = false;
-    return;
-  }
-  if (frame.cycle == m_previous.cycle + 1) {
-    Step(m_previous, frame);
   } else {
-    m_haveBeforePrevious = false;  // a gap (half time): no motion across it
+    m_beforePrevious = m_previous;
+    m_haveBeforePrevious = !m_repeatedCycle && frame.cycle == m_previous.cycle + 1;
+    m_repeatedCycle = false;
   }
-  if (frame.matchMode != m_previous.matchMode && BallOutOfPlay(frame.matchMode)) OnStoppage(frame);
-  m_beforePrevious = m_previous;
-  m_haveBeforePrevious = !m_repeatedCycle && frame.cycle == m_previous.cycle + 1;
+  m_previousStartsCycle = !sameCycle;
   m_previous = frame;
-  m_repeatedCycle = false;
 }
 
 void CEventExtractor::Finish() {
@@ -143,13 +171,29 @@ void CEventExtractor::Finish() {
   m_run = Run{};
 }
 
-void CEventExtractor::Step(const MatchFrame& before, const MatchFrame& after) {
+void CEventExtractor::Step(const MatchFrame& before, const MatchFrame& after, bool firstStepOfCycle) {
   std::vector<BallTouch> found;
-  FindTouches(before, after, found);
+  FindTouches(before, after, firstStepOfCycle, found);
+  if (m_sources.commands == nullptr && found.size() > 1) OrderDuel(found);
   for (const BallTouch& t : found) {
     m_touches.push_back(t);
     OnTouch(t);
   }
+}
+
+// Without the commands the order of touches in one cycle is not known; the server's text
+// logs show kicks before tackles, and the player who had the ball kicking after his
+// opponents. The pass the duel ends is then not completed, and the duel leaves no pass.
+void CEventExtractor::OrderDuel(std::vector<BallTouch>& touches) const {
+  if (!m_run.open) return;
+  const Run& run = m_run;
+  auto rank = [&run](const BallTouch& t) {
+    const int tackle = t.kind == TouchKind::Tackle ? 10 : 0;
+    if (t.side == run.side && t.unum == run.unum) return tackle + 3;
+    return tackle + (t.side != run.side ? 1 : 2);
+  };
+  std::stable_sort(touches.begin(), touches.end(),
+                   [&rank](const BallTouch& a, const BallTouch& b) { return rank(a) < rank(b); });
 }
 
 bool CEventExtractor::CommandTookEffect(const PlayerCommand& command, const MatchFrame& before,
@@ -158,31 +202,43 @@ bool CEventExtractor::CommandTookEffect(const PlayerCommand& command, const Matc
   const ObjectState& player = before.objects[index];
   const ObjectState& next = after.objects[index];
   const ObjectState& ball = before.objects[0];
-  if (!InMatch(player) || (next.modeFlags & kStateFoulCharged)) return false;
+  if (!InMatch(player)) return false;
+  if (m_bitsSeen) {
+    // The server's own verdict on the command.
+    switch (command.kind) {
+      case PlayerCommandKind::Kick: return Succeeded(next.modeFlags, kStateKick, kStateKickFault);
+      case PlayerCommandKind::Tackle:
+        return Succeeded(next.modeFlags, kStateTackle, kStateTackleFault) && !(player.modeFlags & kStateTackle);
+      case PlayerCommandKind::Catch: return Succeeded(next.modeFlags, kStateCatch, kStateCatchFault);
+    }
+    return false;
+  }
+  // In a step of a stoppage only a tackle, the foul that stopped play, can have reached the
+  // ball; a player fouled did not.
+  if (after.cycle == before.cycle && command.kind != PlayerCommandKind::Tackle) return false;
+  // The state bit marks the player an intentional foul was committed against, whether the
+  // referee called it or not: he did not reach the ball in that cycle.
+  if (next.modeFlags & kStateFoulCharged) return false;
   const double distance = Distance(player.x, player.y, ball.x, ball.y);
-  const bool bits = m_bitsSeen;
   switch (command.kind) {
-    case PlayerCommandKind::Kick:
-      return bits ? (next.modeFlags & kStateKick) != 0 : distance <= m_physics.kickableArea;
-    case PlayerCommandKind::Tackle:
-      if (bits) return (next.modeFlags & kStateTackle) && !(player.modeFlags & kStateTackle);
-      return distance <= m_physics.tackleArea;
-    case PlayerCommandKind::Catch:
-      if (bits) return (next.modeFlags & kStateCatch) != 0;
-      return (player.modeFlags & kStateGoalie) && distance <= m_physics.catchableArea;
+    case PlayerCommandKind::Kick: return distance <= m_physics.kickableArea;
+    case PlayerCommandKind::Tackle: return distance <= m_physics.tackleArea;
+    case PlayerCommandKind::Catch: return (player.modeFlags & kStateGoalie) && distance <= m_physics.catchableArea;
   }
   return false;
 }
 
-void CEventExtractor::FindTouches(const MatchFrame& before, const MatchFrame& after,
+void CEventExtractor::FindTouches(const MatchFrame& before, const MatchFrame& after, bool firstStepOfCycle,
                                   std::vector<BallTouch>& out) {
-  // Commands sent in a cycle in which the referee stopped play do not reach the ball.
   if (m_sources.commands != nullptr) {
+    // The commands of a cycle are carried out in the step after its first frame, in the
+    // order the server received them.
+    if (!firstStepOfCycle) return;
     const std::vector<PlayerCommand>& commands = m_sources.commands->commands;
     while (m_nextCommand < commands.size() && commands[m_nextCommand].cycle < before.cycle) ++m_nextCommand;
     for (std::size_t i = m_nextCommand; i < commands.size() && commands[i].cycle == before.cycle; ++i) {
       const PlayerCommand& c = commands[i];
-      if (m_repeatedCycle || !CommandTookEffect(c, before, after)) continue;
+      if (!CommandTookEffect(c, before, after)) continue;
       const TouchKind kind = c.kind == PlayerCommandKind::Kick     ? TouchKind::Kick
                              : c.kind == PlayerCommandKind::Tackle ? TouchKind::Tackle
                                                                    : TouchKind::Catch;
@@ -196,15 +252,15 @@ void CEventExtractor::FindTouches(const MatchFrame& before, const MatchFrame& af
     for (int i = 1; i < kObjectCount; ++i) {
       const std::int32_t now = after.objects[i].modeFlags;
       const std::int32_t was = before.objects[i].modeFlags;
-      // A player charged with a foul in that cycle did not reach the ball.
-      if (!InMatch(after.objects[i]) || (now & kStateFoulCharged)) continue;
-      if (now & kStateCatch) out.push_back(MakeTouch(before, after, i, TouchKind::Catch));
-      else if ((now & kStateTackle) && !(was & kStateTackle)) out.push_back(MakeTouch(before, after, i, TouchKind::Tackle));
-      else if (now & kStateKick) out.push_back(MakeTouch(before, after, i, TouchKind::Kick));
+      if (!InMatch(after.objects[i])) continue;
+      if (Succeeded(now, kStateCatch, kStateCatchFault)) out.push_back(MakeTouch(before, after, i, TouchKind::Catch));
+      else if (Succeeded(now, kStateTackle, kStateTackleFault) && !(was & kStateTackle))
+        out.push_back(MakeTouch(before, after, i, TouchKind::Tackle));
+      else if (Succeeded(now, kStateKick, kStateKickFault)) out.push_back(MakeTouch(before, after, i, TouchKind::Kick));
     }
     return;
   }
-  if (!m_repeatedCycle) PhysicsTouch(before, after, out);
+  if (!m_repeatedCycle && after.cycle == before.cycle + 1) PhysicsTouch(before, after, out);
 }
 
 // The ball keeps its motion times the decay unless someone touched it; noise grows with its
@@ -249,44 +305,48 @@ CEventExtractor::Run CEventExtractor::StartRun(const BallTouch& touch) {
 
 void CEventExtractor::OnTouch(const BallTouch& touch) {
   if (touch.kind == TouchKind::Tackle) {
-    // A tackle may win the ball or only hit it; whoever kicks it next shows which.
     PushEvent(MatchEventType::Tackle, touch, touch.cycle, touch.nextX, touch.nextY);
-    if (m_run.open && m_run.side != touch.side) m_run.tackledSince = true;
-    return;
+    m_events.back().foul = touch.foul;
+    m_events.back().card = touch.card;
+    // The referee gives the ball back to the side fouled: the tackle did not play it.
+    if (touch.foul) return;
   }
-  if (m_haveDuel && m_run.open && m_run.touches == 1 && touch.cycle != m_run.last.cycle) {
-    // Two kicked it in one cycle; without the players' commands the one whose side plays
-    // the ball next is taken as the last to kick it.
-    const bool duelPlayer = touch.side == m_duel.side && touch.unum == m_duel.unum;
-    if (duelPlayer || (touch.side == m_duel.side && touch.side != m_run.side)) m_run = StartRun(m_duel);
-  }
-  if (touch.cycle != m_run.last.cycle) m_haveDuel = false;
+  // Without the commands nobody knows who played the ball last in a duel: no pass from it.
+  const bool afterDuel = m_afterDuel && touch.cycle != m_run.last.cycle;
+  if (touch.cycle != m_run.last.cycle) m_afterDuel = false;
   const bool samePlayer = m_run.open && m_run.side == touch.side && m_run.unum == touch.unum;
   if (samePlayer) {
     m_shot.open = false;  // he kept the ball: that kick was a touch ahead, not a shot
   } else {
     const bool hadRun = m_run.open;
     const BallTouch last = m_run.last;
+    const bool duel = hadRun && last.cycle == touch.cycle;
     CloseRun(last.cycle);
+    // Two players playing the ball in the same cycle is a duel for it, not a pass or a shot.
+    if (duel || afterDuel) m_shot.open = false;
     if (m_shot.open) ResolveShot(touch.cycle, touch.ballX, touch.ballY, false);
-    // Two players kicking in the same cycle is a duel for the ball, not a pass.
-    else if (hadRun && last.kind == TouchKind::Kick && last.cycle != touch.cycle) EmitPass(last, touch);
-    if (hadRun && last.kind == TouchKind::Kick && last.cycle == touch.cycle && m_sources.commands == nullptr) {
-      m_haveDuel = true;
-      m_duel = last;
-    }
+    else if (hadRun && last.kind == TouchKind::Kick && !duel && !afterDuel) EmitPass(last, touch);
+    if (duel && m_sources.commands == nullptr) m_afterDuel = true;
   }
   if (touch.kind == TouchKind::Catch) PushEvent(MatchEventType::Catch, touch, touch.cycle, touch.ballX, touch.ballY);
   if (samePlayer) {
     ++m_run.touches;
     if (touch.kind == TouchKind::Kick && m_run.kicks++ == 0) m_run.firstKick = touch;
     m_run.last = touch;
-    m_run.tackledSince = false;
   } else {
     m_run = StartRun(touch);
   }
   bool onTarget = false;
   if (touch.kind == TouchKind::Kick && IsShot(touch, onTarget)) m_shot = OpenShot{true, touch, onTarget};
+}
+
+void CEventExtractor::OnModeChange(const MatchFrame& frame) {
+  const int freeKickTo = FreeKickSide(frame.matchMode);
+  // A free kick to the side that played the ball last keeps its chain going; a free kick to
+  // the other side is the ball lost.
+  if (BallOutOfPlay(frame.matchMode) || (freeKickTo != 0 && m_run.open && m_run.side != freeKickTo)) {
+    OnStoppage(frame);
+  }
 }
 
 void CEventExtractor::OnStoppage(const MatchFrame& frame) {
@@ -297,15 +357,7 @@ void CEventExtractor::OnStoppage(const MatchFrame& frame) {
                    frame.matchMode != ModeFreeKickLeft && frame.matchMode != ModeFreeKickRight;
   const bool hadRun = m_run.open;
   const BallTouch last = m_run.last;
-  const bool offTackle = m_run.tackledSince;
   CloseRun(last.cycle);
-  if (out && hadRun && offTackle && !m_shot.open && last.kind == TouchKind::Kick) {
-    // It went out off an opponent's tackle: the kicker's side restarts, and the pass goes on
-    // to whoever kicks next.
-    m_run = StartRun(last);
-    m_run.tackledSince = true;
-    return;
-  }
   if (m_shot.open) {
     ResolveShot(frame.cycle, ball.x, ball.y, goal && m_shot.kick.side == scorer);
   } else if (goal && m_lastShot < m_events.size() && m_events[m_lastShot].side == scorer) {
@@ -321,7 +373,7 @@ void CEventExtractor::OnStoppage(const MatchFrame& frame) {
               last, frame.cycle, ball.x, ball.y);
   }
   m_run = Run{};
-  m_haveDuel = false;
+  m_afterDuel = false;
   m_lastShot = kNoShot;
 }
 
@@ -346,10 +398,6 @@ void CEventExtractor::ResolveShot(std::int32_t endCycle, double endX, double end
 
 void CEventExtractor::EmitPass(const BallTouch& kick, const BallTouch& receiver) {
   const bool completed = kick.side == receiver.side;
-  if (!completed && IsClearance(kick, receiver.ballX, receiver.ballY)) {
-    PushEvent(MatchEventType::Clearance, kick, receiver.cycle, receiver.ballX, receiver.ballY);
-    return;
-  }
   PushEvent(MatchEventType::Pass, kick, receiver.cycle, receiver.ballX, receiver.ballY);
   m_events.back().to = receiver.unum;
   m_events.back().completed = completed;
@@ -363,7 +411,6 @@ bool CEventExtractor::IsShot(const BallTouch& kick, bool& onTarget) const {
   const double dy = kick.nextY - kick.ballY;
   const double ahead = goalX - kick.ballX;
   if (dx == 0.0 || (ahead > 0.0) != (dx > 0.0)) return false;
-  if (Distance(kick.ballX, kick.ballY, goalX, 0.0) > kMaxShotDistance) return false;
   const double steps = ahead / dx;  // in units of the first cycle's travel
   if (steps >= 1.0 / (1.0 - m_physics.ballDecay)) return false;
   const double y = kick.ballY + dy * steps;
@@ -390,6 +437,8 @@ void CEventExtractor::PushEvent(MatchEventType type, const BallTouch& start, std
   e.endX = endX;
   e.endY = endY;
   e.length = Distance(e.x, e.y, endX, endY);
+  e.foul = false;
+  e.card = Card::None;
   m_events.push_back(e);
 }
 

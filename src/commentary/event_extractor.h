@@ -65,7 +65,6 @@ class CEventExtractor {
     int touches = 0;
     BallTouch first{};
     BallTouch last{};
-    bool tackledSince = false;  // an opponent tackled after the last touch
     int kicks = 0;
     BallTouch firstKick{};
   };
@@ -76,12 +75,15 @@ class CEventExtractor {
   };
 
   static Run StartRun(const BallTouch& touch);
-  void Step(const MatchFrame& before, const MatchFrame& after);
-  void FindTouches(const MatchFrame& before, const MatchFrame& after, std::vector<BallTouch>& out);
+  void Step(const MatchFrame& before, const MatchFrame& after, bool firstStepOfCycle);
+  void FindTouches(const MatchFrame& before, const MatchFrame& after, bool firstStepOfCycle,
+                   std::vector<BallTouch>& out);
+  void OrderDuel(std::vector<BallTouch>& touches) const;
   bool CommandTookEffect(const PlayerCommand& command, const MatchFrame& before,
                          const MatchFrame& after) const;
   void PhysicsTouch(const MatchFrame& before, const MatchFrame& after, std::vector<BallTouch>& out);
   void OnTouch(const BallTouch& touch);
+  void OnModeChange(const MatchFrame& frame);
   void OnStoppage(const MatchFrame& frame);
   void CloseRun(std::int32_t endCycle);
   void ResolveShot(std::int32_t endCycle, double endX, double endY, bool goal);
@@ -100,12 +102,12 @@ class CEventExtractor {
   bool m_haveBeforePrevious = false;
   MatchFrame m_beforePrevious{};  // the frame of the cycle before it, for the ball's motion
   bool m_repeatedCycle = false;   // the latest cycle had more than one frame: play was stopped
+  bool m_previousStartsCycle = false;  // m_previous is the first frame of its cycle
   Run m_run;
   OpenShot m_shot;
   static constexpr std::size_t kNoShot = static_cast<std::size_t>(-1);
-  std::size_t m_lastShot = kNoShot;
-  bool m_haveDuel = false;  // the latest run began in a cycle in which another player kicked too
-  BallTouch m_duel{};       // that other player's kick  // the latest shot resolved since play last stopped
+  std::size_t m_lastShot = kNoShot;  // the latest shot resolved since play last stopped
+  bool m_afterDuel = false;  // the latest run began in a duel, its order not known
   std::vector<BallTouch> m_touches;
   std::vector<MatchEvent> m_events;
 };

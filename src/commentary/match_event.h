@@ -10,6 +10,8 @@ enum class TouchKind : std::uint8_t {
   Catch,   // a goalkeeper's catch
 };
 
+enum class Card : std::uint8_t { None, Yellow, Red };
+
 struct BallTouch {
   std::int32_t cycle;  // the cycle whose command moved the ball; the ball moves in the next
   std::int8_t side;
@@ -17,8 +19,10 @@ struct BallTouch {
   TouchKind kind;
   double ballX;  // the ball when it was touched
   double ballY;
-  double nextX;  // the ball one cycle later, as the touch sent it
+  double nextX;  // the ball one step later, as the touch sent it
   double nextY;
+  bool foul = false;      // a tackle the referee punished: the ball goes back to the other side
+  Card card = Card::None; // the card the referee showed the tackler for it
 };
 
 enum class MatchEventType : std::uint8_t {
@@ -41,6 +45,8 @@ struct MatchEvent {
   bool completed;         // a pass that reached a teammate
   bool onTarget;          // a shot between the posts
   bool goal;              // a shot that scored
+  bool foul;              // a tackle that drew a foul
+  Card card;              // the card shown for that foul
   double x;               // the ball where it starts
   double y;
   double endX;            // the ball where it ends

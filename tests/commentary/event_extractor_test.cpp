@@ -91,7 +91,7 @@ const TouchCase kTouches[] = {
     {"kick-in", "v6-kickoff-goal", 133, kLeft, 4, TouchKind::Kick},
     {"the shot that scores", "v6-kickoff-goal", 230, kLeft, 11, TouchKind::Kick},
     {"tackle beside a kick", "v6-shot-catch", 933, kRight, 9, TouchKind::Tackle},
-    {"kick beside a tackle, the kicker fouled", "v6-shot-catch", 933, kLeft, 5, std::nullopt},
+    {"kick received before a tackle in its cycle: carried out", "v6-shot-catch", 933, kLeft, 5, TouchKind::Kick},
     {"goalkeeper catch", "v6-shot-catch", 955, kLeft, 1, TouchKind::Catch},
     {"goalkeeper's kick out of his hands", "v6-shot-catch", 968, kLeft, 1, TouchKind::Kick},
 };
@@ -152,8 +152,8 @@ struct EventCase {
 
 const EventCase kEvents[] = {
     {"completed pass from the kick-off", "v6-kickoff-goal", MatchEventType::Pass, 24, kLeft, 11, 6, true, false, 26},
-    {"completed pass over a kick-in won off a tackle", "v6-kickoff-goal", MatchEventType::Pass, 72, kLeft, 9, 4, true,
-     false, 133},
+    {"pass ended by an opponent's tackle, the kick-in after it", "v6-kickoff-goal", MatchEventType::Pass, 72, kLeft, 9,
+     8, false, false, 75},
     {"completed pass over a foul", "v6-kickoff-goal", MatchEventType::Pass, 161, kLeft, 8, 11, true, false, 166},
     {"pass intercepted by the goalkeeper", "v6-shot-catch", MatchEventType::Pass, 934, kRight, 9, 1, false, false,
      955},

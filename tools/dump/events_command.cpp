@@ -21,6 +21,7 @@ int Usage() {
 
 const char* SideName(int side) { return side < 0 ? "left" : "right"; }
 const char* Bool(bool b) { return b ? "true" : "false"; }
+const char* CardName(Card card) { return card == Card::Red ? "red" : card == Card::Yellow ? "yellow" : ""; }
 
 std::string EventJson(const MatchEvent& e) {
   char line[512];
@@ -36,6 +37,9 @@ std::string EventJson(const MatchEvent& e) {
   } else if (e.type == MatchEventType::Shot) {
     n = std::snprintf(line, sizeof line, ",\"onTarget\":%s,\"goal\":%s", Bool(e.onTarget), Bool(e.goal));
     out.append(line, static_cast<std::size_t>(n));
+  } else if (e.type == MatchEventType::Tackle) {
+    out += std::string(",\"foul\":") + Bool(e.foul);
+    if (e.card != Card::None) out += std::string(",\"card\":\"") + CardName(e.card) + "\"";
   } else if (e.type == MatchEventType::Dribble) {
     n = std::snprintf(line, sizeof line, ",\"length\":%.4f", e.length);
     out.append(line, static_cast<std::size_t>(n));
@@ -44,17 +48,20 @@ std::string EventJson(const MatchEvent& e) {
   return out;
 }
 
-constexpr const char* kCsvHeader = "cycle,endCycle,type,side,player,x,y,endX,endY,to,completed,onTarget,goal,length\n";
+constexpr const char* kCsvHeader =
+    "cycle,endCycle,type,side,player,x,y,endX,endY,to,completed,onTarget,goal,length,foul,card\n";
 
 std::string EventCsv(const MatchEvent& e) {
   const bool pass = e.type == MatchEventType::Pass;
   const bool shot = e.type == MatchEventType::Shot;
+  const bool tackle = e.type == MatchEventType::Tackle;
   char line[512];
-  const int n = std::snprintf(line, sizeof line, "%d,%d,%s,%s,%d,%.4f,%.4f,%.4f,%.4f,%s,%s,%s,%s,%.4f\n",
+  const int n = std::snprintf(line, sizeof line, "%d,%d,%s,%s,%d,%.4f,%.4f,%.4f,%.4f,%s,%s,%s,%s,%.4f,%s,%s\n",
                               e.cycle, e.endCycle, MatchEventTypeName(e.type), SideName(e.side),
                               e.player, e.x, e.y, e.endX, e.endY,
                               pass ? std::to_string(e.to).c_str() : "", pass ? Bool(e.completed) : "",
-                              shot ? Bool(e.onTarget) : "", shot ? Bool(e.goal) : "", e.length);
+                              shot ? Bool(e.onTarget) : "", shot ? Bool(e.goal) : "", e.length,
+                              tackle ? Bool(e.foul) : "", CardName(e.card));
   return std::string(line, static_cast<std::size_t>(n));
 }
 

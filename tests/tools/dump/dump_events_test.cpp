@@ -43,7 +43,9 @@ TEST(DumpEvents, OneJsonEventPerLineInMatchOrder) {
     previous = cycle;
   }
   EXPECT_NE(run.out.find("\"type\":\"dribble\",\"side\":\"left\",\"player\":9,"), std::string::npos);
-  EXPECT_NE(run.out.find("\"type\":\"tackle\",\"side\":\"right\",\"player\":8,"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("\"type\":\"tackle\",\"side\":\"right\",\"player\":8,[^\n]*\"foul\":false\\}")));
+  // The referee called the tackle at 162 a foul.
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("\"cycle\":162,[^\n]*\"type\":\"tackle\",\"side\":\"right\",\"player\":6,[^\n]*\"foul\":true\\}")));
 }
 
 TEST(DumpEvents, CsvHasAHeaderAndTheSameEvents) {
@@ -52,8 +54,8 @@ TEST(DumpEvents, CsvHasAHeaderAndTheSameEvents) {
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   const std::vector<std::string> rows = test::Lines(csv.out);
   ASSERT_EQ(rows.size(), test::Lines(json.out).size() + 1);
-  EXPECT_EQ(rows[0], "cycle,endCycle,type,side,player,x,y,endX,endY,to,completed,onTarget,goal,length");
-  EXPECT_EQ(rows[1], "24,26,pass,left,11,0.0000,0.0000,-3.9985,-0.4890,6,true,,,4.0283");
+  EXPECT_EQ(rows[0], "cycle,endCycle,type,side,player,x,y,endX,endY,to,completed,onTarget,goal,length,foul,card");
+  EXPECT_EQ(rows[1], "24,26,pass,left,11,0.0000,0.0000,-3.9985,-0.4890,6,true,,,4.0283,,");
   EXPECT_EQ(rows.back().rfind("230,233,shot,left,11,", 0), 0u) << rows.back();
 }
 
@@ -120,7 +122,7 @@ TEST(DumpEvents, StatsCountTheEvents) {
   };
   EXPECT_EQ(field("passes"), Count(events.out, "\"type\":\"pass\",\"side\":\"left\""));
   EXPECT_EQ(field("passesCompleted"), Count(events.out, "\"completed\":true"));
-  EXPECT_EQ(field("passesCompleted"), 9);
+  EXPECT_EQ(field("passesCompleted"), 8);
   EXPECT_EQ(field("shots"), 1);
   EXPECT_EQ(field("dribbles"), Count(events.out, "\"type\":\"dribble\",\"side\":\"left\""));
   EXPECT_EQ(field("tackles"), 0);
