@@ -60,7 +60,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       line.help = true;
     } else if (arg == "--version") {
       line.version = true;
-    } else if (arg == "--server-conf" || arg == "--connect" || arg == "--protocol") {
+    } else if (arg == "--server-conf" || arg == "--connect" || arg == "--protocol" || arg == "--view") {
       if (!hasValue) {
         result.error = arg + " needs a value";
         return result;
@@ -70,6 +70,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         line.serverConf = value;
       } else if (arg == "--connect") {
         if (!SetConnect(value, line, result.error)) return result;
+      } else if (arg == "--view") {
+        if (value != "2d" && value != "3d") {
+          result.error = "--view must be 2d or 3d, not " + value;
+          return result;
+        }
+        line.view = value;
       } else if (const std::optional<int> index = ProtocolIndexOfVersionText(value)) {
         line.protocol = *index;
       } else {
@@ -90,7 +96,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5] [FILE...]\n"
+  return "Usage: corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5] [--view 2d|3d] [FILE...]\n"
          "\n"
          "Replays soccer simulation game logs or watches a live match in 3D.\n"
          "\n"
@@ -98,6 +104,7 @@ std::string UsageText() {
          "  --connect HOST[:PORT] watch the soccer server at HOST (port 6000 by default)\n"
          "  --protocol 1|2|5      monitor protocol version for --connect (5: text)\n"
          "  --server-conf PATH    the server parameter file (also CORVANE_SERVER_CONF)\n"
+         "  --view 2d|3d          show the match in the 2D tactical view or in 3D (remembered)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line:
-//   corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5] [FILE...]
+//   corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5] [--view 2d|3d] [FILE...]
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@ struct CommandLine {
   std::string host;
   int port = 6000;
   int protocol = -1;  // protocol choice 0 (version 1), 1 (version 2) or 2 (version 5, text); -1: as remembered
+  std::string view;  // "2d" or "3d"; empty: as remembered
   std::vector<std::string> files;
   bool help = false;
   bool version = false;

@@ -12,6 +12,7 @@
 #include "sources/monitor_protocol.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
+#include "ui/analysis_view.h"
 #include "ui/main_frame.h"
 #include "ui/net_toolbar.h"
 #include "ui/view_window_relay.h"
@@ -56,7 +57,7 @@ bool CMonitorApp::InitInstance(std::string& why) {
     return false;
   }
   m_mainFrame->show();
-  if (QWidget* view = m_mainFrame->ViewRelay().Window()) view->show();
+  if (QWidget* view = m_mainFrame->Analysis().ShownView()) view->show();
   m_mainFrame->PlaceWindows();
   m_mainFrame->activateWindow();
   return true;
@@ -64,6 +65,8 @@ bool CMonitorApp::InitInstance(std::string& why) {
 
 void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
   if (m_mainFrame == nullptr) return;
+  if (line.view == "2d") m_mainFrame->Analysis().SetMode(ViewMode::View2D);
+  if (line.view == "3d") m_mainFrame->Analysis().SetMode(ViewMode::View3D);
   if (!line.files.empty()) {
     // The names as given, byte for byte: they need not be valid UTF-8.
     QList<QByteArray> paths;

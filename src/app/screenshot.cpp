@@ -14,7 +14,10 @@
 #include <cstdlib>
 
 #include "config/integer_text.h"
+#include "ui/analysis_view.h"
+#include "ui/inspector_panel.h"
 #include "ui/main_frame.h"
+#include "ui/tactical_view.h"
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
 #include "ui/view_picture.h"
@@ -30,9 +33,14 @@ void Save(const QPixmap& picture, const QString& path) {
 void TakeScreenshot(CMainFrame& frame, const QString& dir) {
   QDir().mkpath(dir);
   Save(frame.grab(), dir + QStringLiteral("/main.png"));
+  CAnalysisView& analysis = frame.Analysis();
+  const bool flat = analysis.Options().Mode() == ViewMode::View2D;
   // The view draws straight to the screen: its picture comes from the library itself, and
-  // only a view that draws nothing (its notice instead) is grabbed as a widget.
-  if (QWidget* view = frame.ViewRelay().Window()) {
+  // only a view that draws nothing (its notice instead) is grabbed as a widget. The 2D view
+  // paints its picture anew.
+  if (flat) {
+    Save(QPixmap::fromImage(analysis.TacticalView().Picture()), dir + QStringLiteral("/view.png"));
+  } else if (QWidget* view = frame.ViewRelay().Window()) {
     QString why;
     if (!SaveViewPicture(frame.ViewRelay().Library(), view, dir + QStringLiteral("/view.png"), why))
       Save(view->grab(), dir + QStringLiteral("/view.png"));
@@ -43,7 +51,8 @@ void TakeScreenshot(CMainFrame& frame, const QString& dir) {
     Save(screen->grabWindow(0), dir + QStringLiteral("/screen.png"));
     // The windows as they stand on the screen, the main window above the 3D view.
     QRect both = frame.frameGeometry();
-    if (QWidget* view = frame.ViewRelay().Window()) both |= view->frameGeometry();
+    if (QWidget* view = analysis.ShownView()) both |= view->frameGeometry();
+    if (analysis.Inspector().isVisible()) both |= analysis.Inspector().frameGeometry();
     if (QWidget* statistics = frame.Moments().StatisticsWnd(); statistics->isVisible())
       both |= statistics->frameGeometry();
     Save(screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()),
@@ -56,10 +65,17 @@ void TakeScreenshot(CMainFrame& frame, const QString& dir) {
     for (int pane = 0; pane < 3; ++pane) out << "pane" << pane << '=' << frame.PaneText(pane) << '\n';
     const QRect main = frame.frameGeometry();
     out << "main=" << main.x() << ',' << main.y() << ',' << main.width() << ',' << main.height() << '\n';
-    if (QWidget* view = frame.ViewRelay().Window()) {
+    if (QWidget* view = analysis.ShownView()) {
       const QRect v = view->frameGeometry();
       out << "view=" << v.x() << ',' << v.y() << ',' << v.width() << ',' << v.height() << '\n';
     }
+    out << "viewMode=" << (flat ? "2d" : "3d") << '\n';
+    const CPlayerSelection& selection = analysis.Selection();
+    out << "selected=";
+    if (selection.HasSelection()) out << (selection.Side() < 0 ? "left " : "right ") << selection.Unum();
+    else out << "none";
+    out << '\n';
+    out << "overlays=" << analysis.Options().Overlays() << '\n';
   }
   frame.close();
 }

@@ -60,6 +60,10 @@ class CMomentFinder {
   MatchStatistics StatisticsAt(int index) const;
   // The cycle of every frame fed, by index.
   const std::vector<std::int32_t>& Cycles() const { return m_cycles; }
+  // The match events resolved so far, in match order.
+  const std::vector<MatchEvent>& Events() const { return m_extractor.Events(); }
+  // Every touch of the ball so far, in match order.
+  const std::vector<BallTouch>& Touches() const { return m_extractor.Touches(); }
 
  private:
   void CountAction(const ActionReport& report);

@@ -15,7 +15,7 @@ bool Readable(const std::string& path) { return std::ifstream(path).is_open(); }
 
 ServerParamsChoice FromFile(const std::string& path, ServerParamsOrigin origin) {
   const CConfigFile file(path.c_str(), "bad_option");
-  return {{file.GetReal("ball_speed_max"), file.GetReal("kickable_margin")},
+  return {{file.GetReal("ball_speed_max"), file.GetReal("kickable_margin"), file.GetReal("ball_decay")},
           origin,
           path,
           Readable(path)};

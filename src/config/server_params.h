@@ -1,5 +1,5 @@
 #pragma once
-// The two soccer server parameters the action analyzer needs, and where they are taken from:
+// The soccer server parameters the action analyzer and the ball's path ahead need, and where they are taken from:
 // --server-conf, else CORVANE_SERVER_CONF, else the values the log or the server carried as
 // text, else server.conf in the user's configuration folder, else server.conf beside the
 // installed data, else the server's own defaults.
@@ -11,6 +11,7 @@
 struct ServerParams {
   double ballSpeedMax = 3.0;    // the soccer server's defaults
   double kickableMargin = 0.7;
+  double ballDecay = 0.94;      // the ball's speed kept each cycle (0 in a file that lacks it)
   bool operator==(const ServerParams&) const = default;
 };
 

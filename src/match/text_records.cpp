@@ -534,12 +534,15 @@ bool ReadServerParams(Cursor& in, TextServerValues& values) {
     if (!in.Open()) return false;
     const std::string_view name = in.Atom();
     if (name.empty()) return false;
-    if (name == "ball_speed_max" || name == "kickable_margin") {
+    if (name == "ball_speed_max" || name == "kickable_margin" || name == "ball_decay") {
       double value = 0;
       if (!in.Real(value) || !in.Close()) return false;
       if (name == "ball_speed_max") {
         next.hasBallSpeedMax = true;
         next.ballSpeedMax = value;
+      } else if (name == "ball_decay") {
+        next.hasBallDecay = true;
+        next.ballDecay = value;
       } else {
         next.hasKickableMargin = true;
         next.kickableMargin = value;

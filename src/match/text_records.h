@@ -19,6 +19,8 @@ struct TextServerValues {
   double ballSpeedMax = 0;
   bool hasKickableMargin = false;
   double kickableMargin = 0;
+  bool hasBallDecay = false;
+  double ballDecay = 0;
 };
 
 // What the records read so far said; a show takes its mode and score from here, and a

@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "match/match_frame.h"
-#include "present/scene_record.h"
 
 class CFramePresenter;
 class CMatchStore;
@@ -33,9 +32,8 @@ class CClipSequencer {
   std::int64_t DurationMs() const;
 
   // Steps to picture n (0, 1, 2... in order): presents the whole frames left on the way and
-  // fills the picture's scene as the viewer fills it. False when a frame the picture needs is
-  // not stored.
-  bool Step(int n, SceneRecord& scene);
+  // fills the picture. False when a frame the picture needs is not stored.
+  bool Step(int n, MatchFrame& picture);
 
  private:
   CMatchStore& m_store;
@@ -47,5 +45,4 @@ class CClipSequencer {
   int m_pictures;
   int m_nextPresented;  // the first whole frame not presented yet
   MatchFrame m_left{};
-  MatchFrame m_picture{};
 };

@@ -46,10 +46,6 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
 
 int CFramePresenter::Holder() const { return m_analyzer.Holder(); }
 
-void CFramePresenter::FillScene(const MatchFrame& picture, SceneRecord& scene) const {
-  FillSceneRecord(picture, scene, Holder());
-}
-
 void CFramePresenter::RestartCommentary() {
   m_analyzer.Reset();
   m_matchStart = kMatchStart;

@@ -11,6 +11,8 @@ namespace {
 // catches up over a few updates instead of freezing the window.
 constexpr int kLiveFramesPerUpdate = 3000;
 const std::vector<MomentMark> kNoMarks;
+const std::vector<MatchEvent> kNoEvents;
+const std::vector<BallTouch> kNoTouches;
 }  // namespace
 
 // Runs a finder over every stored frame on its own thread, with the server's text log beside
@@ -100,6 +102,14 @@ bool CMatchTimeline::Update() {
 
 const std::vector<MomentMark>& CMatchTimeline::Marks() const {
   return m_finder ? m_finder->Marks() : kNoMarks;
+}
+
+const std::vector<MatchEvent>& CMatchTimeline::Events() const {
+  return m_finder ? m_finder->Events() : kNoEvents;
+}
+
+const std::vector<BallTouch>& CMatchTimeline::Touches() const {
+  return m_finder ? m_finder->Touches() : kNoTouches;
 }
 
 bool CMatchTimeline::StatisticsAt(int index, MatchStatistics& out) const {

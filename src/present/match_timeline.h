@@ -34,6 +34,10 @@ class CMatchTimeline {
   // The statistics up to frame index; false (and out untouched) while that frame has not
   // been analysed yet.
   bool StatisticsAt(int index, MatchStatistics& out) const;
+  // The match events found so far, in match order (none before a log's analysis finished).
+  const std::vector<MatchEvent>& Events() const;
+  // The touches of the ball found so far, in match order.
+  const std::vector<BallTouch>& Touches() const;
   // The log's analysis has finished (a live match: never).
   bool IsComplete() const { return !m_live && m_finder != nullptr; }
 

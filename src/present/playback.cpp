@@ -170,8 +170,16 @@ bool CPlayback::JumpTo(int index) {
 }
 
 void CPlayback::RenderFrame() {
-  m_presenter.FillScene(m_frame, m_scene);
+  FillSceneRecord(m_frame, m_scene, m_presenter.Holder(), m_selected);
   if (m_view.gcRenderScene) m_view.gcRenderScene(&m_scene);
+  ++m_pictures;
+}
+
+void CPlayback::SetSelectedPlayer(int index) {
+  const int selected = index >= 1 && index < kObjectCount ? index : 0;
+  if (selected == m_selected) return;
+  m_selected = selected;
+  RenderFrame();
 }
 
 bool CPlayback::IsEnabled(LinkState state) { return state == LinkLogReady; }

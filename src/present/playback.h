@@ -129,6 +129,12 @@ class CPlayback {
   bool HalfStepDue() const { return m_halfStepDue; }
   bool StepPending() const { return m_stepPending; }
   const MatchFrame& Frame() const { return m_frame; }
+  // Pictures handed to the view so far: moves whenever the frame on screen changed, for
+  // other views of the same frame.
+  std::uint64_t PictureCount() const { return m_pictures; }
+  // The selected player (object index 1..22, 0 none), marked in the scene record; the
+  // picture is handed to the view again when it changes.
+  void SetSelectedPlayer(int index);
   const SceneRecord& Scene() const { return m_scene; }
   const CFramePresenter& Presenter() const { return m_presenter; }
   CFramePresenter& Presenter() { return m_presenter; }
@@ -153,4 +159,6 @@ class CPlayback {
   int m_eighths = 0;  // of the step in progress at a slow speed
   MatchFrame m_frame{};
   SceneRecord m_scene{};
+  std::uint64_t m_pictures = 0;
+  int m_selected = 0;
 };

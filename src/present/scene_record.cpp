@@ -48,20 +48,32 @@ void FillBall(const ObjectState& source, SceneObject& entry) {
   entry.present = 1;
 }
 
-}  // namespace
-
-void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene, int holder) {
-  bool keeperBitSeen[2] = {false, false};
+void KeeperBitsSeen(const MatchFrame& frame, bool keeperBitSeen[2]) {
   for (int i = 1; i < kObjectCount; ++i) {
     if ((frame.objects[i].modeFlags & kStateGoalie) != 0) keeperBitSeen[i <= kPlayersPerTeam ? 0 : 1] = true;
   }
+}
+
+}  // namespace
+
+std::uint8_t PlayerMarksOf(const MatchFrame& frame, int index) {
+  if (index < 1 || index >= kObjectCount) return 0;
+  bool keeperBitSeen[2] = {false, false};
+  KeeperBitsSeen(frame, keeperBitSeen);
+  return Marks(index, frame.objects[index], keeperBitSeen);
+}
+
+void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene, int holder, int selected) {
+  bool keeperBitSeen[2] = {false, false};
+  KeeperBitsSeen(frame, keeperBitSeen);
   for (int i = 1; i < kObjectCount; ++i) {
     if (frame.objects[i].modeFlags == 0) {
       // An absent player keeps where he was last seen, so the view can bring him back in place.
       scene.objects[i].present = 0;
     } else {
       FillPlayer(i, frame.objects[i], scene.objects[i]);
-      scene.objects[i].fill[kPlayerFillMarks] = Marks(i, frame.objects[i], keeperBitSeen);
+      scene.objects[i].fill[kPlayerFillMarks] =
+          static_cast<std::uint8_t>(Marks(i, frame.objects[i], keeperBitSeen) | (i == selected ? kPlayerMarkSelected : 0));
     }
   }
   FillBall(frame.objects[0], scene.objects[0]);

@@ -22,6 +22,8 @@ bool CViewLibrary::Load(const char* path) {
   gcGetLocation = Resolve<GcGetLocationFn>(m_library, "gcGetLocation");
   gcSetTime = Resolve<GcSetTimeFn>(m_library, "gcSetTime");
   gcCaptureFrame = Resolve<GcCaptureFrameFn>(m_library, "gcCaptureFrame");
+  gcSetOverlays = Resolve<GcSetOverlaysFn>(m_library, "gcSetOverlays");
+  gcPickPlayer = Resolve<GcPickPlayerFn>(m_library, "gcPickPlayer");
   return true;
 }
 
@@ -36,5 +38,7 @@ void CViewLibrary::Unload() {
   gcGetLocation = nullptr;
   gcSetTime = nullptr;
   gcCaptureFrame = nullptr;
+  gcSetOverlays = nullptr;
+  gcPickPlayer = nullptr;
   m_library.Close();
 }

@@ -32,6 +32,9 @@ class CViewLibrary {
   // Optional additions (present/scene_capture.h): null in a library without them.
   GcSetTimeFn gcSetTime = nullptr;
   GcCaptureFrameFn gcCaptureFrame = nullptr;
+  // The analysis' additions: null in a library without them.
+  GcSetOverlaysFn gcSetOverlays = nullptr;
+  GcPickPlayerFn gcPickPlayer = nullptr;
 
  private:
   CSharedLibrary m_library;

@@ -50,6 +50,7 @@ std::optional<ServerParams> CarriedServerParams(const TextServerValues& values) 
   ServerParams params;
   if (values.hasBallSpeedMax) params.ballSpeedMax = values.ballSpeedMax;
   if (values.hasKickableMargin) params.kickableMargin = values.kickableMargin;
+  if (values.hasBallDecay) params.ballDecay = values.ballDecay;
   return params;
 }
 

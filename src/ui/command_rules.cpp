@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "present/analysis_overlays.h"
+
 namespace {
 
 using Facts = const CommandFacts&;
@@ -37,8 +39,15 @@ CommandRule JumpRule(CommandId id) {
   return {id, RecordingReady, nullptr, [](Target t, Facts) { t.JumpToMoment(jump); }};
 }
 
-const std::array<CommandRule, 40>& Rules() {
-  static const std::array<CommandRule, 40> rules{{
+// One overlay: always enabled, checked while it is on.
+template <AnalysisOverlay overlay>
+CommandRule OverlayRule(CommandId id) {
+  return {id, Always, [](Facts f) { return (f.overlays & overlay) != 0; },
+          [](Target t, Facts) { t.ToggleOverlay(overlay); }};
+}
+
+const std::array<CommandRule, 55>& Rules() {
+  static const std::array<CommandRule, 55> rules{{
       {CmdOpenFile, NotWaitingForServer, nullptr, [](Target t, Facts) { t.OpenFile(); }},
       {CmdConnectDialog, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithDialog(); }},
       {CmdConnect, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
@@ -96,6 +105,22 @@ const std::array<CommandRule, 40>& Rules() {
        [](Target t, Facts) { t.SaveRecording(); }},
       {CmdExportClip, [](Facts f) { return f.clipExportable; }, nullptr,
        [](Target t, Facts) { t.ExportClip(); }},
+      {CmdToggle2D, Always, [](Facts f) { return f.view2D; }, [](Target t, Facts) { t.ToggleView(); }},
+      {CmdToggleInspector, Always, [](Facts f) { return f.inspectorShown; },
+       [](Target t, Facts) { t.ToggleInspector(); }},
+      {CmdFollowSelected, Always, [](Facts f) { return f.following; }, [](Target t, Facts) { t.ToggleFollow(); }},
+      {CmdSelectNext, Always, nullptr, [](Target t, Facts) { t.StepSelection(+1); }},
+      {CmdSelectPrevious, Always, nullptr, [](Target t, Facts) { t.StepSelection(-1); }},
+      {CmdClearSelection, Always, nullptr, [](Target t, Facts) { t.StepSelection(0); }},
+      {CmdResetZoom, [](Facts f) { return f.view2D; }, nullptr, [](Target t, Facts) { t.ResetZoom(); }},
+      OverlayRule<kOverlayOffside>(CmdOverlayOffside),
+      OverlayRule<kOverlayBallTrail>(CmdOverlayBallTrail),
+      OverlayRule<kOverlaySelectedTrail>(CmdOverlaySelectedTrail),
+      OverlayRule<kOverlayAllTrails>(CmdOverlayAllTrails),
+      OverlayRule<kOverlayBallPath>(CmdOverlayBallPath),
+      OverlayRule<kOverlaySelectedCone>(CmdOverlaySelectedCone),
+      OverlayRule<kOverlayAllCones>(CmdOverlayAllCones),
+      OverlayRule<kOverlayPasses>(CmdOverlayPasses),
   }};
   return rules;
 }

@@ -23,6 +23,10 @@ struct CommandFacts {
   bool pictureSavable = false;   // the 3D view can make pictures
   bool debugShown = false;
   bool statisticsShown = false;
+  bool view2D = false;          // the 2D tactical view shows the match
+  bool inspectorShown = false;
+  bool following = false;       // the view follows the selected player
+  unsigned overlays = 0;        // AnalysisOverlay bits switched on
 };
 
 // What the commands act on. The main window carries each out, mostly through the small
@@ -50,6 +54,12 @@ class ICommandTarget {
   virtual void SavePicture() = 0;
   virtual void SaveRecording() = 0;
   virtual void ExportClip() = 0;
+  virtual void ToggleView() = 0;  // 2D <-> 3D
+  virtual void ToggleInspector() = 0;
+  virtual void ToggleFollow() = 0;
+  virtual void StepSelection(int direction) = 0;  // +1 next, -1 previous, 0 none
+  virtual void ResetZoom() = 0;
+  virtual void ToggleOverlay(unsigned overlay) = 0;  // an AnalysisOverlay bit
 };
 
 struct CommandRule {

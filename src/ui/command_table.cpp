@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<CommandInfo, 40> kCommands{{
+constexpr std::array<CommandInfo, 55> kCommands{{
     {CmdOpenFile, "&Open File ...\tCtrl + O", "&Open File...\tCtrl + O", "Ctrl+O", "Open\nOpen "},
     {CmdConnectDialog, "&Connect to ...\tCtrl + C", "&Connect to...\tCtrl + C", "Ctrl+C", nullptr},
     {CmdDisconnect, "&Disconnect\tCtrl + D", "&Disconnect\tCtrl + D", "Ctrl+D", "Disconnect"},
@@ -61,6 +61,31 @@ constexpr std::array<CommandInfo, 40> kCommands{{
     {CmdToggleStatistics, "S&tatistics\tCtrl+T", nullptr, "Ctrl+T",
      "Show/Hide the match statistics\nShow/Hide statistics"},
     {CmdKeysHelp, "&Keyboard Help\tF1", nullptr, "F1", "List every key of the program\nKeyboard help"},
+    {CmdToggle2D, "&2D Tactical View\tF3", "&2D Tactical View\tF3", "F3",
+     "Show the match from straight above in 2D, or in 3D again\n2D / 3D view"},
+    {CmdToggleInspector, "&Inspector\tCtrl+I", nullptr, "Ctrl+I",
+     "Show/Hide what the frame on screen says of the selected player\nInspector"},
+    {CmdFollowSelected, "&Follow Selected Player\tF", nullptr, "F",
+     "Keep the selected player centred (2D, zoomed in) or followed by the camera (3D)\nFollow"},
+    // Tab, Shift+Tab and Escape act in the views only: elsewhere they keep their usual work.
+    {CmdSelectNext, "Select &Next Player\tTab", nullptr, nullptr, "Select the next player on the pitch"},
+    {CmdSelectPrevious, "Select Pre&vious Player\tShift+Tab", nullptr, nullptr,
+     "Select the previous player on the pitch"},
+    {CmdClearSelection, "C&lear Selection\tEsc", nullptr, nullptr, "Select no player"},
+    {CmdResetZoom, "&Reset Zoom\tR", nullptr, "R", "Show the whole pitch in the 2D view again\nReset zoom"},
+    {CmdOverlayOffside, "&Offside Lines\tO", nullptr, "O", "Show/Hide each team's offside line"},
+    {CmdOverlayBallTrail, "&Ball Trail\tB", nullptr, "B", "Show/Hide where the ball was in the last seconds"},
+    {CmdOverlaySelectedTrail, "Selected Player's &Trail\tT", nullptr, "T",
+     "Show/Hide where the selected player was in the last seconds"},
+    {CmdOverlayAllTrails, "All Players' Tr&ails\tShift+T", nullptr, "Shift+T",
+     "Show/Hide where every player was in the last seconds"},
+    {CmdOverlayBallPath, "Ball's Path A&head\tA", nullptr, "A",
+     "Show/Hide where the ball goes from here, slowed by the server's ball decay"},
+    {CmdOverlaySelectedCone, "Selected Player's View &Cone\tC", nullptr, "C",
+     "Show/Hide the selected player's view cone"},
+    {CmdOverlayAllCones, "All &View Cones\tV", nullptr, nullptr, "Show/Hide every player's view cone"},
+    {CmdOverlayPasses, "Last &Passes\tP", nullptr, "P",
+     "Show/Hide the last passes as arrows: completed solid, not completed dashed"},
 }};
 
 }  // namespace

@@ -35,6 +35,8 @@
 #include "sources/log_writer.h"
 #include "sources/monitor_protocol.h"
 #include "ui/about_dlg.h"
+#include "ui/analysis_view.h"
+#include "ui/tactical_view.h"
 #include "ui/app_icons.h"
 #include "ui/app_texts.h"
 #include "ui/command_rules.h"
@@ -104,7 +106,10 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
   setAcceptDrops(true);
   m_playbackTimer.setInterval(kPlaybackPeriodMs);
   m_updateTimer.setInterval(kUpdatePeriodMs);
-  connect(&m_playbackTimer, &QTimer::timeout, this, [this] { m_playback->OnPlaybackTick(); });
+  connect(&m_playbackTimer, &QTimer::timeout, this, [this] {
+    m_playback->OnPlaybackTick();
+    if (m_analysis) m_analysis->Update();
+  });
   connect(&m_sourceTimers, &CSourceTimers::NextLogDue, this, [this] { OpenPick(m_playList.Next()); });
   connect(&m_sourceTimers, &CSourceTimers::ReconnectDue, this, &CMainFrame::ConnectServer);
   connect(&m_updateTimer, &QTimer::timeout, this, [this] {
@@ -126,6 +131,8 @@ bool CMainFrame::Create(std::string& why) {
           (error.empty() ? std::string("it offers no gcInit or no window") : error);
     return false;
   }
+  m_analysis = std::make_unique<CAnalysisView>(*m_playback, *m_context.store, m_moments->Timeline(), m_viewRelay,
+                                               *m_context.serverParams, *this);
   MakeActions();
   MakeMenus();
   MakeMainToolBar();
@@ -158,6 +165,19 @@ bool CMainFrame::Create(std::string& why) {
           [this](std::int32_t x16, std::int32_t y16) { m_referee.DropBallAt(x16, y16); });
   connect(&m_viewRelay, &CViewWindowRelay::FilesDropped, this, qOverload<const QStringList&>(&CMainFrame::StartPlayList));
   connect(&m_viewRelay, &CViewWindowRelay::CloseRequested, this, &CMainFrame::close);
+  connect(m_analysis.get(), &CAnalysisView::ContextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu = MakeContextMenu();
+    menu->exec(at);
+  });
+  connect(m_analysis.get(), &CAnalysisView::LocationPicked, this,
+          [this](std::int32_t x16, std::int32_t y16) { m_referee.DropBallAt(x16, y16); });
+  connect(m_analysis.get(), &CAnalysisView::FilesDropped, this, qOverload<const QStringList&>(&CMainFrame::StartPlayList));
+  connect(m_analysis.get(), &CAnalysisView::CloseRequested, this, &CMainFrame::close);
+  connect(&m_analysis->Options(), &CAnalysisOptions::Changed, this, [this] {
+    UpdateCommands();
+    PlaceWindows();
+  });
+  m_analysis->Start();
   qApp->installEventFilter(this);
 
   PlaceWindows();
@@ -223,13 +243,21 @@ void CMainFrame::MakeMenus() {
     speed->addAction(Action(id));
   connect(speed, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   play->addAction(Action(CmdToggleStatistics));
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  for (CommandId id : {CmdToggle2D, CmdToggleInspector, CmdFollowSelected, CmdResetZoom}) view->addAction(Action(id));
+  view->addSeparator();
+  for (CommandId id : {CmdSelectNext, CmdSelectPrevious, CmdClearSelection}) view->addAction(Action(id));
+  view->addSeparator();
+  for (CommandId id : {CmdOverlayOffside, CmdOverlayBallTrail, CmdOverlaySelectedTrail, CmdOverlayAllTrails,
+                       CmdOverlayBallPath, CmdOverlaySelectedCone, CmdOverlayAllCones, CmdOverlayPasses})
+    view->addAction(Action(id));
   // Help sits at the right end of the menu bar.
   auto* helpBar = new QMenuBar(menuBar());
   QMenu* help = helpBar->addMenu(QStringLiteral("&Help"));
   help->addAction(Action(CmdKeysHelp));
   help->addAction(Action(CmdAbout));
   menuBar()->setCornerWidget(helpBar, Qt::TopRightCorner);
-  for (QMenu* menu : {file, command, play, help}) {
+  for (QMenu* menu : {file, command, play, view, help}) {
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   }
 }
@@ -295,7 +323,7 @@ void CMainFrame::PlaceWindows() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
   move(work.left() + (work.width() - frameWidth) / 2, kFrameTop);
-  QWidget* view = m_viewRelay.Window();
+  QWidget* view = m_analysis ? m_analysis->ShownView() : m_viewRelay.Window();
   if (view == nullptr) return;
   // Directly below: the view's top edge on the main window's bottom edge.
   view->move(view->frameGeometry().left(), frameGeometry().bottom() + 1);
@@ -312,6 +340,12 @@ CommandFacts CMainFrame::Facts() {
   facts.pictureSavable = CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());
   facts.debugShown = m_debugWnd->isVisible();
   facts.statisticsShown = m_moments->StatisticsWnd()->isVisible();
+  const CAnalysisOptions& options = m_analysis->Options();
+  facts.view2D = options.Mode() == ViewMode::View2D;
+  facts.pictureSavable = facts.pictureSavable || facts.view2D;
+  facts.inspectorShown = options.InspectorShown();
+  facts.following = options.Follow();
+  facts.overlays = options.Overlays();
   return facts;
 }
 
@@ -363,7 +397,15 @@ void CMainFrame::GoToCycle() { m_moments->OpenGoToCycle(); }
 void CMainFrame::ToggleStatistics() { m_moments->ToggleStatistics(); }
 void CMainFrame::ShowKeysHelp() { m_moments->ShowKeysHelp(); }
 void CMainFrame::Exit() { close(); }
-void CMainFrame::DropBall() { m_viewRelay.DropBall(); }
+void CMainFrame::DropBall() {
+  if (!m_analysis->DropBallIn2D()) m_viewRelay.DropBall();
+}
+void CMainFrame::ToggleView() { m_analysis->ToggleMode(); }
+void CMainFrame::ToggleInspector() { m_analysis->ToggleInspector(); }
+void CMainFrame::ToggleFollow() { m_analysis->Options().SetFollow(!m_analysis->Options().Follow()); }
+void CMainFrame::StepSelection(int direction) { m_analysis->StepSelection(direction); }
+void CMainFrame::ResetZoom() { m_analysis->ResetZoom(); }
+void CMainFrame::ToggleOverlay(unsigned overlay) { m_analysis->Options().ToggleOverlay(overlay); }
 
 void CMainFrame::ConnectServer(const ServerAddress& server) {
   // The boxes list the protocols in the table's order.
@@ -432,8 +474,12 @@ void CMainFrame::SavePicture() {
                                                     QStringLiteral("PNG pictures (*.png)"));
   if (path.isEmpty()) return;
   QString why;
-  if (!SaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window(), path, why))
+  if (m_analysis->Options().Mode() == ViewMode::View2D) {
+    if (!m_analysis->TacticalView().Picture().save(path, "PNG"))
+      QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QStringLiteral("Cannot write %1").arg(path));
+  } else if (!SaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window(), path, why)) {
     QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
+  }
 }
 
 void CMainFrame::ExportClip() { m_clipExport.Run(m_playback->Frame().cycle); }
@@ -546,6 +592,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   m_recordings.SaveReceived();
   event->accept();
   if (m_viewRelay.Window() != nullptr) m_viewRelay.Window()->hide();
+  m_analysis->TacticalView().hide();
   m_debugWnd->hide();
   m_moments->StatisticsWnd()->hide();
   emit Closed();

@@ -29,6 +29,7 @@
 #include "ui/source_reporter.h"
 #include "ui/view_window_relay.h"
 
+class CAnalysisView;
 class CDebugWnd;
 class CMomentCommands;
 class CNetToolBar;
@@ -81,6 +82,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CViewWindowRelay& ViewRelay() { return m_viewRelay; }
   CPlayback& Playback() { return *m_playback; }
   CMomentCommands& Moments() { return *m_moments; }
+  // The 2D view, the selection, the inspector and the overlays (after Create).
+  CAnalysisView& Analysis() { return *m_analysis; }
   // The pane beside the position: the cycle on screen, the speed, what a jump found.
   QString MomentPaneText() const;
   CPlayList& PlayList() { return m_playList; }
@@ -133,6 +136,12 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void SavePicture() override;
   void SaveRecording() override;
   void ExportClip() override;
+  void ToggleView() override;
+  void ToggleInspector() override;
+  void ToggleFollow() override;
+  void StepSelection(int direction) override;
+  void ResetZoom() override;
+  void ToggleOverlay(unsigned overlay) override;
   // Opens the file picked from the play list and reports those found unshowable; false when
   // none was picked.
   bool OpenPick(const PlayListPick& pick);
@@ -159,6 +168,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CRecordingReports m_recordings;
   CSourceReporter m_sourceReporter;
   CClipExportCommand m_clipExport;
+  std::unique_ptr<CAnalysisView> m_analysis;
   QLabel* m_momentPane = nullptr;
   QHash<int, QAction*> m_actions;
   QTimer m_playbackTimer;

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -66,7 +67,13 @@ std::int32_t CViewWindowRelay::ToLocationUnits(float metres) {
 }
 
 void CViewWindowRelay::OnLeftButtonReleased(const QPointF& position) {
-  if (!m_locating || m_library.gcLocatingMode == nullptr) return;
+  if (!m_locating || m_library.gcLocatingMode == nullptr) {
+    // A click, not the end of a drag of the camera.
+    constexpr double kClickPixels = 4.0;
+    const QPointF moved = position - m_pressedAt;
+    if (std::hypot(moved.x(), moved.y()) < kClickPixels) emit PlayerClicked(position);
+    return;
+  }
   float x = static_cast<float>(position.x());
   float y = static_cast<float>(position.y());
   if (m_library.gcGetLocation != nullptr) m_library.gcGetLocation(&x, &y);
@@ -81,6 +88,18 @@ bool CViewWindowRelay::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ContextMenu:
       emit ContextMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) m_pressedAt = mouse->position();
+      return false;
+    }
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const int code = key->key();
+      if (code != Qt::Key_Tab && code != Qt::Key_Backtab && code != Qt::Key_Escape) return false;
+      emit SelectionKey(code, (key->modifiers() & Qt::ShiftModifier) != 0);
+      return true;
+    }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton) OnLeftButtonReleased(mouse->position());

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -52,6 +53,12 @@ class CViewWindowRelay : public QObject {
   void FilesDropped(const QStringList& paths);
   // The view's close box or Alt+F4: the main window decides to close the application.
   void CloseRequested();
+  // A left click that did not drag (and picked no drop-ball point), at a position in the
+  // view's logical pixels.
+  void PlayerClicked(const QPointF& position);
+  // Tab, Shift+Tab (Qt::Key_Backtab) or Escape pressed in the view: they step through the
+  // players or clear the selection there, and move no focus.
+  void SelectionKey(int key, bool shift);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,4 +70,5 @@ class CViewWindowRelay : public QObject {
   CViewLibrary m_library;
   QPointer<QWidget> m_window;
   bool m_locating = false;
+  QPointF m_pressedAt;  // the last left press
 };

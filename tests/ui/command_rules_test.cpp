@@ -9,6 +9,7 @@
 
 #include "ui/command_rules.h"
 #include "ui/command_table.h"
+#include "present/analysis_overlays.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ class CRecordingTarget final : public ICommandTarget {
   void SavePicture() override { calls.push_back("save picture"); }
   void SaveRecording() override { calls.push_back("save recording"); }
   void ExportClip() override { calls.push_back("export clip"); }
+  void ToggleView() override { calls.push_back("view"); }
+  void ToggleInspector() override { calls.push_back("inspector"); }
+  void ToggleFollow() override { calls.push_back("follow"); }
+  void StepSelection(int direction) override { calls.push_back("select " + std::to_string(direction)); }
+  void ResetZoom() override { calls.push_back("reset zoom"); }
+  void ToggleOverlay(unsigned overlay) override { calls.push_back("overlay " + std::to_string(overlay)); }
 };
 
 std::string Playback(PlaybackCommand command) {
@@ -142,6 +149,13 @@ TEST(CommandRules, CheckMarksFollowTheWholeModeTheSpeedAndTheWindows) {
   facts.debugShown = facts.statisticsShown = true;
   EXPECT_TRUE(FindRule(CmdToggleDebug)->checked(facts));
   EXPECT_TRUE(FindRule(CmdToggleStatistics)->checked(facts));
+  // Each overlay's mark follows its own bit alone.
+  facts.overlays = kOverlayBallPath | kOverlayAllCones;
+  EXPECT_TRUE(FindRule(CmdOverlayBallPath)->checked(facts));
+  EXPECT_TRUE(FindRule(CmdOverlayAllCones)->checked(facts));
+  for (CommandId id : {CmdOverlayOffside, CmdOverlayBallTrail, CmdOverlaySelectedTrail, CmdOverlayAllTrails,
+                       CmdOverlaySelectedCone, CmdOverlayPasses})
+    EXPECT_FALSE(FindRule(id)->checked(facts)) << id;
 }
 
 struct RunRow {
@@ -189,7 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
         RunRow{"FoulLeft", CmdFoulLeft, PlayStopped, PlaySpeed::Normal, {"free kick -1"}},
         RunRow{"FoulRight", CmdFoulRight, PlayStopped, PlaySpeed::Normal, {"free kick 1"}},
         RunRow{"DropBall", CmdDropBall, PlayStopped, PlaySpeed::Normal, {"drop ball"}},
-        RunRow{"ControlWindow", CmdControlWindow, PlayStopped, PlaySpeed::Normal, {"control window"}}),
+        RunRow{"ControlWindow", CmdControlWindow, PlayStopped, PlaySpeed::Normal, {"control window"}},
+        RunRow{"View", CmdToggle2D, PlayForward, PlaySpeed::Normal, {"view"}},
+        RunRow{"NextPlayer", CmdSelectNext, PlayForward, PlaySpeed::Normal, {"select 1"}},
+        RunRow{"PreviousPlayer", CmdSelectPrevious, PlayStopped, PlaySpeed::Normal, {"select -1"}},
+        RunRow{"ClearSelection", CmdClearSelection, PlayStopped, PlaySpeed::Normal, {"select 0"}},
+        RunRow{"OffsideLines", CmdOverlayOffside, PlayStopped, PlaySpeed::Normal,
+               {"overlay " + std::to_string(kOverlayOffside)}},
+        RunRow{"Passes", CmdOverlayPasses, PlayStopped, PlaySpeed::Normal,
+               {"overlay " + std::to_string(kOverlayPasses)}}),
     [](const testing::TestParamInfo<RunRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,6 +27,12 @@ struct ProbeState {
   float pickedX = 0.0f;
   float pickedY = 0.0f;
   QPointer<QWidget> window;
+  ViewOverlays overlays{};
+  bool hasOverlays = false;
+  int overlayCalls = 0;
+  int pickedPlayer = 0;
+  float pickX = 0.0f;
+  float pickY = 0.0f;
 };
 
 ProbeState& State() {
@@ -144,6 +150,28 @@ PROBE_EXPORT void probeLastLocationQuery(float* x, float* y) {
 PROBE_EXPORT void probeSetPickedPoint(float x, float y) {
   State().pickedX = x;
   State().pickedY = y;
+}
+
+PROBE_EXPORT void gcSetOverlays(const ViewOverlays* overlays) {
+  ProbeState& s = State();
+  ++s.overlayCalls;
+  s.hasOverlays = overlays != nullptr;
+  if (overlays != nullptr) s.overlays = *overlays;
+}
+
+PROBE_EXPORT int gcPickPlayer(float x, float y) {
+  ProbeState& s = State();
+  s.pickX = x;
+  s.pickY = y;
+  return s.pickedPlayer;
+}
+
+PROBE_EXPORT const ViewOverlays* probeLastOverlays() { return State().hasOverlays ? &State().overlays : nullptr; }
+PROBE_EXPORT int probeOverlayCalls() { return State().overlayCalls; }
+PROBE_EXPORT void probeSetPickedPlayer(int index) { State().pickedPlayer = index; }
+PROBE_EXPORT void probeLastPickQuery(float* x, float* y) {
+  *x = State().pickX;
+  *y = State().pickY;
 }
 
 PROBE_EXPORT void* probeWindow() { return State().window.data(); }

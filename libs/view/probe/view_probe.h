@@ -27,6 +27,14 @@ int probeLastLocatingMode();
 // The pixel point gcGetLocation last received, and the point it answers with.
 void probeLastLocationQuery(float* x, float* y);
 void probeSetPickedPoint(float x, float y);
+// The analysis' entry points are kept apart from the sequence above: the host calls
+// gcSetOverlays with every picture. The last overlays received (null before the first or
+// after a null), how many calls came, and the player gcPickPlayer answers with (0 at start)
+// and the pixel it was last asked about.
+const ViewOverlays* probeLastOverlays();
+int probeOverlayCalls();
+void probeSetPickedPlayer(int index);
+void probeLastPickQuery(float* x, float* y);
 // The widget gcInit created (null before the first gcInit or after it was deleted).
 void* probeWindow();
 // Forgets every recorded call; keeps the window and the picked point.

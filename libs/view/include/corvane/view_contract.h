@@ -55,7 +55,8 @@ static_assert(sizeof(SceneRecord) == 20 + 23 * 60);
 //                fill[1]: the server's play-mode number (0..255; 0 unknown)
 //                fill[2]: the ball holder's object index (1..22; 0 none)
 //   player entry fill[0]: kPlayerMark... bits
-inline constexpr std::uint8_t kSceneExtrasVersion = 1;
+// Version 2 adds the selected player's mark; a library of version 1 ignores it.
+inline constexpr std::uint8_t kSceneExtrasVersion = 2;
 inline constexpr int kBallFillVersion = 0;
 inline constexpr int kBallFillPlayMode = 1;
 inline constexpr int kBallFillHolder = 2;
@@ -63,6 +64,7 @@ inline constexpr int kPlayerFillMarks = 0;
 inline constexpr std::uint8_t kPlayerMarkGoalkeeper = 0x01;
 inline constexpr std::uint8_t kPlayerMarkYellowCard = 0x02;
 inline constexpr std::uint8_t kPlayerMarkRedCard = 0x04;
+inline constexpr std::uint8_t kPlayerMarkSelected = 0x08;  // the player the user selected
 
 // The view library's entry points.
 extern "C" {
@@ -91,3 +93,70 @@ using GcCaptureFrameFn = int (*)(int width, int height, unsigned char* rgba);
 
 inline constexpr int kMinCaptureSide = 16;
 inline constexpr int kMaxCaptureSide = 8192;
+
+// The analysis overlays, handed over whenever they change. Points are in the view's pitch
+// coordinates (y the other way of the server's). The record is valid during the call only;
+// the library keeps a copy. A library reads no further than the version it knows.
+inline constexpr std::uint32_t kViewOverlaysVersion = 1;
+inline constexpr int kOverlayPathPoints = 64;
+inline constexpr int kOverlayTrailPoints = 51;
+inline constexpr int kOverlayPassCount = 5;
+// Bits of ViewOverlays::shown.
+inline constexpr std::uint32_t kViewOverlayOffside = 0x01;
+inline constexpr std::uint32_t kViewOverlayBallTrail = 0x02;
+inline constexpr std::uint32_t kViewOverlaySelectedTrail = 0x04;
+inline constexpr std::uint32_t kViewOverlayAllTrails = 0x08;
+inline constexpr std::uint32_t kViewOverlayBallPath = 0x10;
+inline constexpr std::uint32_t kViewOverlaySelectedCone = 0x20;
+inline constexpr std::uint32_t kViewOverlayAllCones = 0x40;
+inline constexpr std::uint32_t kViewOverlayPasses = 0x80;
+
+struct ViewPoint {
+  float x;
+  float y;
+};
+
+struct ViewPass {
+  ViewPoint from;
+  ViewPoint to;
+  std::int32_t side;       // -1 left, +1 right
+  std::int32_t completed;  // 1: reached a teammate
+};
+
+struct ViewTrail {
+  std::int32_t count;  // points used, oldest first
+  ViewPoint points[kOverlayTrailPoints];
+};
+
+struct ViewOverlays {
+  std::uint32_t version;  // kViewOverlaysVersion
+  std::uint32_t shown;    // kViewOverlay... bits
+  std::int32_t selected;  // object index 1..22 of the selected player; 0 none
+  std::int32_t follow;    // 1: the camera follows the selected player
+  float offsideLeft;      // x of the line of the team defending the left goal
+  float offsideRight;     // and of the one defending the right goal
+  std::int32_t pathCount;  // the ball's path ahead, from the ball on
+  ViewPoint path[kOverlayPathPoints];
+  ViewTrail trails[23];  // by object index: 0 the ball, 1..22 the players
+  std::int32_t passCount;  // the last passes, oldest first
+  ViewPass passes[kOverlayPassCount];
+};
+
+static_assert(sizeof(ViewPoint) == 8);
+static_assert(sizeof(ViewPass) == 24);
+static_assert(sizeof(ViewTrail) == 4 + kOverlayTrailPoints * 8);
+static_assert(offsetof(ViewOverlays, offsideLeft) == 16);
+static_assert(offsetof(ViewOverlays, pathCount) == 24);
+static_assert(offsetof(ViewOverlays, trails) == 28 + kOverlayPathPoints * 8);
+static_assert(offsetof(ViewOverlays, passCount) == 28 + kOverlayPathPoints * 8 + 23 * sizeof(ViewTrail));
+static_assert(sizeof(ViewOverlays) == 32 + kOverlayPathPoints * 8 + 23 * sizeof(ViewTrail) + kOverlayPassCount * 24);
+
+// Later, optional entry points for the analysis. A library without them shows no overlays
+// and no selection by click; the host's 2D view still does.
+extern "C" {
+// Shows the overlays until the next call; null clears them.
+using GcSetOverlaysFn = void (*)(const ViewOverlays* overlays);
+// The player drawn under the window's pixel x, y (logical pixels, from the top left): his
+// object index 1..22, or 0 for none.
+using GcPickPlayerFn = int (*)(float x, float y);
+}

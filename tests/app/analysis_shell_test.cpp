@@ -1,0 +1,184 @@
+// The analysis side of the running shell on the offscreen platform with the probe view
+// library: switching views, selecting players in either view, the inspector, the overlays
+// handed to the 3D view, and what the screenshot's state says.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include "app/screenshot.h"
+#include "present/playback.h"
+#include "shell_fixture.h"
+#include "ui/analysis_view.h"
+#include "ui/inspector_panel.h"
+#include "ui/tactical_view.h"
+#include "view_probe.h"
+
+namespace {
+
+void ClearAnalysisSettings() {
+  QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kAppTitle));
+  settings.remove(QStringLiteral("Analysis"));
+  settings.sync();
+}
+
+class AnalysisShellTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ClearAnalysisSettings();
+    probeSetPickedPlayer(0);
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    ClearAnalysisSettings();
+  }
+  // A log loaded and its first frames shown.
+  void StartWithLog() {
+    StartApp();
+    Frame().StartPlayList(QStringList{TestData("head-200-v3.rcg")});
+    ASSERT_TRUE(WaitForLoadedLog());
+    Frame().RunCommand(CmdPlayForward);
+    for (int i = 0; i < 6; ++i) Frame().Playback().OnPlaybackTick();
+    Analysis().Update();
+  }
+  CAnalysisView& Analysis() { return Frame().Analysis(); }
+  QWidget* ProbeView() { return static_cast<QWidget*>(probeWindow()); }
+};
+
+TEST_F(AnalysisShellTest, TheViewSwitchTakesThePlaceOfTheOtherAndIsRemembered) {
+  StartApp();
+  QWidget* threeD = ProbeView();
+  ASSERT_NE(threeD, nullptr);
+  threeD->setGeometry(100, 300, 700, 420);
+  EXPECT_EQ(Analysis().ShownView(), threeD);
+  Frame().RunCommand(CmdToggle2D);
+  CTacticalView& flat = Analysis().TacticalView();
+  EXPECT_EQ(Analysis().ShownView(), &flat);
+  EXPECT_TRUE(flat.isVisible());
+  EXPECT_FALSE(threeD->isVisible());
+  EXPECT_EQ(flat.geometry(), threeD->geometry());
+  EXPECT_TRUE(Frame().Action(CmdToggle2D)->isChecked());
+  // The next start shows 2D again.
+  m_app.reset();
+  StartApp();
+  EXPECT_EQ(Frame().Analysis().Options().Mode(), ViewMode::View2D);
+  EXPECT_EQ(Frame().Analysis().ShownView(), &Frame().Analysis().TacticalView());
+  Frame().RunCommand(CmdToggle2D);
+  EXPECT_EQ(Frame().Analysis().ShownView(), ProbeView());
+}
+
+TEST_F(AnalysisShellTest, AClickInTheThreeDViewSelectsThroughItsPick) {
+  StartWithLog();
+  probeSetPickedPlayer(15);
+  QTest::mouseClick(ProbeView(), Qt::LeftButton, {}, QPoint(120, 80));
+  EXPECT_EQ(Analysis().Selection().Selected(), 15);
+  float x = 0, y = 0;
+  probeLastPickQuery(&x, &y);
+  EXPECT_EQ(x, 120.0f);
+  EXPECT_EQ(y, 80.0f);
+  // The scene record marks him, and no one else.
+  const SceneRecord* scene = probeLastScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->objects[0].fill[kBallFillVersion], kSceneExtrasVersion);
+  for (int i = 1; i < 23; ++i)
+    EXPECT_EQ((scene->objects[i].fill[kPlayerFillMarks] & kPlayerMarkSelected) != 0, i == 15) << i;
+  // A drag of the camera selects no one else.
+  probeSetPickedPlayer(3);
+  QTest::mousePress(ProbeView(), Qt::LeftButton, {}, QPoint(50, 50));
+  QTest::mouseRelease(ProbeView(), Qt::LeftButton, {}, QPoint(150, 90));
+  EXPECT_EQ(Analysis().Selection().Selected(), 15);
+  // Tab steps on from him in the 3D view too, Escape clears.
+  QTest::keyClick(ProbeView(), Qt::Key_Tab);
+  EXPECT_EQ(Analysis().Selection().Selected(), 16);
+  QTest::keyClick(ProbeView(), Qt::Key_Escape);
+  EXPECT_EQ(Analysis().Selection().Selected(), 0);
+}
+
+TEST_F(AnalysisShellTest, TheInspectorShowsTheSelectedPlayerOfTheFrameOnScreen) {
+  StartWithLog();
+  Frame().RunCommand(CmdToggleInspector);
+  CInspectorPanel& inspector = Analysis().Inspector();
+  EXPECT_TRUE(inspector.isVisible());
+  EXPECT_EQ(inspector.Value(QStringLiteral("Side")), QString());
+  Analysis().Selection().Select(+1, 4);
+  const ObjectState& p = Frame().Playback().Frame().objects[15];
+  EXPECT_EQ(inspector.Value(QStringLiteral("Side")), QStringLiteral("right"));
+  EXPECT_EQ(inspector.Value(QStringLiteral("Number")), QStringLiteral("4"));
+  EXPECT_EQ(inspector.Value(QStringLiteral("Position")), QString::asprintf("%.2f, %.2f", p.x, p.y));
+  EXPECT_TRUE(inspector.windowTitle().contains(QStringLiteral("right 4")));
+  // It follows the frames as they play.
+  for (int i = 0; i < 20; ++i) Frame().Playback().OnPlaybackTick();
+  Analysis().Update();
+  const ObjectState& later = Frame().Playback().Frame().objects[15];
+  EXPECT_EQ(inspector.Value(QStringLiteral("Position")), QString::asprintf("%.2f, %.2f", later.x, later.y));
+  Frame().RunCommand(CmdToggleInspector);
+  EXPECT_FALSE(inspector.isVisible());
+}
+
+TEST_F(AnalysisShellTest, OverlaysGoToTheThreeDViewInItsCoordinates) {
+  StartWithLog();
+  Frame().RunCommand(CmdOverlayOffside);
+  Frame().RunCommand(CmdOverlayBallTrail);
+  Analysis().Selection().Select(-1, 9);
+  Frame().RunCommand(CmdFollowSelected);
+  const ViewOverlays* overlays = probeLastOverlays();
+  ASSERT_NE(overlays, nullptr);
+  EXPECT_EQ(overlays->version, kViewOverlaysVersion);
+  EXPECT_EQ(overlays->shown, kViewOverlayOffside | kViewOverlayBallTrail);
+  EXPECT_EQ(overlays->selected, 9);
+  EXPECT_EQ(overlays->follow, 1);
+  const MatchFrame& frame = Frame().Playback().Frame();
+  EXPECT_FLOAT_EQ(overlays->offsideLeft, static_cast<float>(OffsideLineX(frame, -1)));
+  EXPECT_FLOAT_EQ(overlays->offsideRight, static_cast<float>(OffsideLineX(frame, +1)));
+  const ViewTrail& ball = overlays->trails[0];
+  ASSERT_GE(ball.count, 2);
+  EXPECT_FLOAT_EQ(ball.points[ball.count - 1].x, static_cast<float>(frame.objects[0].x));
+  EXPECT_FLOAT_EQ(ball.points[ball.count - 1].y, static_cast<float>(-frame.objects[0].y));
+  // Remembered for the next start.
+  m_app.reset();
+  StartApp();
+  EXPECT_EQ(Frame().Analysis().Options().Overlays(), kOverlayOffside | kOverlayBallTrail);
+  EXPECT_TRUE(Frame().Analysis().Options().Follow());
+}
+
+QMap<QString, QString> ReadState(const QString& path) {
+  QMap<QString, QString> state;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return state;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals > 0) state.insert(line.left(equals), line.mid(equals + 1));
+  }
+  return state;
+}
+
+TEST_F(AnalysisShellTest, TheScreenshotStateSaysTheViewAndTheSelection) {
+  StartWithLog();
+  Frame().RunCommand(CmdToggle2D);
+  Analysis().Selection().Select(-1, 7);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  qputenv(kScreenshotDirVariable, dir.path().toLocal8Bit());
+  qputenv(kScreenshotDelayVariable, "0");
+  ScheduleScreenshot(Frame());
+  const QString statePath = dir.filePath(QStringLiteral("state.txt"));
+  EXPECT_TRUE(WaitFor([&] { return QFile::exists(statePath); }));
+  qunsetenv(kScreenshotDirVariable);
+  qunsetenv(kScreenshotDelayVariable);
+  const QMap<QString, QString> state = ReadState(statePath);
+  EXPECT_EQ(state.value(QStringLiteral("viewMode")), QStringLiteral("2d"));
+  EXPECT_EQ(state.value(QStringLiteral("selected")), QStringLiteral("left 7"));
+  // The 2D view's own picture.
+  const QImage view(dir.filePath(QStringLiteral("view.png")));
+  EXPECT_EQ(view.size(), Analysis().TacticalView().size());
+}
+
+}  // namespace
