@@ -15,7 +15,7 @@ std::int64_t CClipSequencer::PictureTimeMs(int n) const { return std::int64_t{n}
 
 std::int64_t CClipSequencer::DurationMs() const { return std::int64_t{m_pictures} * 1000 / m_fps; }
 
-bool CClipSequencer::Step(int n, MatchFrame& picture) {
+bool CClipSequencer::Step(int n, SceneRecord& scene) {
   // Exact in whole numbers: picture n is n * 10 / fps cycles into the clip.
   const std::int64_t tenths = std::int64_t{n} * kCyclesPerSecond;
   const int whole = m_first + static_cast<int>(tenths / m_fps);
@@ -28,5 +28,7 @@ bool CClipSequencer::Step(int n, MatchFrame& picture) {
     m_presenter.PresentFrame(m_left, m_nextPresented);
   }
   const int next = whole < m_last ? whole + 1 : whole;
-  return m_store.GetBlendedFrame(whole, next, whole < m_last ? fraction : 0.0f, picture);
+  if (!m_store.GetBlendedFrame(whole, next, whole < m_last ? fraction : 0.0f, m_picture)) return false;
+  m_presenter.FillScene(m_picture, scene);
+  return true;
 }

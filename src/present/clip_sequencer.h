@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "match/match_frame.h"
+#include "present/scene_record.h"
 
 class CFramePresenter;
 class CMatchStore;
@@ -32,8 +33,9 @@ class CClipSequencer {
   std::int64_t DurationMs() const;
 
   // Steps to picture n (0, 1, 2... in order): presents the whole frames left on the way and
-  // fills the picture. False when a frame the picture needs is not stored.
-  bool Step(int n, MatchFrame& picture);
+  // fills the picture's scene as the viewer fills it. False when a frame the picture needs is
+  // not stored.
+  bool Step(int n, SceneRecord& scene);
 
  private:
   CMatchStore& m_store;
@@ -45,4 +47,5 @@ class CClipSequencer {
   int m_pictures;
   int m_nextPresented;  // the first whole frame not presented yet
   MatchFrame m_left{};
+  MatchFrame m_picture{};
 };

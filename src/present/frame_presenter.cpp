@@ -46,6 +46,10 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
 
 int CFramePresenter::Holder() const { return m_analyzer.Holder(); }
 
+void CFramePresenter::FillScene(const MatchFrame& picture, SceneRecord& scene, int selected) const {
+  FillSceneRecord(picture, scene, Holder(), selected);
+}
+
 void CFramePresenter::RestartCommentary() {
   m_analyzer.Reset();
   m_matchStart = kMatchStart;

@@ -6,6 +6,7 @@
 
 #include "commentary/action_report.h"
 #include "match/match_frame.h"
+#include "present/scene_record.h"
 #include "sources/match_store.h"
 
 class CActionAnalyzer;
@@ -33,6 +34,10 @@ class CFramePresenter {
   const ActionReport& Report() const { return m_report; }
   // The analyzer's ball holder after the latest presentation (object index, 0 for none).
   int Holder() const;
+  // The scene of a picture as the viewer and the clips draw it: the picture with the ball
+  // holder of the latest presentation, and the player the user selected (object index, 0
+  // for none).
+  void FillScene(const MatchFrame& picture, SceneRecord& scene, int selected = 0) const;
   const MatchStartRecord& MatchStart() const { return m_matchStart; }
 
  private:

@@ -170,7 +170,7 @@ bool CPlayback::JumpTo(int index) {
 }
 
 void CPlayback::RenderFrame() {
-  FillSceneRecord(m_frame, m_scene, m_presenter.Holder(), m_selected);
+  m_presenter.FillScene(m_frame, m_scene, m_selected);
   if (m_view.gcRenderScene) m_view.gcRenderScene(&m_scene);
   ++m_pictures;
 }

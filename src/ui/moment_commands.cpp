@@ -1,6 +1,8 @@
 #include "ui/moment_commands.h"
 
 #include <QScreen>
+
+#include <iterator>
 #include <QWidget>
 
 #include "present/playback.h"
@@ -11,25 +13,60 @@
 
 namespace {
 
-// Goals in the team's colour (the left team is red, the right yellow, as the announcements
-// say), the other moments in colours of their own.
-PositionMark BarMark(const MomentMark& mark) {
+const QColor kLeftGoal(210, 30, 30);
+const QColor kRightGoal(235, 200, 0);
+
+// The kinds of marks on the bar, in the order that colours a group of them: goals (red for
+// the left team and yellow for the right, as the announcements say), half time, shots,
+// catches, set pieces.
+struct BarKind {
+  MomentKind kind;
+  const char* name;
   QColor colour;
-  int width = 2;
-  switch (mark.kind) {
-    case MomentKind::Goal:
-      colour = mark.side < 0 ? QColor(210, 30, 30) : QColor(235, 200, 0);
-      width = 4;
-      break;
-    case MomentKind::Shot: colour = QColor(30, 80, 210); break;
-    case MomentKind::Catch: colour = QColor(20, 150, 60); break;
-    case MomentKind::SetPiece: colour = QColor(120, 120, 120); break;
-    case MomentKind::HalfTime:
-      colour = Qt::black;
-      width = 3;
-      break;
+  int width;
+};
+const BarKind kBarKinds[] = {
+    {MomentKind::Goal, "Goals", kLeftGoal, 6},
+    {MomentKind::HalfTime, "Half Time", Qt::black, 4},
+    {MomentKind::Shot, "Shots", QColor(30, 80, 210), 4},
+    {MomentKind::Catch, "Goalkeeper Catches", QColor(20, 150, 60), 4},
+    {MomentKind::SetPiece, "Set Pieces", QColor(120, 120, 120), 4},
+};
+
+int BarKindIndex(MomentKind kind) {
+  for (int i = 0; i < static_cast<int>(std::size(kBarKinds)); ++i)
+    if (kBarKinds[i].kind == kind) return i;
+  return 0;
+}
+
+// The mark's text with the teams' names where the announcements say "Red Team" and
+// "Yellow Team" and the events "left" and "right", and with its cycle.
+QString MarkText(const MomentMark& mark, const QString& left, const QString& right) {
+  QString text = QString::fromStdString(mark.text);
+  if (!left.isEmpty() && !right.isEmpty()) {
+    text.replace(QStringLiteral("Red Team"), left).replace(QStringLiteral("Yellow Team"), right);
+    for (const char* who : {" player", " goalkeeper"}) {
+      text.replace(QStringLiteral("left") + QLatin1String(who), left + QLatin1String(who));
+      text.replace(QStringLiteral("right") + QLatin1String(who), right + QLatin1String(who));
+    }
   }
-  return {mark.frame, colour, width, QString::fromStdString(mark.text)};
+  if (!text.contains(QStringLiteral("cycle"))) text += QStringLiteral(" at cycle %1").arg(mark.cycle);
+  return text;
+}
+
+PositionMark BarMark(const MomentMark& mark, const QString& left, const QString& right) {
+  const int kind = BarKindIndex(mark.kind);
+  const QColor colour = mark.kind == MomentKind::Goal && mark.side > 0 ? kRightGoal : kBarKinds[kind].colour;
+  return {mark.frame, colour, kBarKinds[kind].width, kind, MarkText(mark, left, right)};
+}
+
+// What the colours mean, with the teams' names once they are known.
+QString Legend(const QString& left, const QString& right) {
+  const QString l = left.isEmpty() ? QStringLiteral("left team") : left;
+  const QString r = right.isEmpty() ? QStringLiteral("right team") : right;
+  return QStringLiteral("Marks: goals in red (%1) and yellow (%2), half time black, shots blue,\n"
+                        "goalkeeper catches green, set pieces grey. Right-click to choose which show.")
+      .arg(l, r);
 }
 
 }  // namespace
@@ -44,6 +81,10 @@ CMomentCommands::~CMomentCommands() = default;
 void CMomentCommands::Attach(CPositionBar* bar, QLabel* pane) {
   m_bar = bar;
   m_pane = pane;
+  QList<PositionMarkKind> kinds;
+  for (const BarKind& kind : kBarKinds) kinds << PositionMarkKind{QString::fromLatin1(kind.name), kind.colour};
+  m_bar->SetMarkKinds(kinds);
+  m_bar->SetLegend(Legend({}, {}));
 }
 
 void CMomentCommands::SetSpeed(PlaySpeed speed) {
@@ -126,9 +167,14 @@ void CMomentCommands::ShowKeysHelp() {
 
 void CMomentCommands::SetMarks() {
   if (m_bar == nullptr) return;
+  TeamSnapshot teams;
+  m_store.GetTeams(teams);
+  const QString left = QString::fromLatin1(teams.leftTeam);
+  const QString right = QString::fromLatin1(teams.rightTeam);
   QList<PositionMark> marks;
-  for (const MomentMark& mark : m_timeline.Marks()) marks << BarMark(mark);
+  for (const MomentMark& mark : m_timeline.Marks()) marks << BarMark(mark, left, right);
   m_bar->SetMarks(std::move(marks));
+  m_bar->SetLegend(Legend(left, right));
 }
 
 void CMomentCommands::UpdateStatistics() {

@@ -1,18 +1,33 @@
 #include "ui/position_bar.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 constexpr int kRepeatPeriodMs = 100;
+// Marks whose edges come closer than this are one group.
+constexpr int kMarkGap = 2;
+// Hover reaches this far either side of a group.
+constexpr int kHoverSlack = 2;
+
+QIcon Swatch(const QColor& colour) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(colour);
+  return QIcon(pixmap);
+}
 
 void DrawButton(QWidget* widget, QPainter& painter, const QRect& rect, bool sunken) {
   QStyleOptionButton option;
@@ -46,8 +61,6 @@ QRect Edges(int left, int top, int right, int bottom) {
 
 CPositionBar::CPositionBar(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // The marks' texts show while the 3D view is the active window too.
-  setAttribute(Qt::WA_AlwaysShowToolTips);
   connect(&m_repeatTimer, &QTimer::timeout, this, &CPositionBar::OnRepeatTimer);
   m_repeatTimer.start(kRepeatPeriodMs);
 }
@@ -157,30 +170,85 @@ int CPositionBar::MarkX(int position) const {
   return travelWidth > 0 ? travelLeft + static_cast<int>(offset * travelWidth / m_range) : -1;
 }
 
-void CPositionBar::PaintMarks(QPainter& painter, const QRect& client) {
-  painter.setPen(Qt::NoPen);
+void CPositionBar::SetMarkKinds(const QList<PositionMarkKind>& kinds) {
+  qDeleteAll(m_kindActions);
+  m_kindActions.clear();
+  for (const PositionMarkKind& kind : kinds) {
+    auto* action = new QAction(Swatch(kind.colour), kind.name, this);
+    action->setCheckable(true);
+    action->setChecked(true);
+    connect(action, &QAction::toggled, this, [this] { update(); });
+    m_kindActions << action;
+  }
+  update();
+}
+
+bool CPositionBar::KindShown(int kind) const {
+  return kind < 0 || kind >= m_kindActions.size() || m_kindActions[kind]->isChecked();
+}
+
+QList<PositionMarkGroup> CPositionBar::MarkGroups() const {
+  struct Placed {
+    int left;
+    int right;
+    const PositionMark* mark;
+  };
+  std::vector<Placed> placed;
   for (const PositionMark& mark : m_marks) {
+    if (!KindShown(mark.kind)) continue;
     const int x = MarkX(mark.position);
     if (x < 0) continue;
-    painter.setBrush(mark.colour);
-    painter.drawRect(QRect(x - mark.width / 2, client.top() + 1, mark.width, client.height() - 2));
+    const int width = std::max(mark.width, kMinMarkWidth);
+    placed.push_back({x - width / 2, x - width / 2 + width, &mark});
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.left < b.left; });
+  QList<PositionMarkGroup> groups;
+  int groupKind = 0;
+  for (const Placed& p : placed) {
+    if (groups.isEmpty() || p.left > groups.back().right + kMarkGap) {
+      groups.push_back({p.left, p.right, p.mark->colour, {}});
+      groupKind = p.mark->kind;
+    } else {
+      groups.back().right = std::max(groups.back().right, p.right);
+      if (p.mark->kind < groupKind) {
+        groups.back().colour = p.mark->colour;
+        groupKind = p.mark->kind;
+      }
+    }
+    groups.back().texts << p.mark->text;
+  }
+  return groups;
+}
+
+void CPositionBar::PaintMarks(QPainter& painter, const QRect& client) {
+  painter.setPen(Qt::NoPen);
+  for (const PositionMarkGroup& group : MarkGroups()) {
+    painter.setBrush(group.colour);
+    painter.drawRect(QRect(group.left, client.top() + 1, group.right - group.left, client.height() - 2));
   }
 }
 
 QString CPositionBar::MarkTextAt(int x) const {
-  QStringList texts;
-  for (const PositionMark& mark : m_marks) {
-    const int at = MarkX(mark.position);
-    if (at >= 0 && x >= at - mark.width / 2 - 2 && x <= at + mark.width / 2 + 2)
-      texts << mark.text;
+  for (const PositionMarkGroup& group : MarkGroups()) {
+    if (x < group.left - kHoverSlack || x >= group.right + kHoverSlack) continue;
+    QStringList lines = group.texts.mid(0, kMaxListedMarks);
+    if (group.texts.size() > kMaxListedMarks)
+      lines << QStringLiteral("... and %1 more").arg(group.texts.size() - kMaxListedMarks);
+    return lines.join(QLatin1Char('\n'));
   }
-  return texts.join(QLatin1Char('\n'));
+  return QString();
+}
+
+QString CPositionBar::HoverTextAt(int x) const {
+  const QString marks = MarkTextAt(x);
+  return marks.isEmpty() ? m_legend : marks;
 }
 
 bool CPositionBar::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = MarkTextAt(help->pos().x());
+    const QString text = HoverTextAt(help->pos().x());
     if (text.isEmpty()) {
       QToolTip::hideText();
       event->ignore();
@@ -190,6 +258,20 @@ bool CPositionBar::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+// The marks' texts show while another window (the 3D view) is active too: Qt asks the
+// bar's window, not the bar.
+void CPositionBar::showEvent(QShowEvent* event) {
+  window()->setAttribute(Qt::WA_AlwaysShowToolTips);
+  QWidget::showEvent(event);
+}
+
+void CPositionBar::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_kindActions.isEmpty()) return;
+  QMenu menu(this);
+  menu.addActions(m_kindActions);
+  menu.exec(event->globalPos());
 }
 
 bool CPositionBar::PositionAt(int x, int& position) const {

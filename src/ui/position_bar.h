@@ -4,11 +4,13 @@
 // jumps where it is clicked and a thumb that can be dragged. Disabled it shows progress: the
 // track filled from the left in proportion to the position.
 
+#include <QAction>
 #include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,12 +31,29 @@ enum PositionBarCode : int {
   CodeThumbTrack = 5,
 };
 
-// A moment drawn on the track at a position, in its colour and width, named on hover.
+// A moment drawn on the track at a position, in its colour, at least kMinMarkWidth wide,
+// named on hover. Marks closer than that are drawn as one group, in the colour of the
+// group's first kind, and named together.
 struct PositionMark {
   int position;
   QColor colour;
-  int width;  // pixels
+  int width;  // pixels; at least kMinMarkWidth is drawn
+  int kind;   // an index into the bar's kinds; lower kinds colour a group
   QString text;
+};
+
+// A kind of mark: its name in the filter (the context menu), and the colour of its swatch.
+struct PositionMarkKind {
+  QString name;
+  QColor colour;
+};
+
+// Marks drawn together on the track, left to right edge (right exclusive).
+struct PositionMarkGroup {
+  int left;
+  int right;
+  QColor colour;
+  QStringList texts;
 };
 
 class CPositionBar : public QWidget {
@@ -52,11 +71,26 @@ class CPositionBar : public QWidget {
   int GetPos() const { return m_position; }
   void Enable(bool on);
 
+  static constexpr int kMinMarkWidth = 4;
+  // A group's hover text lists this many marks, then how many more there are.
+  static constexpr int kMaxListedMarks = 12;
+
   // The moments to draw over the track (enabled) or the progress (disabled), and repaints.
   void SetMarks(QList<PositionMark> marks);
   const QList<PositionMark>& Marks() const { return m_marks; }
-  // The texts of the marks drawn at client x (two pixels either side), one per line.
+  // The kinds of marks, each with a checkable action that shows or hides its marks (all
+  // shown at first); the context menu holds them, and a menu of the window may too.
+  void SetMarkKinds(const QList<PositionMarkKind>& kinds);
+  const QList<QAction*>& KindActions() const { return m_kindActions; }
+  // What the marks mean, shown on hover where there is no mark.
+  void SetLegend(const QString& legend) { m_legend = legend; }
+  // The groups of the shown marks as the bar lays them out at its present size.
+  QList<PositionMarkGroup> MarkGroups() const;
+  // The texts of the group drawn at client x (two pixels either side), one per line, at
+  // most kMaxListedMarks of them and then how many more; empty where there is none.
   QString MarkTextAt(int x) const;
+  // The hover text at client x: the marks there, else the legend.
+  QString HoverTextAt(int x) const;
 
   // The part under a point in client pixels, from the rectangles of the last enabled painting.
   virtual PositionBarPart HitTest(const QPoint& point) const;
@@ -71,6 +105,8 @@ class CPositionBar : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -83,6 +119,7 @@ class CPositionBar : public QWidget {
   void PaintMarks(QPainter& painter, const QRect& client);
   // Where a position lies on the track, as the thumb's centre would be there.
   int MarkX(int position) const;
+  bool KindShown(int kind) const;
   // The position under client x, x clamped to the thumb's travel; false on a bar too narrow
   // for the thumb to travel.
   bool PositionAt(int x, int& position) const;
@@ -106,5 +143,7 @@ class CPositionBar : public QWidget {
   QRect m_thumbRect;
   QPixmap m_buffer;
   QList<PositionMark> m_marks;
+  QList<QAction*> m_kindActions;  // children of the bar
+  QString m_legend;
   QTimer m_repeatTimer;
 };

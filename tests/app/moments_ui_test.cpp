@@ -56,17 +56,33 @@ TEST_F(MomentsUiTest, ThePositionBarMarksEveryMomentWithItsHoverText) {
     EXPECT_EQ(bar->Marks()[n].colour, marks[static_cast<std::size_t>(n)].side < 0 ? QColor(210, 30, 30)
                                                                                 : QColor(235, 200, 0));
   }
-  // Hovering over the bar where a goal lies names it.
+  // Hovering over the bar where a goal lies names it, with the scoring team's name and the
+  // cycle.
   bar->SetRange(0, Store().GetFrameCount());
   const int h = bar->height();
   for (const MomentMark& goal : Goals()) {
     const int x = 3 * h + static_cast<int>(static_cast<std::int64_t>(goal.frame) * (bar->width() - 6 * h) /
                                            Store().GetFrameCount());
-    EXPECT_TRUE(bar->MarkTextAt(x).contains(goal.side < 0 ? QStringLiteral("Red Team GOAL")
-                                                          : QStringLiteral("Yellow Team GOAL")))
+    EXPECT_TRUE(bar->MarkTextAt(x).contains(
+        QStringLiteral("%1 GOAL at cycle %2")
+            .arg(goal.side < 0 ? QStringLiteral("HELIOS_base") : QStringLiteral("HELIOS_opponent"))
+            .arg(goal.cycle)))
         << bar->MarkTextAt(x).toStdString();
   }
   EXPECT_EQ(bar->MarkTextAt(-50), QString());
+  // Every text names its cycle and no colour for a team; the legend names the teams.
+  for (const PositionMark& mark : bar->Marks()) {
+    EXPECT_TRUE(mark.text.contains(QStringLiteral("cycle"))) << mark.text.toStdString();
+    EXPECT_FALSE(mark.text.contains(QStringLiteral("Red Team")) || mark.text.contains(QStringLiteral("Yellow Team")) ||
+                 mark.text.contains(QStringLiteral("left player")) || mark.text.contains(QStringLiteral("right goalkeeper")))
+        << mark.text.toStdString();
+  }
+  EXPECT_TRUE(bar->HoverTextAt(-50).contains(QStringLiteral("red (HELIOS_base) and yellow (HELIOS_opponent)")))
+      << bar->HoverTextAt(-50).toStdString();
+  // Each kind can be hidden from the bar's menu.
+  QStringList kinds;
+  for (const QAction* action : bar->KindActions()) kinds << action->text();
+  EXPECT_EQ(kinds, (QStringList{"Goals", "Half Time", "Shots", "Goalkeeper Catches", "Set Pieces"}));
 }
 
 TEST_F(MomentsUiTest, GoalJumpsStopAtTheEndsAndSaySo) {

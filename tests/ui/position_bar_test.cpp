@@ -215,4 +215,91 @@ TEST_F(PositionBarTest, DisabledBarFillsInProportionToThePosition) {
   }
 }
 
+// Marks on the bar of 300 pixels with the range 0..100: position p lies at x 30 + 2.4 p.
+const QColor kGoal(210, 30, 30);
+const QColor kShot(30, 80, 210);
+const QColor kSetPiece(120, 120, 120);
+
+struct GroupCase {
+  const char* name;
+  QList<PositionMark> marks;
+  QList<int> hiddenKinds;
+  // Per group drawn: its colour and its texts.
+  QList<std::pair<QColor, QStringList>> groups;
+};
+
+class PositionBarGroupTest : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(PositionBarGroupTest, NearbyMarksAreOneReadableGroupNamedTogether) {
+  const GroupCase& c = GetParam();
+  CPositionBar bar;
+  bar.resize(kWidth, kHeight);
+  bar.SetMarkKinds({{QStringLiteral("Goals"), kGoal}, {QStringLiteral("Shots"), kShot},
+                    {QStringLiteral("Set Pieces"), kSetPiece}});
+  bar.SetRange(0, 100);
+  bar.SetPos(0);
+  bar.Enable(true);
+  bar.SetMarks(c.marks);
+  for (int kind : c.hiddenKinds) bar.KindActions()[kind]->setChecked(false);
+  bar.SetLegend(QStringLiteral("the legend"));
+
+  const QList<PositionMarkGroup> groups = bar.MarkGroups();
+  ASSERT_EQ(groups.size(), c.groups.size());
+  const QImage image = bar.grab().toImage();
+  for (qsizetype g = 0; g < groups.size(); ++g) {
+    const PositionMarkGroup& group = groups[g];
+    EXPECT_GE(group.right - group.left, CPositionBar::kMinMarkWidth) << g;
+    EXPECT_EQ(group.colour, c.groups[g].first) << g;
+    EXPECT_EQ(group.texts, c.groups[g].second) << g;
+    // Drawn in its colour from edge to edge (the thumb stands at x 30, left of every mark),
+    // and named together anywhere over it.
+    for (int x = group.left; x < group.right; ++x) {
+      EXPECT_EQ(image.pixelColor(x, kMiddle), c.groups[g].first) << "group " << g << " x " << x;
+      EXPECT_EQ(bar.MarkTextAt(x), c.groups[g].second.join(QLatin1Char('\n'))) << x;
+    }
+  }
+  // Where no mark is, the hover text is the legend.
+  EXPECT_EQ(bar.MarkTextAt(kWidth - 25), QString());
+  EXPECT_EQ(bar.HoverTextAt(kWidth - 25), QStringLiteral("the legend"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, PositionBarGroupTest,
+    testing::Values(
+        GroupCase{"a_thin_mark_is_drawn_readable", {{50, kShot, 1, 1, "shot"}}, {}, {{kShot, {"shot"}}}},
+        GroupCase{"marks_apart_stay_apart",
+                  {{20, kShot, 4, 1, "shot"}, {60, kSetPiece, 4, 2, "corner"}},
+                  {},
+                  {{kShot, {"shot"}}, {kSetPiece, {"corner"}}}},
+        GroupCase{"neighbours_are_one_group_in_the_first_kinds_colour",
+                  {{40, kSetPiece, 4, 2, "corner"}, {41, kGoal, 6, 0, "goal"}, {42, kShot, 4, 1, "shot"}},
+                  {},
+                  {{kGoal, {"corner", "goal", "shot"}}}},
+        GroupCase{"a_hidden_kind_leaves_the_group",
+                  {{40, kSetPiece, 4, 2, "corner"}, {41, kGoal, 6, 0, "goal"}, {80, kSetPiece, 4, 2, "kick in"}},
+                  {0},
+                  {{kSetPiece, {"corner"}}, {kSetPiece, {"kick in"}}}},
+        GroupCase{"every_kind_hidden_draws_nothing", {{40, kShot, 4, 1, "shot"}}, {0, 1, 2}, {}}),
+    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PositionBarTest, AGroupOfManyMarksListsTheFirstAndCountsTheRest) {
+  QList<PositionMark> marks;
+  for (int n = 0; n < CPositionBar::kMaxListedMarks + 5; ++n)
+    marks << PositionMark{50, kShot, 4, 0, QStringLiteral("shot %1").arg(n)};
+  m_bar.SetMarks(marks);
+  const QStringList lines = m_bar.MarkTextAt(30 + 120).split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), CPositionBar::kMaxListedMarks + 1);
+  EXPECT_EQ(lines.front(), QStringLiteral("shot 0"));
+  EXPECT_EQ(lines.back(), QStringLiteral("... and 5 more"));
+}
+
+// Qt shows tooltips in inactive windows only when the window asks for them.
+TEST_F(PositionBarTest, TooltipsShowWhileAnotherWindowIsActive) {
+  QWidget window;
+  auto* bar = new CPositionBar(&window);
+  window.show();
+  EXPECT_TRUE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
+  EXPECT_TRUE(bar->window() == &window);
+}
+
 }  // namespace

@@ -25,7 +25,6 @@
 #include "present/clip_sequencer.h"
 #include "present/debug_output.h"
 #include "present/frame_presenter.h"
-#include "present/scene_record.h"
 #include "present/view_library.h"
 #include "sources/logo_search.h"
 #include "sources/match_store.h"
@@ -231,13 +230,11 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   const std::size_t pictureBytes = static_cast<std::size_t>(options.width) * options.height * 4;
   CEncodeWorker encoding(encoder);
   SceneRecord scene{};
-  MatchFrame picture{};
   CProgress progress(clip.PictureCount());
   for (int n = 0; n < clip.PictureCount(); ++n) {
     if (cancel) return Fail("cancelled");
-    if (!clip.Step(n, picture)) return Fail("a frame of the range is missing");
+    if (!clip.Step(n, scene)) return Fail("a frame of the range is missing");
     view.gcSetTime(static_cast<double>(clip.PictureTimeMs(n)) / 1000.0);
-    FillSceneRecord(picture, scene);
     view.gcRenderScene(&scene);
     std::vector<unsigned char> pixels(pictureBytes);
     if (view.gcCaptureFrame(options.width, options.height, pixels.data()) == 0)
