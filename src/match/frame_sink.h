@@ -31,6 +31,9 @@ class IFrameSink {
   // or of the text protocol). Kept with this source's frames; the analysis takes them unless
   // the user named a file.
   virtual void OnServerParams(const ServerParams& params) = 0;
+  // The source has no more frames (the log's end, a link stopped): shows the receiver held
+  // back to judge by the shows after them are judged now. False when it was full.
+  virtual bool OnSourceEnd() = 0;
 
  protected:
   ~IFrameSink() = default;

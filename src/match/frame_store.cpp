@@ -25,10 +25,9 @@ bool AllFinite(const ObjectState& o) {
   return true;
 }
 
-// Whether a server could have sent the frame after previous (null for the first).
-bool IsServerFrame(const MatchFrame& frame, const MatchFrame* previous) {
+// Whether a server could have sent the frame's values; its cycle is the screen's to judge.
+bool HasServerValues(const MatchFrame& frame) {
   if (frame.matchMode < 0 || frame.matchMode >= kPlayModeCount) return false;
-  if (previous != nullptr && frame.cycle < previous->cycle - kCyclesBackInAMatch) return false;
   for (const ObjectState& o : frame.objects) {
     if (!AllFinite(o)) return false;
   }
@@ -51,27 +50,24 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
   if (ReadI16BE(record) != kShowRecordType) return true;
   const bool v1 = protocol == DisplayProtocol::V1;
   const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
-  Uptake uptake = Uptake::Stored;
-  if (v1) {
-    uptake = AppendFrame(DecodeShowV1(body, m_history), nullptr);
-  } else {
-    FrameExtras extras;
-    DecodeShowV2Extras(body, extras);
-    uptake = AppendFrame(DecodeShowV2(body), &extras);
-  }
-  if (uptake != Uptake::Stored) return uptake != Uptake::Full;
-  SetTeamsLocked(WireTeamName(body + kLeftTeamNameOffset).c_str(),
-                 WireTeamName(body + kRightTeamNameOffset).c_str());
-  return true;
+  const std::string left = WireTeamName(body + kLeftTeamNameOffset);
+  const std::string right = WireTeamName(body + kRightTeamNameOffset);
+  if (v1) return Take(DecodeShowV1(body, m_history), left.c_str(), right.c_str(), nullptr);
+  FrameExtras extras;
+  DecodeShowV2Extras(body, extras);
+  return Take(DecodeShowV2(body), left.c_str(), right.c_str(), &extras);
 }
 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
                                  const char* rightTeam, const FrameExtras* extras) {
   std::lock_guard<std::mutex> lock(m_lock);
-  const Uptake uptake = AppendFrame(frame, extras);
-  if (uptake != Uptake::Stored) return uptake != Uptake::Full;
-  SetTeamsLocked(leftTeam != nullptr ? leftTeam : "", rightTeam != nullptr ? rightTeam : "");
-  return true;
+  return Take(frame, leftTeam != nullptr ? leftTeam : "", rightTeam != nullptr ? rightTeam : "",
+              extras);
+}
+
+bool CFrameStore::OnSourceEnd() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return Settle(true);
 }
 
 void CFrameStore::OnServerParams(const ServerParams& params) {
@@ -84,13 +80,75 @@ std::optional<ServerParams> CFrameStore::GetSourceParams() {
   return m_sourceParams;
 }
 
-CFrameStore::Uptake CFrameStore::AppendFrame(const MatchFrame& frame,
-                                             const FrameExtras* extras) {
-  if (m_frames.Size() >= m_frameLimit) return Uptake::Full;
-  if (!IsServerFrame(frame, m_frames.Empty() ? nullptr : &m_frames.Back())) {
+bool CFrameStore::Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                       const FrameExtras* extras) {
+  if (m_frames.Size() >= m_frameLimit) return false;
+  if (!HasServerValues(frame)) {
     ++m_rejected;
-    return Uptake::Rejected;
+    return true;
   }
+  switch (m_screen.PlaceOf(frame.cycle)) {
+    case CCycleScreen::Place::Store:
+      return Store(frame, leftTeam, rightTeam, extras);
+    case CCycleScreen::Place::Damaged:
+      ++m_rejected;
+      return true;
+    case CCycleScreen::Place::Hold:
+      m_screen.Hold(frame, leftTeam, rightTeam, extras);
+      return Settle(false);
+  }
+  return true;
+}
+
+bool CFrameStore::Settle(bool ended) {
+  for (;;) {
+    switch (m_screen.Next(ended)) {
+      case CCycleScreen::Step::Wait:
+        return true;
+      case CCycleScreen::Step::StoreOldest: {
+        const HeldShow show = m_screen.Held(0);
+        m_screen.DropOldest();
+        if (!StoreHeld(show)) return false;
+        break;
+      }
+      case CCycleScreen::Step::DropOldest:
+        ++m_rejected;
+        m_screen.DropOldest();
+        break;
+      case CCycleScreen::Step::Settle:
+        return StoreRun(m_screen.Settle(ended));
+    }
+  }
+}
+
+bool CFrameStore::StoreRun(const CCycleScreen::Settlement& settled) {
+  if (settled.replaceFirst) {
+    // The shows held agree with each other and not with the one frame before them.
+    ++m_rejected;
+    m_frames.Release();
+    m_extras.Release();
+    m_startAnnounced = false;
+    m_screen.ForgetStored();
+  }
+  bool room = true;
+  for (std::size_t i = 0; i < m_screen.HeldCount(); ++i) {
+    if (!settled.keep[i]) {
+      ++m_rejected;
+    } else if (room) {
+      room = StoreHeld(m_screen.Held(i));
+    }
+  }
+  m_screen.DropHeld();
+  return room;
+}
+
+bool CFrameStore::StoreHeld(const HeldShow& show) {
+  return Store(show.frame, show.leftTeam, show.rightTeam, show.hasExtras ? &show.extras : nullptr);
+}
+
+bool CFrameStore::Store(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                        const FrameExtras* extras) {
+  if (m_frames.Size() >= m_frameLimit) return false;
   --m_holdoff;
   if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames && m_frames.Capacity() < m_frameLimit) {
     m_frames.Grow();
@@ -112,7 +170,9 @@ CFrameStore::Uptake CFrameStore::AppendFrame(const MatchFrame& frame,
       m_extras.Append(m_extras.Size() + 1 == count && extras != nullptr ? *extras : kNone);
     }
   }
-  return Uptake::Stored;
+  m_screen.NoteStored(frame.cycle);
+  SetTeamsLocked(leftTeam, rightTeam);
+  return true;
 }
 
 void CFrameStore::SetTeams(const char* leftName, const char* rightName) {
@@ -198,6 +258,7 @@ void CFrameStore::Clear() {
   m_teamsChanged = false;
   m_sourceParams.reset();
   m_rejected = 0;
+  m_screen.Clear();
 }
 
 std::uint64_t CFrameStore::GetRejectedCount() {
@@ -210,6 +271,7 @@ void CFrameStore::ReleaseFrames() {
   m_frames.Release();
   m_extras.Release();
   m_startAnnounced = false;
+  m_screen.Clear();
 }
 
 void CFrameStore::ForgetStart() {

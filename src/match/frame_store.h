@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "match/cycle_screen.h"
 #include "match/frame_extras.h"
 #include "match/frame_sequence.h"
 #include "match/frame_sink.h"
@@ -32,10 +33,6 @@ struct TeamSnapshot {
 // the loader reports the cut.
 inline constexpr std::size_t kMaxStoredFrames = 131072;
 
-// Within a match the cycle only grows; a cycle up to this many behind the last frame is left
-// to the receiving order, one further behind is no frame of the same match.
-inline constexpr std::int32_t kCyclesBackInAMatch = 5;
-
 class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameExtrasSource {
  public:
   explicit CFrameStore(CLogoTable logos = {}, std::size_t frameLimit = kMaxStoredFrames);
@@ -46,6 +43,7 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                       const FrameExtras* extras) override;
   void OnServerParams(const ServerParams& params) override;
+  bool OnSourceEnd() override;
 
   int GetFrameCount() override;
   bool CopyFrame(int index, MatchFrame& out) override;
@@ -57,9 +55,9 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
   void GetTeams(TeamSnapshot& out);
   std::size_t GetFrameCapacity();  // frames the storage has room for
-  // Frames dropped since the source began because they hold values no server sends: a play
-  // mode outside the server's table, a cycle more than a few cycles behind the last frame,
-  // a number that is not finite.
+  // Frames dropped since the source began as damaged: values no server sends (a play mode
+  // outside the server's table, a number that is not finite) or a cycle that disagrees with
+  // the shows around it.
   std::uint64_t GetRejectedCount();
   // What the current source carried through OnServerParams, if anything.
   std::optional<ServerParams> GetSourceParams();
@@ -78,9 +76,19 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   const CLogoTable& Logos() const { return m_logos; }
 
  private:
-  enum class Uptake { Stored, Rejected, Full };
-  // A frame with values no server sends is counted and rejected.
-  Uptake AppendFrame(const MatchFrame& frame, const FrameExtras* extras);
+  // A frame with values no server sends is counted and dropped; one whose cycle the screen
+  // doubts is held until it is judged. False once the store is full.
+  bool Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+            const FrameExtras* extras);
+  // Stores or drops the held shows as far as the screen can tell; ended: the source has no
+  // more.
+  bool Settle(bool ended);
+  // Stores the held shows on the screen's run and drops the others.
+  bool StoreRun(const CCycleScreen::Settlement& settled);
+  bool StoreHeld(const HeldShow& show);
+  // Appends, completes and announces one frame, keeps its extras and takes its names.
+  bool Store(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+             const FrameExtras* extras);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;
@@ -91,6 +99,7 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   // for frames that came without).
   CExtrasSequence m_extras;
   DecoderHistory m_history;
+  CCycleScreen m_screen;
   std::int32_t m_holdoff = 1;
   bool m_startAnnounced = false;
   char m_leftTeam[32] = {};

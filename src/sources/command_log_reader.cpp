@@ -151,7 +151,8 @@ CommandLogResult ReadCommandLogFile(const std::string& path, const std::string& 
       case CLineReader::Line::Whole: reader.AddLine(line); break;
       case CLineReader::Line::TooLong: reader.AddUnreadableLine(); break;
       case CLineReader::Line::CutAtEnd: reader.AddUnreadableLine(); more = false; break;
-      case CLineReader::Line::ReadError: damaged = true; more = false; break;
+      case CLineReader::Line::ReadError:
+      case CLineReader::Line::Endless: damaged = true; more = false; break;
       case CLineReader::Line::End:
       case CLineReader::Line::Stopped: more = false; break;
     }

@@ -56,11 +56,14 @@ CLineReader::Line CLineReader::Next(std::string_view& line) {
     }
     if (m_end - m_begin > kMaxLineLength) {
       // Too long to keep: read past it up to its line feed, dropping what was read.
+      std::size_t passed = m_end - m_begin;
       for (;;) {
         if (m_stopRequested && m_stopRequested()) return Line::Stopped;
+        if (passed > kMaxPassOver) return Line::Endless;
         m_begin = m_end = 0;
         bool error = false;
         if (!Fill(error)) return error ? Line::ReadError : Line::CutAtEnd;
+        passed += m_end;
         const void* end = std::memchr(m_buffer.data(), '\n', m_end);
         if (end != nullptr) {
           m_begin = static_cast<std::size_t>(static_cast<const char*>(end) - m_buffer.data()) + 1;

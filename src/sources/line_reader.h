@@ -13,10 +13,14 @@ class CLineReader {
  public:
   // Longer than any record the server writes (its longest, the parameters, are a few KB).
   static constexpr std::size_t kMaxLineLength = 65536;
+  // A "line" longer than this is no text file's: reading ends there (endless input, such as
+  // a device of zeros or a pipe that never sends a line feed).
+  static constexpr std::size_t kMaxPassOver = 4u << 20;
 
   enum class Line {
     Whole,      // line holds the line, without its line feed (and a carriage return)
     TooLong,    // a line longer than kMaxLineLength was passed over
+    Endless,    // a line went on past kMaxPassOver bytes; nothing more is read
     CutAtEnd,   // the stream ended inside a line; it is no whole line
     End,        // the stream ended after a line feed (or was empty)
     ReadError,  // the stream is damaged

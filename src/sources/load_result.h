@@ -3,6 +3,7 @@
 // kept: tools print them.
 
 #include <cstdint>
+#include <string>
 
 enum LoadResult : std::int32_t {
   LoadNone = 0,        // no log opened
@@ -13,6 +14,22 @@ enum LoadResult : std::int32_t {
   LoadCannotOpen = 5,  // the file could not be opened or read
   LoadNotALog = 6,     // too short, an unknown "ULG" version, or no show record at all
   LoadFrameLimit = 7,  // the store was full; the frames up to its limit are kept
+  LoadDamaged = 8,     // read to the end, but damaged records were dropped; the others are kept
 };
 
 const char* LoadResultText(LoadResult result);
+
+// A load's result with the records it dropped as damaged: lines or records that do not
+// parse, shows with values no server sends or a cycle that disagrees with the shows around
+// it. A load read to the end that dropped any is LoadDamaged, never LoadComplete.
+struct LoadOutcome {
+  LoadResult result = LoadNone;
+  std::uint64_t dropped = 0;
+};
+
+// The outcome of a reading that ended with result, dropped records and stored frames kept:
+// a log read whole or in part with no frame kept is no game log.
+LoadOutcome MakeLoadOutcome(LoadResult result, std::uint64_t dropped, std::uint64_t stored);
+// "complete", "damaged: 3 records dropped", "stopped at the frame limit, damaged: 1 record
+// dropped".
+std::string LoadOutcomeText(const LoadOutcome& outcome);

@@ -15,15 +15,16 @@ std::shared_ptr<CLogLoader> CLogLoader::Launch(IFrameSink& sink, const std::stri
 }
 
 bool CLogLoader::Run(const std::string& path) {
-  const LoadResult result = Read(path);
+  // Inflating on a thread of its own overlaps it with decoding and storing the records.
+  CLogReader reader([this] { return StopRequested(); }, m_inflate);
+  const LoadResult result = Read(reader, path);
+  m_damaged = reader.DamagedRecords();
   m_result = result;
   return result == LoadComplete || result == LoadTruncated || result == LoadStopped ||
          result == LoadFrameLimit;
 }
 
-LoadResult CLogLoader::Read(const std::string& path) {
-  // Inflating on a thread of its own overlaps it with decoding and storing the records.
-  CLogReader reader([this] { return StopRequested(); }, m_inflate);
+LoadResult CLogLoader::Read(CLogReader& reader, const std::string& path) {
   if (!reader.Open(path)) return reader.Result();
   m_version = reader.Version();
   const DisplayProtocol protocol =
@@ -48,5 +49,9 @@ LoadResult CLogLoader::Read(const std::string& path) {
     if (!delivered) return LoadStopped;
     if (!room) return LoadFrameLimit;
   }
+  // Shows held back to be judged by the shows after them are judged by those there are.
+  bool room = true;
+  if (!Deliver([&] { room = m_sink.OnSourceEnd(); })) return LoadStopped;
+  if (!room) return LoadFrameLimit;
   return reader.Result();
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,12 +29,15 @@ class CLogLoader final : public CWorkerThread {
 
   LoadResult Result() const { return m_result.load(); }
   int Version() const { return m_version.load(); }  // 0 until the header was read
+  // Records the reader passed over as damaged, once Result is no longer LoadReading.
+  std::uint64_t DamagedRecords() const { return m_damaged.load(); }
 
  private:
-  LoadResult Read(const std::string& path);
+  LoadResult Read(CLogReader& reader, const std::string& path);
 
   IFrameSink& m_sink;
   const CLogReader::Inflate m_inflate;
   std::atomic<LoadResult> m_result{LoadReading};
   std::atomic<int> m_version{0};
+  std::atomic<std::uint64_t> m_damaged{0};
 };

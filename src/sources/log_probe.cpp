@@ -15,12 +15,30 @@ LogProbe Failed(LoadResult result, std::string reason) {
   return LogProbe{false, result, std::move(reason)};
 }
 
-// The version byte of a "ULG" header, or -1 when the file starts otherwise.
-int HeaderVersion(const std::string& path) {
+// What a file that yields no show says it is, by its header: a version byte below the
+// printable ones is a binary log's version, a digit a text log's.
+std::string NoShowReason(const std::string& path) {
   CGzStream in;
   std::uint8_t header[4];
-  if (!in.Open(path.c_str()) || in.Read(header, sizeof header) != static_cast<int>(sizeof header)) return -1;
-  return std::memcmp(header, "ULG", 3) == 0 ? header[3] : -1;
+  const bool ulg = in.Open(path.c_str()) && in.Read(header, sizeof header) == static_cast<int>(sizeof header) &&
+                   std::memcmp(header, "ULG", 3) == 0;
+  if (!ulg) return "not a game log (no match frames)";
+  const int version = header[3];
+  if (version == 2 || version == 3) {
+    return "not a game log (no match frames after its version-" + std::to_string(version) + " header)";
+  }
+  if (version < ' ') {
+    return "a game log of version " + std::to_string(version) + ", which this program cannot read";
+  }
+  if (version >= '0' + CLogReader::kFirstTextVersion && version <= '0' + CLogReader::kLastTextVersion) {
+    return "not a game log (no match frames after its text header ULG" +
+           std::string(1, static_cast<char>(version)) + ")";
+  }
+  if (version >= '0' && version <= '9') {
+    return "a text game log of version " + std::string(1, static_cast<char>(version)) +
+           ", which this program cannot read";
+  }
+  return "a game log of a version this program cannot read";
 }
 
 }  // namespace
@@ -34,10 +52,5 @@ LogProbe ProbeLog(const std::string& path) {
   CLogReader reader;
   if (reader.Open(path) && reader.Next()) return LogProbe{true, LoadReading, {}};
   if (reader.Result() == LoadCannotOpen) return Failed(LoadCannotOpen, "cannot be read");
-  const int version = HeaderVersion(path);
-  if (version >= 0 && (version < 2 || version > CLogReader::kLastTextVersion)) {
-    return Failed(LoadNotALog, "a game log of version " + std::to_string(version) +
-                                   ", which this program cannot read");
-  }
-  return Failed(LoadNotALog, "not a game log (no match frames)");
+  return Failed(LoadNotALog, NoShowReason(path));
 }

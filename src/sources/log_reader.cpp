@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kTypeSize = 2;
 constexpr std::size_t kSkipChunk = 4096;
+// Version-2 logs know the record types up to this one (3 and 4 carry nothing).
+constexpr std::int16_t kLastV2Type = 4;
 // Real logs carry a show every few kilobytes (their headers and team graphics take a few
 // hundred); this much input without one is no log, or damage that only looks like records.
 constexpr std::uint64_t kMaxBytesWithoutShow = 4u << 20;
@@ -31,20 +33,6 @@ enum RecordType : std::int16_t {
 
 }  // namespace
 
-const char* LoadResultText(LoadResult result) {
-  switch (result) {
-    case LoadNone: return "no log";
-    case LoadReading: return "reading";
-    case LoadComplete: return "complete";
-    case LoadTruncated: return "truncated or damaged";
-    case LoadStopped: return "stopped";
-    case LoadCannotOpen: return "cannot be read";
-    case LoadNotALog: return "not a game log";
-    case LoadFrameLimit: return "stopped at the frame limit";
-  }
-  return "unknown";
-}
-
 std::optional<ServerParams> CarriedServerParams(const TextServerValues& values) {
   if (!values.hasBallSpeedMax && !values.hasKickableMargin) return std::nullopt;
   ServerParams params;
@@ -60,6 +48,8 @@ CLogReader::CLogReader(StopCheck stopRequested, Inflate inflate)
 bool CLogReader::Open(const std::string& path) {
   m_version = 0;
   m_sawShow = false;
+  m_damaged = 0;
+  m_inDamage = false;
   m_playMode = 0;
   m_bytesSinceShow = 0;
   m_teams.fill(0);
@@ -117,7 +107,9 @@ void CLogReader::StartRecords() {
 }
 
 bool CLogReader::Finish(LoadResult result) {
-  m_result = result;
+  // Input that ends without a single show is no game log, whatever came before.
+  const bool ended = result == LoadComplete || result == LoadTruncated;
+  m_result = ended && !m_sawShow ? LoadNotALog : result;
   // The read-ahead thread is done with the stream before it closes.
   m_lines.reset();
   m_line = {};
@@ -130,7 +122,15 @@ bool CLogReader::Finish(LoadResult result) {
 bool CLogReader::Yield() {
   m_bytesSinceShow = 0;
   m_sawShow = true;
+  m_inDamage = false;
   return true;
+}
+
+void CLogReader::NoteUnknownType(bool known) {
+  // Records of unknown types come from damage that puts the reading out of step until it
+  // happens on a record again: the run counts as one damaged record.
+  if (!known && !m_inDamage) ++m_damaged;
+  m_inDamage = !known;
 }
 
 bool CLogReader::TooLongWithoutShow() const { return m_bytesSinceShow > kMaxBytesWithoutShow; }
@@ -188,7 +188,9 @@ bool CLogReader::NextV1() {
       // A file of any bytes reads as headerless records; one without a single show is no log.
       return m_sawShow ? FinishAt(step) : Finish(LoadNotALog);
     }
-    if (ReadI16BE(m_record.data()) == TypeShow) return Yield();
+    const std::int16_t type = ReadI16BE(m_record.data());
+    if (type == TypeShow) return Yield();
+    NoteUnknownType(type == TypeMessage);
   }
   return m_sawShow ? Finish(LoadComplete) : Finish(LoadNotALog);
 }
@@ -200,7 +202,9 @@ bool CLogReader::NextV2() {
     if (TooLongWithoutShow()) return FinishWithoutShow();
     Step step = ReadWhole(record, kTypeSize);
     if (step != Step::Record) return FinishAt(step);
-    switch (ReadI16BE(record)) {
+    const std::int16_t type = ReadI16BE(record);
+    NoteUnknownType(type >= 0 && type <= kLastV2Type);
+    switch (type) {
       case TypeShow:
         step = ReadWhole(record + kV1ShowInfoOffset, kShowInfoV1Size);
         if (step == Step::Record) return Yield();
@@ -224,7 +228,9 @@ bool CLogReader::NextV3() {
     if (TooLongWithoutShow()) return FinishWithoutShow();
     Step step = ReadWhole(type, kTypeSize);
     if (step != Step::Record) return FinishAt(step);
-    switch (ReadI16BE(type)) {
+    const std::int16_t kind = ReadI16BE(type);
+    NoteUnknownType(kind >= 0 && kind <= TypePlayerType);
+    switch (kind) {
       case TypeShow:
         step = ReadWhole(record + kV2BallOffset, kLogShortShowSize);
         if (step == Step::Record) {
@@ -269,17 +275,27 @@ bool CLogReader::NextText() {
     switch (m_lines->Next(line)) {
       case CLineReader::Line::Whole:
         // A line that does not parse is passed over; the lines after it still count.
-        if (DecodeTextRecord(line, m_textState, m_frame, m_extras) == TextRecordKind::Show) {
-          m_line = line;
-          return Yield();
+        switch (DecodeTextRecord(line, m_textState, m_frame, m_extras)) {
+          case TextRecordKind::Show:
+            m_line = line;
+            return Yield();
+          case TextRecordKind::Damaged:
+            ++m_damaged;
+            break;
+          default:
+            break;
         }
         m_bytesSinceShow += line.size() + 1;
         break;
-      case CLineReader::Line::TooLong: m_bytesSinceShow += CLineReader::kMaxLineLength; break;
+      case CLineReader::Line::TooLong:
+        ++m_damaged;
+        m_bytesSinceShow += CLineReader::kMaxLineLength;
+        break;
       case CLineReader::Line::End: return Finish(LoadComplete);
       case CLineReader::Line::Stopped: return Finish(LoadStopped);
       case CLineReader::Line::CutAtEnd:
-      case CLineReader::Line::ReadError: return Finish(LoadTruncated);
+      case CLineReader::Line::ReadError:
+      case CLineReader::Line::Endless: return Finish(LoadTruncated);
     }
   }
 }

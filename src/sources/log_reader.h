@@ -66,6 +66,10 @@ class CLogReader {
   static constexpr int kFirstTextVersion = 4;
   static constexpr int kLastTextVersion = 6;
   LoadResult Result() const { return m_result; }  // LoadReading while records may follow
+  // Records passed over as damaged so far: text lines that do not parse or are too long,
+  // runs of binary records of unknown types, headerless records that are neither shows nor
+  // messages.
+  std::uint64_t DamagedRecords() const { return m_damaged; }
 
  private:
   enum class Step { Record, End, Short, Stop };
@@ -85,6 +89,8 @@ class CLogReader {
   bool Stopping() const { return m_stopRequested && m_stopRequested(); }
   // Hands out the record just read as a show.
   bool Yield();
+  // Counts a run of records of unknown types once.
+  void NoteUnknownType(bool known);
   bool TooLongWithoutShow() const;
   // Ends input that has gone on too long without a show: damage after shows, else no log.
   bool FinishWithoutShow();
@@ -100,6 +106,8 @@ class CLogReader {
   int m_version = 0;
   LoadResult m_result = LoadNone;
   bool m_sawShow = false;
+  std::uint64_t m_damaged = 0;
+  bool m_inDamage = false;  // the last record's type was unknown
   std::uint64_t m_bytesSinceShow = 0;
   std::uint8_t m_playMode = 0;
   std::array<std::uint8_t, 36> m_teams{};  // both names and scores, as a team record holds them

@@ -149,6 +149,8 @@ bool CMatchStore::Disconnect() {
   m_frames.ForgetStart();
   if (IsLive(mode)) {
     SayGoodbye();
+    // The link has stopped: the shows held back are judged by those that came.
+    m_frames.OnSourceEnd();
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_frames.ForgetStart();
     // Received frames stay and can be replayed like a log.
@@ -212,7 +214,13 @@ void CMatchStore::GetTeams(TeamSnapshot& out) { m_frames.GetTeams(out); }
 
 bool CMatchStore::IsLoading() { return m_loader && !m_loader->IsFinished(); }
 
-LoadResult CMatchStore::GetLoadResult() { return m_loader ? m_loader->Result() : LoadNone; }
+LoadOutcome CMatchStore::GetLoadOutcome() {
+  if (!m_loader) return LoadOutcome{};
+  const LoadResult result = m_loader->Result();
+  if (result == LoadReading) return LoadOutcome{result, 0};
+  return MakeLoadOutcome(result, m_loader->DamagedRecords() + m_frames.GetRejectedCount(),
+                         static_cast<std::uint64_t>(m_frames.GetFrameCount()));
+}
 
 int CMatchStore::GetLogVersion() { return m_loader ? m_loader->Version() : 0; }
 
@@ -295,6 +303,8 @@ bool CMatchStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
 }
 
 void CMatchStore::OnServerParams(const ServerParams& params) { m_frames.OnServerParams(params); }
+
+bool CMatchStore::OnSourceEnd() { return m_frames.OnSourceEnd(); }
 
 void CMatchStore::SetTeams(const char* leftName, const char* rightName) {
   m_frames.SetTeams(leftName, rightName);

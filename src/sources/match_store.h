@@ -86,8 +86,12 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // True while a log loader is still reading; false once it has finished or none exists.
   // These three read the loader, which only the user-interface thread changes.
   bool IsLoading();
-  // How the current log's loader did, and the log's version (0 when not known yet).
-  LoadResult GetLoadResult();
+  // How the current log's loader did, and the log's version (0 when not known yet). The
+  // outcome counts the records dropped as damaged, by the reader and by the frames; its
+  // result is LoadDamaged for a log read to the end that dropped any, LoadNotALog for one
+  // that left no frame. GetLoadResult is the outcome's result.
+  LoadOutcome GetLoadOutcome();
+  LoadResult GetLoadResult() { return GetLoadOutcome().result; }
   int GetLogVersion();
   // Frames the storage has room for (memory measurements).
   std::size_t GetFrameCapacity();
@@ -107,6 +111,7 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                       const FrameExtras* extras) override;
   void OnServerParams(const ServerParams& params) override;
+  bool OnSourceEnd() override;
   void SetTeams(const char* leftName, const char* rightName);
 
   // The file the last received recording was saved to before a new match replaced it, with

@@ -21,13 +21,16 @@ void CSourceReporter::CheckLoadedLog() {
   if (m_store.GetSourceMode() == SourceLogFile && m_store.GetFrameCount() == 0) {
     std::fprintf(stderr, "corvane: no match frames in %s\n", m_loadingLog.constData());
   }
-  if (m_store.GetLoadResult() == LoadFrameLimit) {
-    // The log holds more than the store keeps: say that the rest is missing.
-    const QString notice = QStringLiteral("%1: %2, %3 frames kept")
-                               .arg(QFile::decodeName(m_loadingLog), QString::fromLatin1(LoadResultText(LoadFrameLimit)))
-                               .arg(m_store.GetFrameCount());
+  const LoadOutcome outcome = m_store.GetLoadOutcome();
+  if (outcome.result == LoadFrameLimit || outcome.dropped > 0) {
+    // Frames are missing: the log holds more than the store keeps, or damaged records.
+    const QString said = QString::fromLatin1(LoadOutcomeText(outcome).c_str());
+    QString notice = QStringLiteral("%1: %2").arg(QFile::decodeName(m_loadingLog), said);
+    if (outcome.result == LoadFrameLimit) {
+      notice += QStringLiteral(", %1 frames kept").arg(m_store.GetFrameCount());
+    }
     m_debug.Print(notice.toUtf8().constData());
-    if (m_status) m_status(QString::fromLatin1(LoadResultText(LoadFrameLimit)));
+    if (m_status) m_status(said);
   }
   m_loadingLog.clear();
 }

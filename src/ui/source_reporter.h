@@ -1,8 +1,8 @@
 #pragma once
 // What the window's regular update (every 100 ms) says about the source: a log that loaded
-// no frame (on stderr), a log cut at the frame limit (the debug output and the status pane,
-// once per log), and frames dropped for values no server sends (the debug output, whenever
-// their count grew). GUI thread only; the store and the output outlive it.
+// no frame (on stderr), a log cut at the frame limit or with damaged records dropped (the
+// debug output and the status pane, once per log: "damaged: 2 records dropped"), and frames
+// dropped as damaged (the debug output, whenever their count grew). GUI thread only; the store and the output outlive it.
 
 #include <QByteArray>
 #include <QString>

@@ -41,13 +41,16 @@ class AnalyzerScene {
  public:
   explicit AnalyzerScene(bool withServerParams = true)
       : m_store(std::make_unique<CFrameStore>()),
-        m_analyzer(m_store.get(), SceneParams(withServerParams)) {
-    // A first frame without touches: derivation starts with the second.
-    Add({1, 0, 0, 0, 0, {}});
-    Step();
-  }
+        m_analyzer(m_store.get(), SceneParams(withServerParams)) {}
 
   void Add(const SceneFrame& f) {
+    if (!m_started) {
+      // A first frame without touches the cycle before: derivation starts with the second,
+      // and the store takes a cycle that follows the one before.
+      m_started = true;
+      Add({f.cycle - 1, 0, 0, 0, 0, {}});
+      Step();
+    }
     V2Record r;
     r.Mode(f.mode).Cycle(f.cycle).Ball(f.bx, f.by, f.bvx, f.bvy);
     for (int i = 1; i <= 22; ++i) {
@@ -77,6 +80,7 @@ class AnalyzerScene {
   CActionAnalyzer m_analyzer;
   ActionReport m_report{};
   int m_next = 0;
+  bool m_started = false;
 };
 
 // A cell as it travels in the report: little-endian bytes from offset 16.

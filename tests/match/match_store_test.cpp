@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ImpossibleCase{"same cycle again", 3, 10, 0, 0, true},
                     ImpossibleCase{"five cycles back", 3, 5, 0, 0, true},
                     ImpossibleCase{"six cycles back", 3, 4, 0, 0, false},
-                    ImpossibleCase{"far ahead", 3, 65535, 0, 0, true},
+                    ImpossibleCase{"ten cycles ahead", 3, 20, 0, 0, true},
                     ImpossibleCase{"ball not a number", 3, 11, kNaN, 0, false},
                     ImpossibleCase{"infinite body angle", 3, 11, 0, kInf, false}));
 

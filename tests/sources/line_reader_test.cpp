@@ -42,4 +42,17 @@ TEST(LineReader, LinesUpToTheLongestComeWholeAndALongerOneIsPassedOver) {
   EXPECT_EQ(lines.Next(line), CLineReader::Line::End);
 }
 
+// A "line" that goes on for megabytes (a device of zeros, a pipe that never sends a line
+// feed) ends reading instead of being read to its end.
+TEST(LineReader, ALineWithoutEndEndsReading) {
+  const std::string path =
+      WriteScratchFile("endless-line.txt", "first\n" + std::string(CLineReader::kMaxPassOver + (1 << 20), 'z') + "\nlast\n");
+  CGzStream in;
+  ASSERT_TRUE(in.Open(path.c_str()));
+  CLineReader lines(in);
+  std::string_view line;
+  ASSERT_EQ(lines.Next(line), CLineReader::Line::Whole);
+  EXPECT_EQ(lines.Next(line), CLineReader::Line::Endless);
+}
+
 }  // namespace

@@ -164,6 +164,7 @@ class CCheckingSink final : public IFrameSink {
     return m_store.OnDecodedFrame(frame, leftTeam, rightTeam, extras);
   }
   void OnServerParams(const ServerParams& params) override { m_store.OnServerParams(params); }
+  bool OnSourceEnd() override { return m_store.OnSourceEnd(); }
 
   std::size_t Records() const { return m_records; }
   DisplayProtocol Protocol() const { return m_protocol; }

@@ -162,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"ULG 1", UlgWithShow(1), LoadNotALog},
                     BadFileCase{"ULG 4", UlgWithShow(4), LoadNotALog},
                     BadFileCase{"ULG 255", UlgWithShow(255), LoadNotALog},
-                    BadFileCase{"ULG 2, header only", {'U', 'L', 'G', 2}, LoadComplete},
-                    BadFileCase{"ULG 3, half a type", {'U', 'L', 'G', 3, 0}, LoadTruncated},
+                    BadFileCase{"ULG 2, header only", {'U', 'L', 'G', 2}, LoadNotALog},
+                    BadFileCase{"ULG 3, half a type", {'U', 'L', 'G', 3, 0}, LoadNotALog},
                     BadFileCase{"ULG 3, message past the end", {'U', 'L', 'G', 3, 0, 2, 0, 0, 0xff, 0xff, 'x'},
-                                LoadTruncated}));
+                                LoadNotALog}));
 
 TEST(LogLoader, FilesThatCannotBeRead) {
   EXPECT_EQ(LoadNow(ProgramScratch().File("no-such-file.rcg")).result, LoadCannotOpen);

@@ -297,7 +297,7 @@ TEST(TextLog, OutcomesOfCutAndDamagedFiles) {
   } rows[] = {
       {"whole", "ULG6\n" + kShow1 + kShow2, LoadComplete, 2},
       {"carriage returns", "ULG4\r\n(show 1 ((b) 1 2 0 0))\r\n" + kShow2, LoadComplete, 2},
-      {"header only", "ULG5\n", LoadComplete, 0},
+      {"header only", "ULG5\n", LoadNotALog, 0},
       {"last line cut", "ULG6\n" + kShow1 + kShow2.substr(0, kShow2.size() - 1), LoadTruncated, 1},
       {"bad line passed over", "ULG6\n" + kShow1 + "(show 9 ((b) 1 2\n" + kShow2, LoadComplete, 2},
       {"huge line passed over", "ULG6\n" + kShow1 + hugeLine + "\n" + kShow2, LoadComplete, 2},

@@ -47,6 +47,24 @@ TEST(SourceReporter, SaysOnceThatALogWasCutAtTheFrameLimit) {
   EXPECT_EQ(said.status, QStringList{QStringLiteral("stopped at the frame limit")});
 }
 
+TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
+  std::string log = "ULG6\n";
+  for (const int cycle : {1, 2, 3, 7000, 4, 5, 6}) log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
+  const std::string path = WriteScratchFile("damaged-show.rcg", log);
+  CMatchStore store("no-such-teams.conf");
+  Said said;
+  CSourceReporter reporter(store, said.debug, said.Status());
+  ASSERT_TRUE(store.ReadLog(path.c_str()));
+  reporter.LogOpened(path.c_str());
+  reporter.Poll();
+  reporter.Poll();
+  EXPECT_EQ(store.GetLoadResult(), LoadDamaged);
+  EXPECT_EQ(store.GetFrameCount(), 6);
+  EXPECT_EQ(said.debug.lines.filter(QStringLiteral(": damaged")),
+            QStringList{QString::fromStdString(path) + QStringLiteral(": damaged: 1 record dropped")});
+  EXPECT_EQ(said.status, QStringList{QStringLiteral("damaged: 1 record dropped")});
+}
+
 TEST(SourceReporter, SaysNothingOfALogReadWhole) {
   CMatchStore store("no-such-teams.conf");
   Said said;

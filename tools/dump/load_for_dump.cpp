@@ -8,15 +8,18 @@
 
 bool LoadForDump(CMatchStore& store, const char* path) {
   store.ReadLog(path);
-  const LoadResult result = store.GetLoadResult();
+  const LoadOutcome outcome = store.GetLoadOutcome();
+  const LoadResult result = outcome.result;
   if (result == LoadNone || result == LoadCannotOpen || result == LoadNotALog) {
     std::fprintf(stderr, "corvane-dump: %s: %s\n", path,
                  LoadResultText(result == LoadNone ? LoadCannotOpen : result));
     return false;
   }
   if (result == LoadFrameLimit) {
-    std::fprintf(stderr, "corvane-dump: %s: %s, %d frames kept\n", path, LoadResultText(result),
-                 store.GetFrameCount());
+    std::fprintf(stderr, "corvane-dump: %s: %s, %d frames kept\n", path,
+                 LoadOutcomeText(outcome).c_str(), store.GetFrameCount());
+  } else if (outcome.dropped > 0) {
+    std::fprintf(stderr, "corvane-dump: %s: %s\n", path, LoadOutcomeText(outcome).c_str());
   }
   return true;
 }

@@ -29,7 +29,7 @@ int SummaryCommand(int argc, char** argv) {
   const int version = store.GetLogVersion();
   // Text logs are named as such: their numbers follow the binary ones.
   std::printf("log version: %s%d\n", version >= CLogReader::kFirstTextVersion ? "text " : "", version);
-  std::printf("read: %s\n", LoadResultText(store.GetLoadResult()));
+  std::printf("read: %s\n", LoadOutcomeText(store.GetLoadOutcome()).c_str());
   std::printf("frames: %d\n", count);
   if (count > 0) {
     std::printf("cycles: %d to %d\n", firstCycle, frame.cycle);

@@ -113,12 +113,15 @@ TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
   const std::string notALog = scratch.Write("not-a-log.txt", "hello, this is not a game log\n");
   const std::string ulgOne = scratch.Write("ulg-one.rcg", "ULG\x01" + std::string(3000, '\0'));
   const std::string empty = scratch.Write("empty.rcg", "");
+  const std::string textHeaderOnly = scratch.Write("header-only.rcg", "ULG6\n");
+  const std::string everyShowDamaged = scratch.Write("shows-damaged.rcg", "ULG6\n(show 1 ((b) 1\n(show 2\n");
   struct Case {
     std::string file;
     const char* reason;
   };
   for (const Case& c : {Case{scratch.File("no-such-file.rcg"), "cannot be read"}, Case{notALog, "not a game log"},
                         Case{ulgOne, "not a game log"}, Case{empty, "not a game log"},
+                        Case{textHeaderOnly, "not a game log"}, Case{everyShowDamaged, "not a game log"},
                         Case{"/dev/zero", "not a game log"}}) {
     for (const char* command : {"frames ", "summary ", "stats "}) {
       const DumpRun run = Dump(command + c.file);
@@ -127,6 +130,19 @@ TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
       EXPECT_EQ(run.err, "corvane-dump: " + c.file + ": " + c.reason + "\n");
     }
   }
+}
+
+// A damaged show costs only itself; the summary and stderr say how many records were dropped.
+TEST(DumpSummary, SaysDamagedWithTheCount) {
+  const CScratchFolder scratch;
+  const std::string log = scratch.Write(
+      "damaged.rcg", "ULG6\n(show 1 ((b) 0 0 0 0))\n(show 7000 ((b) 0 0 0 0))\n(show 2 ((b) 0 0 0 0))\n"
+                     "(show 3 ((b) 0 0\n(show 4 ((b) 0 0 0 0))\n");
+  const DumpRun run = Dump("summary " + log);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("read: damaged: 2 records dropped\nframes: 3\ncycles: 1 to 4\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "corvane-dump: " + log + ": damaged: 2 records dropped\n");
 }
 
 TEST(DumpErrors, UsageMistakes) {

@@ -1,0 +1,110 @@
+// Shows whose cycle is damaged cost only themselves: the frames around them are kept, and
+// jumps the match really makes are not taken for damage.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "match/frame_store.h"
+
+namespace {
+
+using Cycles = std::vector<std::int32_t>;
+
+Cycles Run(std::int32_t first, std::int32_t last) {
+  Cycles cycles;
+  for (std::int32_t c = first; c <= last; ++c) cycles.push_back(c);
+  return cycles;
+}
+
+Cycles Join(std::initializer_list<Cycles> parts) {
+  Cycles all;
+  for (const Cycles& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+struct DamageCase {
+  const char* name;
+  Cycles sent;
+  Cycles kept;
+};
+
+constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+
+const DamageCase kCases[] = {
+    {"one show far ahead", Join({Run(1, 10), {7000}, Run(11, 20)}), Run(1, 20)},
+    {"one show far behind", Join({Run(1000, 1010), {0}, Run(1011, 1020)}), Run(1000, 1020)},
+    {"the largest cycle", Join({Run(1, 10), {kLargest}, Run(11, 20)}), Run(1, 20)},
+    {"a run of damaged shows", Join({Run(1, 10), {7000, 8123, 3000, 0}, Run(11, 20)}), Run(1, 20)},
+    {"a run far ahead in order", Join({Run(1, 10), {7000, 7500}, Run(11, 20)}), Run(1, 20)},
+    {"three far ahead in order", Join({Run(1, 10), {7000, 8234, 9468}, Run(11, 20)}), Run(1, 20)},
+    {"four far ahead in order", Join({Run(1, 10), {7000, 8234, 9468, 9999}, Run(11, 20)}), Run(1, 20)},
+    {"a damaged show after a jump", Join({Run(1, 10), Run(500, 503), {9000}, Run(504, 515)}),
+     Join({Run(1, 10), Run(500, 515)})},
+    {"one at the start", Join({{7000}, Run(1, 10)}), Run(1, 10)},
+    {"a run at the start", Join({{7000, 8123}, Run(1, 10)}), Run(1, 10)},
+    {"one at the end", Join({Run(1, 10), {7000}}), Run(1, 10)},
+    {"a run at the end", Join({Run(1, 10), {7000, 3000}}), Run(1, 10)},
+    {"behind at the end", Join({Run(100, 110), {3}}), Run(100, 110)},
+    {"six cycles back", Join({Run(1, 10), {4}, Run(11, 12)}), Join({Run(1, 10), Run(11, 12)})},
+    {"five cycles back", Join({Run(1, 10), {5}, Run(11, 12)}), Join({Run(1, 10), {5}, Run(11, 12)})},
+    {"the match jumps ahead", Join({Run(1, 10), Run(500, 510)}), Join({Run(1, 10), Run(500, 510)})},
+    {"a jump just before the end", Join({Run(1, 10), {500, 501}}), Join({Run(1, 10), {500, 501}})},
+    {"a thinned log", {0, 300, 600, 650, 1000, 1299, 3000}, {0, 300, 600, 650, 1000, 1299, 3000}},
+    {"play stopped", Cycles(50, 321), Cycles(50, 321)},
+    {"one show alone", {4242}, {4242}},
+};
+
+class DamagedCycleTest : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedCycleTest, CostsOnlyTheDamagedShows) {
+  const DamageCase& c = GetParam();
+  CFrameStore store;
+  for (std::int32_t cycle : c.sent) {
+    MatchFrame frame{};
+    frame.cycle = cycle;
+    frame.matchMode = 3;
+    store.OnDecodedFrame(frame, "Alpha", "Beta", nullptr);
+  }
+  store.OnSourceEnd();
+  Cycles kept;
+  MatchFrame frame{};
+  for (int i = 0; store.CopyFrame(i, frame); ++i) kept.push_back(frame.cycle);
+  EXPECT_EQ(kept, c.kept);
+  EXPECT_EQ(store.GetRejectedCount(), c.sent.size() - c.kept.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, DamagedCycleTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (ch == ' ') ch = '_';
+                           }
+                           return name;
+                         });
+
+// Live, frames appear as they come: only a doubtful show waits for the shows after it.
+TEST(DamagedCycle, FramesThatFollowAreStoredAtOnce) {
+  CFrameStore store;
+  MatchFrame frame{};
+  frame.matchMode = 3;
+  for (std::int32_t cycle : {1, 2, 3}) {
+    frame.cycle = cycle;
+    store.OnDecodedFrame(frame, "", "", nullptr);
+  }
+  EXPECT_EQ(store.GetFrameCount(), 3);
+  frame.cycle = 7000;
+  store.OnDecodedFrame(frame, "", "", nullptr);
+  EXPECT_EQ(store.GetFrameCount(), 3);
+  for (std::int32_t cycle : {4, 5}) {
+    frame.cycle = cycle;
+    store.OnDecodedFrame(frame, "", "", nullptr);
+  }
+  EXPECT_EQ(store.GetFrameCount(), 5);
+  EXPECT_EQ(store.GetRejectedCount(), 1u);
+}
+
+}  // namespace
