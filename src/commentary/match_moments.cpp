@@ -69,6 +69,10 @@ bool CMomentFinder::FeedNext() {
     m_lastActionCycle = -1;
     m_extractor.Reset();
     m_eventsCounted = 0;
+    m_eventFrame.clear();
+    m_touchesCounted = 0;
+    m_touchFrame.clear();
+    m_motion.Reset();
   }
   if (!m_analyzer.Analyze(index, m_report)) return false;
 
@@ -93,6 +97,9 @@ bool CMomentFinder::FeedNext() {
   }
 
   m_cycles.push_back(frame.cycle);
+  // A restart at a first frame keeps the index: the motion has a step for every frame fed.
+  while (m_motion.FramesAdded() < index) m_motion.AddFrame(frame);
+  m_motion.AddFrame(frame);
   if (m_counting.fromEvents) CountNewEvents();
   m_statistics.push_back(m_running);
   return true;
@@ -106,9 +113,12 @@ void CMomentFinder::Finish() {
 }
 
 void CMomentFinder::CountNewEvents() {
+  const int now = static_cast<int>(m_cycles.size()) - 1;
+  for (; m_touchesCounted < m_extractor.Touches().size(); ++m_touchesCounted) m_touchFrame.push_back(now);
   const std::vector<MatchEvent>& events = m_extractor.Events();
   for (; m_eventsCounted < events.size(); ++m_eventsCounted) {
     const MatchEvent& e = events[m_eventsCounted];
+    m_eventFrame.push_back(now);
     TeamStatistics& team = e.side < 0 ? m_running.left : m_running.right;
     // The event belongs to the frame of its cycle, the latest with that cycle so far.
     int index = static_cast<int>(m_cycles.size()) - 1;
@@ -176,11 +186,30 @@ MatchStatistics CMomentFinder::StatisticsAt(int index) const {
   return m_statistics[std::min<std::size_t>(static_cast<std::size_t>(index), m_statistics.size() - 1)];
 }
 
+PlayerTable CMomentFinder::PlayersAt(int index) const {
+  PlayerTable table;
+  m_motion.At(index, table);
+  if (index < 0) return table;
+  const std::vector<MatchEvent>& events = m_extractor.Events();
+  for (std::size_t i = 0; i < m_eventFrame.size() && i < events.size(); ++i) {
+    if (m_eventFrame[i] <= index) table.Count(events[i]);
+  }
+  const std::vector<BallTouch>& touches = m_extractor.Touches();
+  for (std::size_t i = 0; i < m_touchFrame.size() && i < touches.size(); ++i) {
+    if (m_touchFrame[i] <= index) table.Count(touches[i]);
+  }
+  return table;
+}
+
 MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams,
                                      MomentCounting counting) {
+  return CountMatchNumbers(store, serverParams, counting).teams;
+}
+
+MatchNumbers CountMatchNumbers(IFrameSource& store, const ServerParamsChoice& serverParams, MomentCounting counting) {
   CMomentFinder finder(&store, serverParams, counting);
   while (finder.FeedNext()) {
   }
   finder.Finish();
-  return finder.StatisticsAt(finder.FramesFed() - 1);
+  return {finder.StatisticsAt(finder.FramesFed() - 1), finder.PlayersAt(finder.FramesFed() - 1)};
 }

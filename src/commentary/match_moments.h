@@ -10,6 +10,7 @@
 #include "commentary/action_analyzer.h"
 #include "commentary/event_extractor.h"
 #include "commentary/match_statistics.h"
+#include "commentary/player_statistics.h"
 
 class IFrameSource;
 
@@ -58,6 +59,9 @@ class CMomentFinder {
   // The statistics up to and including frame `index` (clamped to the frames fed; all zero
   // before the first).
   MatchStatistics StatisticsAt(int index) const;
+  // Each player's numbers up to and including frame `index`, counted as StatisticsAt counts
+  // the team's (the analyzer's counts: no events, only the motion).
+  PlayerTable PlayersAt(int index) const;
   // The cycle of every frame fed, by index.
   const std::vector<std::int32_t>& Cycles() const { return m_cycles; }
   // The match events resolved so far, in match order.
@@ -77,6 +81,10 @@ class CMomentFinder {
   MomentCounting m_counting;
   CEventExtractor m_extractor;
   std::size_t m_eventsCounted = 0;
+  std::vector<int> m_eventFrame;  // the frame at which each event was counted
+  std::size_t m_touchesCounted = 0;
+  std::vector<int> m_touchFrame;  // the frame at which each touch was found
+  CPlayerMotion m_motion;
   ActionReport m_report{};
   MatchStatistics m_running;
   int m_holderSide = 0;
@@ -90,3 +98,11 @@ class CMomentFinder {
 // The statistics of a whole stored match, as CMomentFinder counts them.
 MatchStatistics CountMatchStatistics(IFrameSource& store, const ServerParamsChoice& serverParams,
                                      MomentCounting counting = {});
+
+struct MatchNumbers {
+  MatchStatistics teams;
+  PlayerTable players;
+};
+// The same with each player's numbers.
+MatchNumbers CountMatchNumbers(IFrameSource& store, const ServerParamsChoice& serverParams,
+                               MomentCounting counting = {});

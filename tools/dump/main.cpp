@@ -42,10 +42,11 @@ constexpr Command kCommands[] = {
      "  --count N              stop after N frames\n"
      "  --timeout S            stop after S seconds (default 10)\n"},
     {"stats", StatsCommand,
-     "corvane-dump stats FILE [--server-conf PATH] [--csv] [--rcl PATH] [--no-rcl] [--analyzer]\n",
+     "corvane-dump stats FILE [--server-conf PATH] [--csv] [--players] [--rcl PATH] [--no-rcl] [--analyzer]\n",
      "The match statistics of the whole log as one JSON object on one line.\n"
      "  --server-conf PATH  the server parameter file (else looked up as the viewer does)\n"
      "  --csv               a header line and one row instead of JSON\n"
+     "  --players           also each player's numbers (with --csv: a header and a row per player)\n"
      "  --rcl PATH          the server's text log of the match (default: NAME.rcl[.gz] beside it)\n"
      "  --no-rcl            ignore a text log lying beside the game log\n"
      "  --analyzer          count with the action analyzer instead of the match events\n"},

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "commentary/match_moments.h"
 #include "dump_json.h"
@@ -17,7 +19,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: corvane-dump stats FILE [--server-conf PATH] [--csv] [--rcl PATH] [--no-rcl] [--analyzer]\n");
+               "usage: corvane-dump stats FILE [--server-conf PATH] [--csv] [--players] [--rcl PATH] [--no-rcl] "
+               "[--analyzer]\n");
   return 2;
 }
 
@@ -29,6 +32,7 @@ struct MatchFacts {
   int scoreRight;
   int frames;
   MatchStatistics statistics;
+  PlayerTable players;
 };
 
 std::string Share(double share) {
@@ -46,12 +50,53 @@ std::string TeamJson(const MatchStatistics& s, int side) {
          ",\"catches\":" + std::to_string(t.catches) + ",\"tackles\":" + std::to_string(t.tackles) + "}";
 }
 
-std::string Json(const MatchFacts& m) {
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// The player's numbers in the order of the CSV columns below, after side and number.
+std::vector<std::pair<const char*, std::string>> PlayerFields(const PlayerStatistics& p) {
+  return {{"touches", std::to_string(p.touches)},
+          {"passes", std::to_string(p.passes)},
+          {"passesCompleted", std::to_string(p.passesCompleted)},
+          {"passesReceived", std::to_string(p.passesReceived)},
+          {"passesLost", std::to_string(p.passesLost)},
+          {"shots", std::to_string(p.shots)},
+          {"shotsOnTarget", std::to_string(p.shotsOnTarget)},
+          {"goals", std::to_string(p.goals)},
+          {"dribbles", std::to_string(p.dribbles)},
+          {"tackles", std::to_string(p.tackles)},
+          {"fouls", std::to_string(p.fouls)},
+          {"yellowCards", std::to_string(p.yellowCards)},
+          {"redCards", std::to_string(p.redCards)},
+          {"catches", std::to_string(p.catches)},
+          {"distance", Number(p.distance)},
+          {"topSpeed", Number(p.topSpeed)},
+          {"meanStamina", Number(p.meanStamina)}};
+}
+
+std::string PlayersJson(const PlayerTable& table) {
+  std::string out = ",\"players\":[";
+  bool first = true;
+  for (const PlayerStatistics& p : table.players) {
+    if (!p.tookPart) continue;
+    out += first ? "{" : ",{";
+    first = false;
+    out += std::string("\"side\":\"") + (p.side < 0 ? "left" : "right") + "\",\"unum\":" + std::to_string(p.unum);
+    for (const auto& [name, value] : PlayerFields(p)) out += std::string(",\"") + name + "\":" + value;
+    out += "}";
+  }
+  return out + "]";
+}
+
+std::string Json(const MatchFacts& m, bool players) {
   return "{\"file\":" + JsonString(m.file) + ",\"version\":\"" + std::to_string(m.version) +
          "\",\"teams\":[" + JsonString(m.teams.leftTeam) + "," + JsonString(m.teams.rightTeam) +
          "],\"score\":[" + std::to_string(m.scoreLeft) + "," + std::to_string(m.scoreRight) +
          "],\"frames\":" + std::to_string(m.frames) + ",\"left\":" + TeamJson(m.statistics, -1) +
-         ",\"right\":" + TeamJson(m.statistics, +1) + "}\n";
+         ",\"right\":" + TeamJson(m.statistics, +1) + (players ? PlayersJson(m.players) : "") + "}\n";
 }
 
 // A CSV field, quoted when it holds a separator, a quote or a line break.
@@ -85,12 +130,27 @@ std::string CsvRow(const MatchFacts& m) {
          TeamCsv(m.statistics, -1) + "," + TeamCsv(m.statistics, +1) + "\n";
 }
 
-// Takes --analyzer out of argv; true when it was there.
-bool TakeAnalyzerFlag(int& argc, char** argv) {
+// A table of players: one row per player who took part, behind the match's file and teams.
+std::string PlayersCsv(const MatchFacts& m) {
+  std::string out = "file,side,team,unum,touches,passes,passes_completed,passes_received,passes_lost,shots,"
+                    "shots_on_target,goals,dribbles,tackles,fouls,yellow_cards,red_cards,catches,distance,"
+                    "top_speed,mean_stamina\n";
+  for (const PlayerStatistics& p : m.players.players) {
+    if (!p.tookPart) continue;
+    out += CsvField(m.file) + (p.side < 0 ? ",left," : ",right,") +
+           CsvField(p.side < 0 ? m.teams.leftTeam : m.teams.rightTeam) + "," + std::to_string(p.unum);
+    for (const auto& field : PlayerFields(p)) out += "," + field.second;
+    out += "\n";
+  }
+  return out;
+}
+
+// Takes flag out of argv; true when it was there.
+bool TakeFlag(int& argc, char** argv, const char* flag) {
   bool given = false;
   int kept = 0;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--analyzer") == 0) given = true;
+    if (std::strcmp(argv[i], flag) == 0) given = true;
     else argv[kept++] = argv[i];
   }
   argc = kept;
@@ -100,7 +160,8 @@ bool TakeAnalyzerFlag(int& argc, char** argv) {
 }  // namespace
 
 int StatsCommand(int argc, char** argv) {
-  const bool analyzer = TakeAnalyzerFlag(argc, argv);
+  const bool analyzer = TakeFlag(argc, argv, "--analyzer");
+  const bool players = TakeFlag(argc, argv, "--players");
   TextLogArguments textLog;
   LogArguments args;
   if (!TakeTextLogArguments(argc, argv, textLog) || !ParseLogArguments(argc, argv, "--csv", args)) return Usage();
@@ -116,16 +177,16 @@ int StatsCommand(int argc, char** argv) {
   CommandLog commands;
   bool haveCommands = false;
   if (!analyzer && !LoadTextLogForDump(logPath, textLog, store, commands, haveCommands)) return 1;
-  MatchFacts facts{logPath, store.GetLogVersion(), {}, 0, 0, store.GetFrameCount(),
-                   CountMatchStatistics(store, ServerParamsForDump(args, store),
-                                        MomentCounting{!analyzer, haveCommands ? &commands : nullptr})};
+  const MatchNumbers numbers = CountMatchNumbers(store, ServerParamsForDump(args, store),
+                                                 MomentCounting{!analyzer, haveCommands ? &commands : nullptr});
+  MatchFacts facts{logPath, store.GetLogVersion(), {}, 0, 0, store.GetFrameCount(), numbers.teams, numbers.players};
   store.GetTeams(facts.teams);
   MatchFrame last{};
   if (store.CopyLastFrame(last)) {
     facts.scoreLeft = last.scoreLeft;
     facts.scoreRight = last.scoreRight;
   }
-  const std::string text = csv ? kCsvHeader + CsvRow(facts) : Json(facts);
+  const std::string text = csv ? (players ? PlayersCsv(facts) : kCsvHeader + CsvRow(facts)) : Json(facts, players);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -140,4 +140,45 @@ TEST(DumpStats, CsvIsAHeaderAndOneRowOfTheSameNumbers) {
             std::to_string(Number(json.lines[0], "\"passesCompleted\":(\\d+)")));
 }
 
+// With --players: a row per player who took part, whose counts add up to the team's; the
+// CSV has a header and the same rows.
+TEST(DumpStats, PlayersAddUpToTheirTeams) {
+  const std::string slice = std::string(CORVANE_TEST_DATA) + "/v6-fouls-duels.rcg.gz";
+  const StatsRun json = Dump("stats --players " + slice);
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  ASSERT_EQ(json.lines.size(), 1u);
+  const std::string& line = json.lines[0];
+  const std::size_t playersAt = line.find("\"players\":[");
+  ASSERT_NE(playersAt, std::string::npos) << line;
+  std::vector<std::string> players;
+  const std::regex player("\\{\"side\":\"(left|right)\"[^}]*\\}");
+  for (auto it = std::sregex_iterator(line.begin() + static_cast<std::ptrdiff_t>(playersAt), line.end(), player);
+       it != std::sregex_iterator(); ++it)
+    players.push_back(it->str());
+  ASSERT_EQ(players.size(), 22u);
+  for (const char* side : {"left", "right"}) {
+    SCOPED_TRACE(side);
+    const std::string team = line.substr(line.find(std::string("\"") + side + "\":{"));
+    for (const char* field : {"passes", "passesCompleted", "shots", "dribbles", "catches", "tackles"}) {
+      int sum = 0;
+      for (const std::string& p : players)
+        if (p.find(std::string("\"side\":\"") + side + "\"") != std::string::npos)
+          sum += Number(p, std::string("\"") + field + "\":(\\d+)");
+      EXPECT_EQ(sum, Number(team, std::string("\"") + field + "\":(\\d+)")) << field;
+    }
+  }
+  EXPECT_NE(line.find("\"fouls\":1"), std::string::npos);
+
+  const StatsRun csv = Dump("stats --players --csv " + slice);
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  ASSERT_EQ(csv.lines.size(), 23u);
+  const std::vector<std::string> header = Fields(csv.lines[0]);
+  EXPECT_EQ(header[0], "file");
+  EXPECT_EQ(header[3], "unum");
+  EXPECT_EQ(header.back(), "mean_stamina");
+  for (std::size_t i = 1; i < csv.lines.size(); ++i) EXPECT_EQ(Fields(csv.lines[i]).size(), header.size()) << i;
+  EXPECT_EQ(Fields(csv.lines[1])[2], "Dev_Left");
+  EXPECT_EQ(Fields(csv.lines[22])[2], "Dev_Right_Team");
+}
+
 }  // namespace

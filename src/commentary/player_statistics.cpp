@@ -1,0 +1,105 @@
+#include "commentary/player_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/player_state.h"
+
+namespace {
+
+// A player runs at most about 1.2 m a step (the fastest player type); anything longer is a
+// placement.
+constexpr double kLongestRunningStep = 1.3;
+constexpr double kStepsPerSecond = 10.0;
+
+bool InRange(int side, int unum) { return (side == -1 || side == +1) && unum >= 1 && unum <= kPlayersPerTeam; }
+
+}  // namespace
+
+PlayerTable::PlayerTable() {
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    players[i].side = static_cast<std::int8_t>(i < kPlayersPerTeam ? -1 : +1);
+    players[i].unum = static_cast<std::int8_t>(i % kPlayersPerTeam + 1);
+  }
+}
+
+void PlayerTable::Count(const MatchEvent& e) {
+  if (!InRange(e.side, e.player)) return;
+  PlayerStatistics& p = Of(e.side, e.player);
+  switch (e.type) {
+    case MatchEventType::Pass:
+      ++p.passes;
+      if (e.completed) {
+        ++p.passesCompleted;
+        if (InRange(e.side, e.to)) ++Of(e.side, e.to).passesReceived;
+      } else {
+        ++p.passesLost;
+      }
+      break;
+    case MatchEventType::Shot:
+      ++p.shots;
+      p.shotsOnTarget += e.onTarget;
+      p.goals += e.goal;
+      break;
+    case MatchEventType::Dribble: ++p.dribbles; break;
+    case MatchEventType::Tackle:
+      ++p.tackles;
+      p.fouls += e.foul;
+      break;
+    case MatchEventType::Catch: ++p.catches; break;
+    case MatchEventType::Clearance:
+    case MatchEventType::OutOfPlay: break;
+  }
+}
+
+void PlayerTable::Count(const BallTouch& touch) {
+  if (InRange(touch.side, touch.unum)) ++Of(touch.side, touch.unum).touches;
+}
+
+void CPlayerMotion::Reset() {
+  m_steps.clear();
+  m_havePrevious = false;
+}
+
+void CPlayerMotion::AddFrame(const MatchFrame& frame) {
+  if (m_steps.empty()) {
+    m_yellowAt.fill(kNever);
+    m_redAt.fill(kNever);
+  }
+  Running now = m_steps.empty() ? Running{} : m_steps.back();
+  const int index = static_cast<int>(m_steps.size());
+  for (std::size_t i = 0; i < kPlayers; ++i) {
+    const ObjectState& p = frame.objects[i + 1];
+    if (p.modeFlags == 0) continue;
+    ++now.framesIn[i];
+    now.staminaSum[i] += p.stamina;
+    if ((p.modeFlags & kStateYellowCard) && m_yellowAt[i] == kNever) m_yellowAt[i] = index;
+    if ((p.modeFlags & kStateRedCard) && m_redAt[i] == kNever) m_redAt[i] = index;
+    if (!m_havePrevious) continue;
+    const ObjectState& was = m_previous.objects[i + 1];
+    const bool oneStep = frame.cycle == m_previous.cycle || frame.cycle == m_previous.cycle + 1;
+    if (was.modeFlags == 0 || !oneStep) continue;
+    const double step = std::hypot(p.x - was.x, p.y - was.y);
+    if (!(step <= kLongestRunningStep)) continue;
+    now.distance[i] += static_cast<float>(step);
+    now.topSpeed[i] = std::max(now.topSpeed[i], static_cast<float>(step * kStepsPerSecond));
+  }
+  m_steps.push_back(now);
+  m_previous = frame;
+  m_havePrevious = true;
+}
+
+void CPlayerMotion::At(int index, PlayerTable& table) const {
+  if (m_steps.empty() || index < 0) return;
+  const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(index), m_steps.size() - 1);
+  const Running& r = m_steps[at];
+  for (std::size_t i = 0; i < kPlayers; ++i) {
+    PlayerStatistics& p = table.players[i];
+    p.tookPart = r.framesIn[i] > 0;
+    p.distance = r.distance[i];
+    p.topSpeed = r.topSpeed[i];
+    p.meanStamina = r.framesIn[i] > 0 ? r.staminaSum[i] / r.framesIn[i] : 0.0;
+    p.yellowCards = m_yellowAt[i] != kNever && m_yellowAt[i] <= static_cast<int>(at);
+    p.redCards = m_redAt[i] != kNever && m_redAt[i] <= static_cast<int>(at);
+  }
+}
