@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     QApplication qapp(argc, argv);
-    std::string why;
-    if (!app.InitInstance(why)) {
-      std::fprintf(stderr, "corvane: %s\n", why.c_str());
+    if (const Expected<void> started = app.InitInstance(); !started) {
+      std::fprintf(stderr, "corvane: %s\n", started.Why().c_str());
       return 1;
     }
     QObject::connect(app.MainFrame(), &CMainFrame::Closed, &qapp, &QApplication::quit,

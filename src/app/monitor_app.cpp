@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
 
 #include "app/command_line.h"
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
-#include "config/config_file.h"
 #include "sources/logo_search.h"
 #include "sources/monitor_protocol.h"
 #include "ui/app_icons.h"
@@ -17,13 +15,9 @@
 #include "ui/net_toolbar.h"
 #include "ui/view_window_relay.h"
 
-bool StartSockets() { return true; }
-
 CMonitorApp::CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Clock clock,
                          CMatchStore::LinkFactory linkFactory, std::size_t frameLimit)
     : m_serverParams(serverParams),
-      m_clientConf(std::make_unique<CConfigFile>("./client.conf", "bad_option")),
-      m_teamsConf(std::make_unique<CConfigFile>("./teams.conf", "logo\\logo.bmp")),
       m_store(std::make_unique<CMatchStore>(SearchLogoTable(), std::move(clock), std::move(linkFactory),
                                             frameLimit)),
       m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverParams)),
@@ -35,32 +29,23 @@ CMonitorApp::~CMonitorApp() {
   m_mainFrame.reset();
   m_analyzer.reset();
   m_store.reset();
-  m_teamsConf.reset();
-  m_clientConf.reset();
   m_speech.reset();
 }
 
-bool CMonitorApp::InitInstance(std::string& why) {
-  if (!StartSockets()) {
-    QMessageBox::critical(nullptr, QString::fromLatin1(kAppTitle),
-                          QString::fromLatin1(kSocketsFailedText));
-    why = kSocketsFailedText;
-    return false;
-  }
+Expected<void> CMonitorApp::InitInstance() {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
   QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
   QApplication::setWindowIcon(AppIcon());
   m_mainFrame = std::make_unique<CMainFrame>(m_context);
-  if (!m_mainFrame->Create(why)) {
-    why = "cannot create the main window: " + why;
+  if (const Expected<void> created = m_mainFrame->Create(); !created) {
     m_mainFrame.reset();
-    return false;
+    return Failure{"cannot create the main window: " + created.Why()};
   }
   m_mainFrame->show();
   if (QWidget* view = m_mainFrame->Analysis().ShownView()) view->show();
   m_mainFrame->PlaceWindows();
   m_mainFrame->activateWindow();
-  return true;
+  return {};
 }
 
 void CMonitorApp::ApplyCommandLine(const CommandLine& line) {

@@ -1,17 +1,16 @@
 #pragma once
-// The application object: owns the process-wide objects (the server parameters, the two
-// other configuration files, the match store, the action analyzer and the speech bridge),
+// The application object: owns the process-wide objects (the server parameters, the match
+// store, the action analyzer and the speech bridge),
 // brings up the main window and tears everything down in a fixed order.
 
 #include <memory>
-#include <string>
 
+#include "base/expected.h"
 #include "config/server_params.h"
 #include "sources/match_store.h"
 #include "ui/app_context.h"
 
 class CActionAnalyzer;
-class CConfigFile;
 class CMainFrame;
 class CSpeechBridge;
 struct CommandLine;
@@ -23,15 +22,15 @@ class CMonitorApp {
   explicit CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Clock clock = {},
                        CMatchStore::LinkFactory linkFactory = {},
                        std::size_t frameLimit = kMaxStoredFrames);
-  // Deletes the analyzer, the store, the configuration files and last the speech
-  // bridge, which unloads the speech library.
+  // Deletes the main window, the analyzer, the store and last the speech bridge, which
+  // unloads the speech library.
   ~CMonitorApp();
   CMonitorApp(const CMonitorApp&) = delete;
   CMonitorApp& operator=(const CMonitorApp&) = delete;
 
-  // Starts the sockets, sets where the settings live and creates the main window. False
-  // (with the reason) ends the process; a QApplication must exist.
-  bool InitInstance(std::string& why);
+  // Sets where the settings live and creates the main window. A failure (its reason) ends
+  // the process; a QApplication must exist.
+  Expected<void> InitInstance();
   // Plays the command line's files, or connects to its server.
   void ApplyCommandLine(const CommandLine& line);
   // Deletes the main window (the network toolbar then writes its settings); call before
@@ -43,16 +42,9 @@ class CMonitorApp {
 
  private:
   const ServerParamsChoice m_serverParams;
-  // Read at start as the application always did; nothing here asks them for a value.
-  std::unique_ptr<CConfigFile> m_clientConf;
-  std::unique_ptr<CConfigFile> m_teamsConf;
   std::unique_ptr<CMatchStore> m_store;
   std::unique_ptr<CActionAnalyzer> m_analyzer;
   std::unique_ptr<CSpeechBridge> m_speech;
   std::unique_ptr<CMainFrame> m_mainFrame;
   AppContext m_context;
 };
-
-// The sockets layer's start-up. POSIX sockets need none; a platform where it can fail
-// reports false here and the user sees "Winsock initialization failed".
-bool StartSockets();

@@ -41,8 +41,7 @@ void TakeScreenshot(CMainFrame& frame, const QString& dir) {
   if (flat) {
     Save(QPixmap::fromImage(analysis.TacticalView().Picture()), dir + QStringLiteral("/view.png"));
   } else if (QWidget* view = frame.ViewRelay().Window()) {
-    QString why;
-    if (!SaveViewPicture(frame.ViewRelay().Library(), view, dir + QStringLiteral("/view.png"), why))
+    if (!SaveViewPicture(frame.ViewRelay().Library(), view, dir + QStringLiteral("/view.png")))
       Save(view->grab(), dir + QStringLiteral("/view.png"));
   }
   if (QWidget* statistics = frame.Moments().StatisticsWnd(); statistics->isVisible())

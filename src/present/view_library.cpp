@@ -9,9 +9,9 @@ Fn Resolve(const CSharedLibrary& library, const char* name) {
 
 }  // namespace
 
-bool CViewLibrary::Load(const char* path) {
+Expected<void> CViewLibrary::Load(const char* path) {
   Unload();
-  if (!m_library.Open(LocateLibrary(kViewLibraryName, path))) return false;
+  if (!m_library.Open(LocateLibrary(kViewLibraryName, path))) return Failure{m_library.Error()};
   gcInit = Resolve<GcInitFn>(m_library, "gcInit");
   gcSetGame = Resolve<GcSetGameFn>(m_library, "gcSetGame");
   gcCreatePlayField = Resolve<GcCreatePlayFieldFn>(m_library, "gcCreatePlayField");
@@ -24,7 +24,7 @@ bool CViewLibrary::Load(const char* path) {
   gcCaptureFrame = Resolve<GcCaptureFrameFn>(m_library, "gcCaptureFrame");
   gcSetOverlays = Resolve<GcSetOverlaysFn>(m_library, "gcSetOverlays");
   gcPickPlayer = Resolve<GcPickPlayerFn>(m_library, "gcPickPlayer");
-  return true;
+  return {};
 }
 
 void CViewLibrary::Unload() {

@@ -3,6 +3,7 @@
 // may be missing, and a missing one only skips its calls (gcInit is required by the view
 // window).
 
+#include "base/expected.h"
 #include "platform/shared_library.h"
 #include "present/scene_record.h"
 
@@ -16,10 +17,9 @@ class CViewLibrary {
   CViewLibrary& operator=(const CViewLibrary&) = delete;
 
   // Loads the library (beside the executable unless path names another file) and resolves
-  // the entry points. False when the file cannot be loaded.
-  bool Load(const char* path = nullptr);
+  // the entry points. Fails, with the loader's reason, when the file cannot be loaded.
+  Expected<void> Load(const char* path = nullptr);
   void Unload();
-  const std::string& Error() const { return m_library.Error(); }
 
   GcInitFn gcInit = nullptr;
   GcSetGameFn gcSetGame = nullptr;

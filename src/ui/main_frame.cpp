@@ -122,15 +122,11 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
 
 CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
 
-bool CMainFrame::Create(std::string& why) {
+Expected<void> CMainFrame::Create() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  if (!m_viewRelay.LoadView(kViewLibraryName)) {
-    const std::string& error = m_viewRelay.Library().Error();
-    why = "the 3D view library cannot be used: " +
-          (error.empty() ? std::string("it offers no gcInit or no window") : error);
-    return false;
-  }
+  if (const Expected<void> view = m_viewRelay.LoadView(kViewLibraryName); !view)
+    return Failure{"the 3D view library cannot be used: " + view.Why()};
   m_analysis = std::make_unique<CAnalysisView>(*m_playback, *m_context.store, m_moments->Timeline(), m_viewRelay,
                                                *m_context.serverParams, *this);
   MakeActions();
@@ -141,10 +137,8 @@ bool CMainFrame::Create(std::string& why) {
   m_netToolBar->setIconSize(QSize(16, 16));
   addToolBarBreak();
   addToolBar(Qt::TopToolBarArea, m_netToolBar);
-  if (!m_netToolBar->LoadNetToolBar(Action(CmdConnect), Action(CmdDisconnect))) {
-    why = "the network toolbar cannot be made";
-    return false;
-  }
+  if (!m_netToolBar->LoadNetToolBar(Action(CmdConnect), Action(CmdDisconnect)))
+    return Failure{"the network toolbar cannot be made"};
   QList<QKeySequence> keys;
   for (QAction* action : m_actions) {
     // Keys that edit text (Space, the arrows, Home, End, brackets) stay the boxes' own.
@@ -185,7 +179,7 @@ bool CMainFrame::Create(std::string& why) {
   m_updateTimer.start();
   UpdateCommands();
   m_context.speech->Load();
-  return true;
+  return {};
 }
 
 void CMainFrame::MakeActions() {
@@ -463,9 +457,8 @@ void CMainFrame::SaveRecording() {
       this, QStringLiteral("Save Recording"), QFile::decodeName(suggested.c_str()),
       QStringLiteral("Game logs (*.rcg.gz *.rcg)"));
   if (path.isEmpty()) return;
-  QString why;
-  if (!m_recordings.Save(QFile::encodeName(path), why))
-    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
+  if (const Expected<void> saved = m_recordings.Save(QFile::encodeName(path)); !saved)
+    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QString::fromStdString(saved.Why()));
 }
 
 void CMainFrame::SavePicture() {
@@ -473,12 +466,12 @@ void CMainFrame::SavePicture() {
                                                     QStringLiteral("corvane.png"),
                                                     QStringLiteral("PNG pictures (*.png)"));
   if (path.isEmpty()) return;
-  QString why;
   if (m_analysis->Options().Mode() == ViewMode::View2D) {
     if (!m_analysis->TacticalView().Picture().save(path, "PNG"))
       QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QStringLiteral("Cannot write %1").arg(path));
-  } else if (!SaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window(), path, why)) {
-    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
+  } else if (const Expected<void> saved = SaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window(), path);
+             !saved) {
+    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QString::fromStdString(saved.Why()));
   }
 }
 

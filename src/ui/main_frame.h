@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "base/expected.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,8 +55,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CMainFrame& operator=(const CMainFrame&) = delete;
 
   // Builds the windows, loads the 3D view and the speech library, places both windows and
-  // starts the playback timer. False with the reason when the window cannot be made.
-  bool Create(std::string& why);
+  // starts the playback timer. Fails, saying why, when the window cannot be made.
+  Expected<void> Create();
 
   // Plays the files one after the other, and again, as files dropped on a window do. A file
   // that is no game log this program can show is reported once (status bar, stderr and one

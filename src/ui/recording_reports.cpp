@@ -10,12 +10,12 @@
 CRecordingReports::CRecordingReports(CMatchStore& store, IDebugOutput& debug, StatusText status)
     : m_store(store), m_debug(debug), m_status(std::move(status)) {}
 
-bool CRecordingReports::Save(const QByteArray& path, QString& why) {
+Expected<void> CRecordingReports::Save(const QByteArray& path) {
   const std::string file = path.toStdString();
   const LogWriteResult result = m_store.SaveFrames(file);
   const QString text = Report(file, result.ok ? std::string() : result.error);
-  if (!result.ok) why = text;
-  return result.ok;
+  if (!result.ok) return Failure{text.toStdString()};
+  return {};
 }
 
 void CRecordingReports::SaveReceived() {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "base/expected.h"
+
 class CMatchStore;
 class IDebugOutput;
 
@@ -19,8 +21,8 @@ class CRecordingReports {
   CRecordingReports(CMatchStore& store, IDebugOutput& debug, StatusText status);
 
   // Writes the frames held (received or loaded) at path (any bytes) as a gzip version-3 game
-  // log. False with the text said when nothing was written.
-  bool Save(const QByteArray& path, QString& why);
+  // log. Fails, with the text said as its reason, when nothing was written.
+  Expected<void> Save(const QByteArray& path);
   // At the end of the program, after the link stopped: what was received and is not on disk
   // yet is saved, and said.
   void SaveReceived();

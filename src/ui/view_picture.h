@@ -4,12 +4,13 @@
 
 #include <QString>
 
+#include "base/expected.h"
+
 class CViewLibrary;
 class QWidget;
 
 // True when the library can draw a picture of its window (it exports gcCaptureFrame).
 bool CanSaveViewPicture(const CViewLibrary& library, const QWidget* window);
-// Writes the picture to path (replaced only once the whole file is written). False with a
+// Writes the picture to path (replaced only once the whole file is written). Fails with a
 // one-line reason when nothing could be drawn or the file cannot be written.
-bool SaveViewPicture(CViewLibrary& library, const QWidget* window, const QString& path,
-                     QString& why);
+Expected<void> SaveViewPicture(CViewLibrary& library, const QWidget* window, const QString& path);

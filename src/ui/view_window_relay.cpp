@@ -21,27 +21,23 @@ CViewWindowRelay::CViewWindowRelay(QObject* parent) : QObject(parent) {}
 
 CViewWindowRelay::~CViewWindowRelay() { Release(); }
 
-bool CViewWindowRelay::LoadView(const char* fileName) {
+Expected<void> CViewWindowRelay::LoadView(const char* fileName) {
   Release();
   const char* chosen = std::getenv(kViewLibraryVariable);
   const std::string path = LocateLibrary(fileName != nullptr ? fileName : kViewLibraryName,
                                          chosen);
-  if (!m_library.Load(path.c_str())) return false;
-  if (m_library.gcInit == nullptr) {
-    Release();
-    return false;
-  }
-  auto* window = static_cast<QWidget*>(m_library.gcInit());
+  if (Expected<void> loaded = m_library.Load(path.c_str()); !loaded) return loaded;
+  auto* window = m_library.gcInit != nullptr ? static_cast<QWidget*>(m_library.gcInit()) : nullptr;
   if (window == nullptr) {
     Release();
-    return false;
+    return Failure{"it offers no gcInit or no window"};
   }
   m_window = window;
   m_window->installEventFilter(this);
   m_window->setAcceptDrops(true);
   if (m_library.gcSetCamera != nullptr) m_library.gcSetCamera(2);
   if (!QApplication::windowIcon().isNull()) m_window->setWindowIcon(QApplication::windowIcon());
-  return true;
+  return {};
 }
 
 void CViewWindowRelay::Release() {

@@ -27,9 +27,9 @@ class CViewWindowRelay : public QObject {
   CViewWindowRelay& operator=(const CViewWindowRelay&) = delete;
 
   // Loads the library (beside the executable, or the file CORVANE_VIEW_LIBRARY names),
-  // creates its window, attaches to it and selects camera 2. False when the library, its
-  // gcInit or its window is unusable; the object is then left unloaded.
-  bool LoadView(const char* fileName = kViewLibraryName);
+  // creates its window, attaches to it and selects camera 2. Fails, saying why, when the
+  // library, its gcInit or its window is unusable; the object is then left unloaded.
+  Expected<void> LoadView(const char* fileName = kViewLibraryName);
 
   // The library's window, null until LoadView succeeded.
   QWidget* Window() const { return m_window.data(); }

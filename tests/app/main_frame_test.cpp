@@ -636,8 +636,8 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("saved.rcg.gz")));
-  QString why;
-  ASSERT_TRUE(Frame().Recordings().Save(path, why)) << why.toStdString();
+  const Expected<void> written = Frame().Recordings().Save(path);
+  ASSERT_TRUE(written) << written.Why();
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Recording saved: ") + QFile::decodeName(path));
 
   CMatchStore saved;
@@ -658,7 +658,8 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   EXPECT_STREQ(readTeams.rightTeam, heldTeams.rightTeam);
 
   const QByteArray nowhere = QFile::encodeName(dir.filePath(QStringLiteral("no/such/folder/x.rcg.gz")));
-  EXPECT_FALSE(Frame().Recordings().Save(nowhere, why));
-  EXPECT_TRUE(why.startsWith(QStringLiteral("Recording not saved: "))) << why.toStdString();
+  const Expected<void> failed = Frame().Recordings().Save(nowhere);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.Why().rfind("Recording not saved: ", 0), 0u) << failed.Why();
   EXPECT_FALSE(QFile::exists(QFile::decodeName(nowhere)));
 }

@@ -114,8 +114,8 @@ class ShellTest : public testing::Test {
   void StartApp(CMatchStore::LinkFactory links = {}, std::size_t frameLimit = kMaxStoredFrames) {
     m_app = std::make_unique<CMonitorApp>(ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf"),
                                           m_clock.Function(), std::move(links), frameLimit);
-    std::string why;
-    ASSERT_TRUE(m_app->InitInstance(why)) << why;
+    const Expected<void> started = m_app->InitInstance();
+    ASSERT_TRUE(started) << started.Why();
   }
   CMainFrame& Frame() { return *m_app->MainFrame(); }
   QStringList PlayListNames() {

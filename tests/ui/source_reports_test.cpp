@@ -100,8 +100,8 @@ TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
   CRecordingReports recordings(store, said.debug, said.Status());
   CScratchFolder folder;
   const QByteArray path = QFile::encodeName(QString::fromStdString(folder.File("saved.rcg.gz")));
-  QString why;
-  ASSERT_TRUE(recordings.Save(path, why)) << why.toStdString();
+  const Expected<void> written = recordings.Save(path);
+  ASSERT_TRUE(written) << written.Why();
   const QString saved = QStringLiteral("Recording saved: ") + QFile::decodeName(path);
   EXPECT_EQ(said.debug.lines, QStringList{saved});
   EXPECT_EQ(said.status, QStringList{saved});
@@ -110,9 +110,10 @@ TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
   EXPECT_EQ(reread.GetFrameCount(), store.GetFrameCount());
 
   const QByteArray nowhere = QFile::encodeName(QString::fromStdString(folder.File("no/such/folder/x.rcg.gz")));
-  EXPECT_FALSE(recordings.Save(nowhere, why));
-  EXPECT_TRUE(why.startsWith(QStringLiteral("Recording not saved: "))) << why.toStdString();
-  EXPECT_EQ(said.status.value(1), why);
+  const Expected<void> failed = recordings.Save(nowhere);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.Why().rfind("Recording not saved: ", 0), 0u) << failed.Why();
+  EXPECT_EQ(said.status.value(1), QString::fromStdString(failed.Why()));
   // Loaded frames are on disk already: the end of the program saves nothing and says nothing.
   recordings.SaveReceived();
   recordings.ReportAutomaticSaves();

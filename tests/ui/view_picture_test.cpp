@@ -53,7 +53,8 @@ bool AnyPixelNear(const QImage& image, QPoint at, int radius, Test test) {
 TEST(ViewPictureTest, SavesThePitchAndThePlayersAtTheWindowSize) {
   SKIP_WITHOUT_GL();
   CViewLibrary library;
-  ASSERT_TRUE(library.Load(CORVANE_BIN_DIR "/libview.so")) << library.Error();
+  const Expected<void> loaded = library.Load(CORVANE_BIN_DIR "/libview.so");
+  ASSERT_TRUE(loaded) << loaded.Why();
   auto* window = static_cast<QWidget*>(library.gcInit());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(CanSaveViewPicture(library, window));
@@ -78,8 +79,8 @@ TEST(ViewPictureTest, SavesThePitchAndThePlayersAtTheWindowSize) {
 
   const QString path = TempPath("view-picture.png");
   QFile::remove(path);
-  QString why;
-  ASSERT_TRUE(SaveViewPicture(library, window, path, why)) << why.toStdString();
+  const Expected<void> saved = SaveViewPicture(library, window, path);
+  ASSERT_TRUE(saved) << saved.Why();
   const QImage image(path);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), window->size());
@@ -96,8 +97,9 @@ TEST(ViewPictureTest, SavesThePitchAndThePlayersAtTheWindowSize) {
 
   // A folder that does not exist: a reason, and no file.
   const QString nowhere = TempPath("no-such-folder/view.png");
-  EXPECT_FALSE(SaveViewPicture(library, window, nowhere, why));
-  EXPECT_FALSE(why.isEmpty());
+  const Expected<void> failed = SaveViewPicture(library, window, nowhere);
+  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed.Why().empty());
   EXPECT_FALSE(QFile::exists(nowhere));
   delete window;
   library.Unload();

@@ -56,10 +56,18 @@ TEST_F(ViewWindowRelayTest, LoadsTheNamedLibraryAttachesAndAsksForCameraTwo) {
 }
 
 TEST_F(ViewWindowRelayTest, RefusesAMissingLibraryAndOneWithoutInit) {
-  for (const char* path : {CORVANE_BIN_DIR "/no-such-view.so", CORVANE_BIN_DIR "/libview-no-init.so"}) {
+  struct Row {
+    const char* path;
+    const char* why;  // a part of the reason
+  };
+  for (const Row& row : {Row{CORVANE_BIN_DIR "/no-such-view.so", "no-such-view.so"},
+                         Row{CORVANE_BIN_DIR "/libview-no-init.so", "no gcInit"}}) {
+    const char* path = row.path;
     qputenv(kViewLibraryVariable, path);
     CViewWindowRelay wnd;
-    EXPECT_FALSE(wnd.LoadView()) << path;
+    const Expected<void> loaded = wnd.LoadView();
+    EXPECT_FALSE(loaded) << path;
+    EXPECT_NE(loaded.Why().find(row.why), std::string::npos) << loaded.Why();
     EXPECT_EQ(wnd.Window(), nullptr);
     EXPECT_EQ(wnd.Library().gcSetCamera, nullptr);
   }

@@ -18,22 +18,21 @@ CEncodeWorker::~CEncodeWorker() {
 
 bool CEncodeWorker::Add(std::vector<unsigned char> picture) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_changed.wait(lock, [this] { return m_failed || m_pictures.size() < kWaiting; });
-  if (m_failed) return false;
+  m_changed.wait(lock, [this] { return !m_encoded || m_pictures.size() < kWaiting; });
+  if (!m_encoded) return false;
   m_pictures.push_back(std::move(picture));
   m_changed.notify_all();
   return true;
 }
 
-bool CEncodeWorker::Drain(std::string& why) {
+Expected<void> CEncodeWorker::Drain() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
   }
   m_changed.notify_all();
   if (m_thread.joinable()) m_thread.join();
-  why = m_why;
-  return !m_failed;
+  return m_encoded;
 }
 
 void CEncodeWorker::Run() {
@@ -47,11 +46,9 @@ void CEncodeWorker::Run() {
       m_pictures.pop_front();
     }
     m_changed.notify_all();
-    std::string why;
-    if (!m_encoder.AddPicture(picture.data(), why)) {
+    if (Expected<void> added = m_encoder.AddPicture(picture.data()); !added) {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_failed = true;
-      m_why = why;
+      m_encoded = std::move(added);
       m_pictures.clear();
       m_changed.notify_all();
       return;

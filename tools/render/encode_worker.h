@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/expected.h"
+
 class CClipEncoder;
 
 class CEncodeWorker {
@@ -22,8 +24,8 @@ class CEncodeWorker {
 
   // Hands over one picture (RGBA, the encoder's size); false once encoding has failed.
   bool Add(std::vector<unsigned char> picture);
-  // Waits until every picture is encoded; false with the reason when one failed.
-  bool Drain(std::string& why);
+  // Waits until every picture is encoded; the encoder's failure when one failed.
+  Expected<void> Drain();
 
  private:
   static constexpr std::size_t kWaiting = 3;
@@ -34,7 +36,6 @@ class CEncodeWorker {
   std::condition_variable m_changed;
   std::deque<std::vector<unsigned char>> m_pictures;
   bool m_closed = false;
-  bool m_failed = false;
-  std::string m_why;
+  Expected<void> m_encoded;  // the first failure
   std::thread m_thread;
 };

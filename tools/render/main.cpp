@@ -18,12 +18,12 @@ void OnSignal(int) { g_cancel = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  RenderOptions options;
-  std::string why;
-  if (!ParseRenderOptions(argc, argv, options, why)) {
-    std::fprintf(stderr, "corvane-render: %s (see --help)\n", why.c_str());
+  const Expected<RenderOptions> parsed = ParseRenderOptions(argc, argv);
+  if (!parsed) {
+    std::fprintf(stderr, "corvane-render: %s (see --help)\n", parsed.Why().c_str());
     return 1;
   }
+  const RenderOptions& options = *parsed;
   if (options.version) return PrintToolVersion("corvane-render");
   if (options.help) {
     std::fputs(kRenderUsage, stdout);

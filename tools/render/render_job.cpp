@@ -102,35 +102,33 @@ class CProgress {
   int m_shown = -1;
 };
 
-// Whole frames from..to of the cycle range: the first frame at or after `from`, the last at
-// or before `to`. False when the range reaches outside the match.
-bool FindRange(CMatchStore& store, const RenderOptions& options, int& first, int& last,
-               std::string& why) {
+// Whole frames of the cycle range: the first frame at or after `from`, the last at or
+// before `to`.
+struct FrameRange {
+  int first = -1;
+  int last = -1;
+};
+
+// Fails when the range reaches outside the match.
+Expected<FrameRange> FindRange(CMatchStore& store, const RenderOptions& options) {
   const int count = store.GetFrameCount();
   MatchFrame a{}, b{};
-  if (count <= 0 || !store.CopyFrame(0, a) || !store.CopyFrame(count - 1, b)) {
-    why = "no match frames in " + options.logPath;
-    return false;
-  }
-  if (options.fromCycle < a.cycle || options.toCycle > b.cycle) {
-    why = "cycles " + std::to_string(options.fromCycle) + " to " + std::to_string(options.toCycle) +
-          " are outside the match (cycles " + std::to_string(a.cycle) + " to " +
-          std::to_string(b.cycle) + ")";
-    return false;
-  }
-  first = -1;
-  last = -1;
+  if (count <= 0 || !store.CopyFrame(0, a) || !store.CopyFrame(count - 1, b))
+    return Failure{"no match frames in " + options.logPath};
+  if (options.fromCycle < a.cycle || options.toCycle > b.cycle)
+    return Failure{"cycles " + std::to_string(options.fromCycle) + " to " + std::to_string(options.toCycle) +
+                   " are outside the match (cycles " + std::to_string(a.cycle) + " to " +
+                   std::to_string(b.cycle) + ")"};
+  FrameRange range;
   MatchFrame frame{};
   for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
-    if (first < 0 && frame.cycle >= options.fromCycle) first = i;
-    if (frame.cycle <= options.toCycle) last = i;
+    if (range.first < 0 && frame.cycle >= options.fromCycle) range.first = i;
+    if (frame.cycle <= options.toCycle) range.last = i;
   }
-  if (first < 0 || last < first) {
-    why = "no frames between cycles " + std::to_string(options.fromCycle) + " and " +
-          std::to_string(options.toCycle);
-    return false;
-  }
-  return true;
+  if (range.first < 0 || range.last < range.first)
+    return Failure{"no frames between cycles " + std::to_string(options.fromCycle) + " and " +
+                   std::to_string(options.toCycle)};
+  return range;
 }
 
 // The sentences laid into one track as long as the clip; a sentence running past the end
@@ -159,9 +157,10 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   if (loaded == LoadNone || loaded == LoadCannotOpen || loaded == LoadNotALog)
     return Fail(options.logPath + ": " +
                 LoadResultText(loaded == LoadNone ? LoadCannotOpen : loaded));
-  int first = 0, last = 0;
-  std::string why;
-  if (!FindRange(store, options, first, last, why)) return Fail(why);
+  const Expected<FrameRange> range = FindRange(store, options);
+  if (!range) return Fail(range.Why());
+  const int first = range->first;
+  const int last = range->last;
 
   CTemporaryFile temporary;
   if (!temporary.Create(options.outputPath)) return Fail("cannot write " + options.outputPath);
@@ -180,8 +179,8 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   QApplication app(argc, argv);
 
   CViewLibrary view;
-  if (!view.Load(std::getenv(kViewLibraryVariable)))
-    return Fail("cannot load the view library: " + view.Error());
+  if (const Expected<void> loaded = view.Load(std::getenv(kViewLibraryVariable)); !loaded)
+    return Fail("cannot load the view library: " + loaded.Why());
   if (view.gcInit == nullptr || view.gcRenderScene == nullptr ||
       view.gcCaptureFrame == nullptr || view.gcSetTime == nullptr)
     return Fail("the view library cannot draw clips");
@@ -225,7 +224,8 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   format.fps = options.fps;
   format.sampleRate = speech.IsOpen() ? speech.SampleRate() : 0;
   CClipEncoder encoder;
-  if (!encoder.Open(temporary.Path(), format, why)) return Fail(options.outputPath + ": " + why);
+  if (const Expected<void> opened = encoder.Open(temporary.Path(), format); !opened)
+    return Fail(options.outputPath + ": " + opened.Why());
 
   const std::size_t pictureBytes = static_cast<std::size_t>(options.width) * options.height * 4;
   CEncodeWorker encoding(encoder);
@@ -239,17 +239,18 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
     std::vector<unsigned char> pixels(pictureBytes);
     if (view.gcCaptureFrame(options.width, options.height, pixels.data()) == 0)
       return Fail("the view library could not draw a picture");
-    if (!encoding.Add(std::move(pixels)) && !encoding.Drain(why))
-      return Fail(options.outputPath + ": " + why);
+    if (!encoding.Add(std::move(pixels))) return Fail(options.outputPath + ": " + encoding.Drain().Why());
     progress.Show(n + 1);
   }
-  if (!encoding.Drain(why)) return Fail(options.outputPath + ": " + why);
+  if (const Expected<void> drained = encoding.Drain(); !drained)
+    return Fail(options.outputPath + ": " + drained.Why());
   const std::vector<std::int16_t> track =
       format.sampleRate > 0 ? SoundTrack(speech.Finish(clip.DurationMs()), format.sampleRate,
                                          clip.DurationMs())
                             : std::vector<std::int16_t>{};
   if (cancel) return Fail("cancelled");
-  if (!encoder.Finish(track, why)) return Fail(options.outputPath + ": " + why);
+  if (const Expected<void> finished = encoder.Finish(track); !finished)
+    return Fail(options.outputPath + ": " + finished.Why());
   if (!temporary.MoveTo(options.outputPath)) return Fail("cannot write " + options.outputPath);
   return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/expected.h"
+
 struct RenderOptions {
   std::string logPath;
   std::string outputPath;
@@ -32,5 +34,5 @@ inline constexpr const char* kRenderUsage =
     "  --server-conf PATH  the server parameter file (else looked up as the viewer does)\n"
     "  --version           print the version\n";
 
-// False with a one-line reason on a usage mistake.
-bool ParseRenderOptions(int argc, char** argv, RenderOptions& out, std::string& why);
+// Fails with a one-line reason on a usage mistake.
+Expected<RenderOptions> ParseRenderOptions(int argc, char** argv);

@@ -14,7 +14,8 @@ namespace {
 TEST(ViewLibraryTest, ExportsTheEntryPointsAndDrawsIntoItsOwnWindow) {
   SKIP_WITHOUT_GL();
   CViewLibrary library;
-  ASSERT_TRUE(library.Load(CORVANE_BIN_DIR "/libview.so")) << library.Error();
+  const Expected<void> loaded = library.Load(CORVANE_BIN_DIR "/libview.so");
+  ASSERT_TRUE(loaded) << loaded.Why();
   for (const void* entry :
        {reinterpret_cast<const void*>(library.gcInit), reinterpret_cast<const void*>(library.gcSetGame),
         reinterpret_cast<const void*>(library.gcCreatePlayField),
