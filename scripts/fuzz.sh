@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer binary (clang, address and undefined-behaviour sanitizers, the whole
 # core instrumented for coverage) in its own folder and fuzzes the log loader and the
-# datagram entries of the three monitor protocols for a bounded time, starting from the real
+# datagram entries of the four monitor protocols for a bounded time, starting from the real
 # log slices and captures in tests/data. The target's first byte picks the path (0: a log
-# file; 1, 2, 3: the datagrams of protocol 1, 2, text, each behind a 4-byte length); the
+# file; 1, 2, 3, 4: the datagrams of protocol 1, 2, text, JSON, each behind a 4-byte length); the
 # seeds are small (a few kilobytes each, gzip seeds recompressed whole), so an input is cheap.
 # One libFuzzer process runs a few thousand inputs a second (its own per-input work bounds
 # it), so by default the run is spread over worker processes sharing one corpus; one worker
@@ -50,7 +50,7 @@ first() { zcat -f "$1" | head -c "$2" || true; }
 seed() { { printf "\\$(printf '%03o' "$2")"; head -c "$body" || true; } >"$seeds/$1"; }
 for log in head-200-v1.rcg head-200-v2.rcg head-200-v3.rcg ten-players-v3.rcg \
     text-v4-shapes.rcg text-v6-short.rcg head-200-v1.rcg.gz head-200-v2.rcg.gz \
-    head-200-v3.rcg.gz text-v5-head.rcg.gz; do
+    head-200-v3.rcg.gz text-v5-head.rcg.gz json-head.rcg.gz; do
   seed "$log" 0 <"$data/$log"
 done
 # Whole gzip members of the logs' first bytes, their trailers included.
@@ -60,6 +60,7 @@ done
 first "$data/live-v1-head.cap.gz" "$body" | seed live-v1.cap 1
 first "$data/live-v2-head.cap.gz" "$body" | seed live-v2.cap 2
 first "$data/live-text-head.cap.gz" "$body" | seed live-text.cap 3
+first "$data/live-json-head.cap.gz" "$body" | seed live-json.cap 4
 log="$build/fuzz.log"
 # Several workers: independent libFuzzer processes (-jobs) on the one corpus, each reading what
 # the others add; each writes its own log, fuzz-N.log in the build folder.

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   dpkg-dev file lintian desktop-file-utils shared-mime-info appstream
-  libisal-dev parallel pkg-config
+  libisal-dev parallel pkg-config libsimdjson-dev
 )
 
 missing=()

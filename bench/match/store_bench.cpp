@@ -83,9 +83,12 @@ int main(int argc, char** argv) {
       static_cast<double>(store.GetFrameCapacity() * sizeof(MatchFrame)) / frames;
   const double touched = static_cast<double>(resident) / frames;
   const int version = store.GetLogVersion();
-  const bool text = version >= CLogReader::kFirstTextVersion;
-  std::printf("file: %s (log version %s%d, %lld bytes uncompressed, %d frames)\n", path.c_str(),
-              text ? "text " : "", version, bytes, frames);
+  const bool json = version == CLogReader::kJsonVersion;
+  // JSON logs are text too, with the text logs' goal.
+  const bool text = version >= CLogReader::kFirstTextVersion || json;
+  const std::string kind = json ? "json" : (text ? "text " : "") + std::to_string(version);
+  std::printf("file: %s (log version %s, %lld bytes uncompressed, %d frames)\n", path.c_str(),
+              kind.c_str(), bytes, frames);
   std::printf("bare gzread: %.1f ms, OpenLog until done: %.1f ms, ratio %.2f (goal <= %s)\n",
               bestBare * 1e3, bestStore * 1e3, bestStore / bestBare, text ? "1.5" : "1.3");
   std::printf("sizeof(MatchFrame): %zu bytes (goal: store memory <= 1.1 x per frame)\n",
@@ -94,5 +97,10 @@ int main(int argc, char** argv) {
               touched / sizeof(MatchFrame));
   std::printf("store memory per frame, reserved: %.0f bytes, %.3f x (capacity %zu frames)\n",
               reserved, reserved / sizeof(MatchFrame), store.GetFrameCapacity());
+  FrameExtras extras{};
+  const bool carried = store.Frames().CopyFrameExtras(0, extras);
+  std::printf("of that, extras beside each frame: %zu bytes (%s)\n",
+              carried ? sizeof(FrameExtras) : std::size_t{0},
+              carried ? "this source carries them" : "none for this source");
   return 0;
 }

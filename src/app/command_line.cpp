@@ -16,12 +16,11 @@ std::optional<int> PortNumber(const std::string& text) {
   return static_cast<int>(*port);
 }
 
-// The protocol box's index of a version as --protocol names it ("1", "2", "5").
+// The protocol box's index of a protocol as --protocol names it ("1", "2", "5", "json").
 std::optional<int> ProtocolIndexOfVersionText(const std::string& text) {
-  for (const MonitorProtocolInfo& row : MonitorProtocols()) {
-    if (text == std::to_string(row.version)) return ProtocolIndex(row.protocol);
-  }
-  return std::nullopt;
+  const std::optional<MonitorProtocol> protocol = ProtocolOfName(text);
+  if (!protocol) return std::nullopt;
+  return ProtocolIndex(*protocol);
 }
 
 bool SetConnect(const std::string& text, CommandLine& line, std::string& error) {
@@ -96,13 +95,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5] [--view 2d|3d] [FILE...]\n"
+  return "Usage: corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5|json] [--view 2d|3d] [FILE...]\n"
          "\n"
          "Replays soccer simulation game logs or watches a live match in 3D.\n"
          "\n"
          "  FILE...               game logs to play one after the other, then again\n"
          "  --connect HOST[:PORT] watch the soccer server at HOST (port 6000 by default)\n"
-         "  --protocol 1|2|5      monitor protocol version for --connect (5: text)\n"
+         "  --protocol 1|2|5|json monitor protocol for --connect (5: text, json: JSON)\n"
          "  --server-conf PATH    the server parameter file (also CORVANE_SERVER_CONF)\n"
          "  --view 2d|3d          show the match in the 2D tactical view or in 3D (remembered)\n"
          "  --help                show this text\n"

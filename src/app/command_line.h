@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line:
-//   corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5] [--view 2d|3d] [FILE...]
+//   corvane [--server-conf PATH] [--connect HOST[:PORT]] [--protocol 1|2|5|json] [--view 2d|3d] [FILE...]
 
 #include <string>
 #include <vector>

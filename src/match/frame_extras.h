@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "corvane/match_numbers.h"
 
@@ -28,8 +29,13 @@ enum PlayerCounter : std::int32_t {
   kPlayerCounterCount,
 };
 
+// The counters' names as the server's JSON records write them.
+inline constexpr std::string_view kPlayerCounterNames[kPlayerCounterCount] = {
+    "kick", "dash",  "turn",   "catch",   "move",        "turn_neck",
+    "change_view", "say", "tackle", "pointto", "attentionto", "change_focus"};
+
 // Which values of a PlayerExtras the source carried.
-enum PlayerExtrasCarried : std::uint16_t {
+enum PlayerExtrasCarried : std::uint8_t {
   CarriedType = 0x01,
   CarriedState = 0x02,
   CarriedStamina = 0x04,    // stamina, effort and recovery
@@ -38,19 +44,22 @@ enum PlayerExtrasCarried : std::uint16_t {
   CarriedCounters = 0x20,   // every counter of counterCount
 };
 
+// Compact, as the store keeps one per player and frame: single precision holds the six
+// significant digits the server writes, and a counter grows at most once a cycle, so 16
+// bits hold it for any match under 65,536 cycles (beyond, it stays at 65,535).
 struct PlayerExtras {
-  double stamina;
-  double effort;
-  double recovery;
-  double capacity;  // stamina capacity left this half
-  std::uint32_t counters[kPlayerCounterCount];
+  float stamina;
+  float effort;
+  float recovery;
+  float capacity;  // stamina capacity left this half
   std::uint32_t stateWord;  // the server's state bits, all 32
+  std::uint16_t counters[kPlayerCounterCount];
   std::int16_t playerType;
   std::int8_t focusSide;    // -1 left, +1 right: the player this one attends to
   std::int8_t focusUnum;
-  std::uint16_t carried;    // PlayerExtrasCarried bits
+  std::uint8_t carried;       // PlayerExtrasCarried bits
   std::uint8_t counterCount;  // counters carried, from CounterKick on (binary shows carry 8)
-  std::uint8_t reserved[5];
+  std::uint8_t reserved[2];
 };
 
 // Players in object order: players[k] belongs to frame.objects[k + 1].
@@ -58,11 +67,17 @@ struct FrameExtras {
   PlayerExtras players[2 * kPlayersPerTeam];
 };
 
-static_assert(offsetof(PlayerExtras, counters) == 32);
-static_assert(offsetof(PlayerExtras, stateWord) == 80);
-static_assert(offsetof(PlayerExtras, carried) == 88);
-static_assert(sizeof(PlayerExtras) == 96);
-static_assert(sizeof(FrameExtras) == 22 * 96);
+static_assert(offsetof(PlayerExtras, stateWord) == 16);
+static_assert(offsetof(PlayerExtras, counters) == 20);
+static_assert(offsetof(PlayerExtras, playerType) == 44);
+static_assert(offsetof(PlayerExtras, carried) == 48);
+static_assert(sizeof(PlayerExtras) == 52);
+static_assert(sizeof(FrameExtras) == 22 * 52);
+
+// A counter as the store keeps it.
+constexpr std::uint16_t StoredCounter(std::uint64_t count) {
+  return count < 65535 ? static_cast<std::uint16_t>(count) : std::uint16_t{65535};
+}
 
 // Read access to the extras of stored frames, for those that show or keep them (the
 // inspector, the recording writer). Calls may come while a source appends.

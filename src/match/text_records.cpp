@@ -8,6 +8,8 @@
 #include <limits>
 #include <numbers>
 
+#include "match/show_values.h"
+
 namespace {
 
 constexpr std::string_view kPlayModeNames[kPlayModeCount] = {
@@ -64,10 +66,6 @@ constexpr std::string_view kPlayModeNames[kPlayModeCount] = {
     "illegal_defense_l",
     "illegal_defense_r",
 };
-
-// Values beyond this are no server's; the bound keeps every later conversion (to float, to
-// the 16-bit fields) defined.
-constexpr double kLargestValue = 1.0e6;
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -144,7 +142,7 @@ class Cursor {
       const auto [end, error] = std::from_chars(atom.data(), atom.data() + atom.size(), value);
       if (error != std::errc() || end != atom.data() + atom.size()) return false;
     }
-    if (!std::isfinite(value) || std::fabs(value) > kLargestValue) return false;
+    if (!IsShowNumber(value)) return false;
     out = value;
     return true;
   }
@@ -335,35 +333,12 @@ bool ReadTeams(Cursor& in, TextMatchState& state) {
   return true;
 }
 
-// The integer part of a value that must fit the frame's 16-bit fields.
-bool ToShort(double value, std::int16_t& out) {
-  // The conversion cuts toward zero, as the integer part does; compared before it, the
-  // value's integer part is in range exactly when the value is within one of the ends.
-  if (!(value > std::numeric_limits<std::int16_t>::min() - 1.0 &&
-        value < std::numeric_limits<std::int16_t>::max() + 1.0)) {
-    return false;
-  }
-  out = static_cast<std::int16_t>(value);
-  return true;
-}
-
-// The integer part held to the 16-bit range: stamina beyond it is legal (a raised
-// stamina_max) and kept whole in the extras.
-std::int16_t SaturatedShort(double value) {
-  // Held first, then cut toward zero: the same as holding the integer part.
-  return static_cast<std::int16_t>(
-      std::clamp(value, double{std::numeric_limits<std::int16_t>::min()},
-                 double{std::numeric_limits<std::int16_t>::max()}));
-}
-
 // (v Q WIDTH) after its tag.
 bool ReadView(Cursor& in, ObjectState& o) {
   const std::string_view quality = in.Atom();
   double width = 0;
   if ((quality != "h" && quality != "l") || !in.Real(width)) return false;
-  o.viewQuality = quality == "h" ? 1 : 0;
-  // Full double precision here, not the float pi the binary decoder keeps (kPi).
-  return ToShort(width * std::numbers::pi / 180.0, o.viewWidth) && in.Close();
+  return SetView(quality == "h", width, o) && in.Close();
 }
 
 // (s STAMINA EFFORT RECOVERY [CAPACITY]) after its tag.
@@ -376,14 +351,12 @@ bool ReadStamina(Cursor& in, ObjectState& o, PlayerExtras* extras) {
   const bool hasCapacity = !in.AtClose();
   if (hasCapacity && !in.Real(capacity)) return false;
   if (!in.Close()) return false;
-  o.stamina = SaturatedShort(stamina);
-  o.effort = SaturatedShort(effort);
-  o.recovery = SaturatedShort(recovery);
+  SetStamina(stamina, effort, recovery, o);
   if (extras != nullptr) {
-    extras->stamina = stamina;
-    extras->effort = effort;
-    extras->recovery = recovery;
-    extras->capacity = capacity;
+    extras->stamina = static_cast<float>(stamina);
+    extras->effort = static_cast<float>(effort);
+    extras->recovery = static_cast<float>(recovery);
+    extras->capacity = static_cast<float>(capacity);
     extras->carried |= CarriedStamina | (hasCapacity ? CarriedCapacity : 0);
   }
   return true;
@@ -406,7 +379,7 @@ bool ReadFocus(Cursor& in, PlayerExtras* extras) {
 
 // (c KICK DASH ...) after its tag: as many counters as the server's version writes.
 bool ReadCounters(Cursor& in, PlayerExtras* extras) {
-  std::uint32_t counters[kPlayerCounterCount] = {};
+  std::uint16_t counters[kPlayerCounterCount] = {};
   int count = 0;
   while (!in.AtClose()) {
     std::int64_t value = 0;
@@ -414,7 +387,7 @@ bool ReadCounters(Cursor& in, PlayerExtras* extras) {
         !in.Integer(0, std::numeric_limits<std::uint32_t>::max(), value)) {
       return false;
     }
-    counters[count++] = static_cast<std::uint32_t>(value);
+    counters[count++] = StoredCounter(static_cast<std::uint64_t>(value));
   }
   if (!in.Close()) return false;
   if (extras != nullptr) {

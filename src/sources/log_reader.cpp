@@ -56,6 +56,8 @@ bool CLogReader::Open(const std::string& path) {
   m_record.fill(0);
   m_lines.reset();
   m_line = {};
+  m_hasFirstLine = false;
+  m_jsonClosed = false;
   m_ahead.reset();
   m_source = &m_in;
   m_textState = TextMatchState{};
@@ -65,29 +67,57 @@ bool CLogReader::Open(const std::string& path) {
   const int got = m_in.Read(header, kHeaderSize);
   if (got < 0) return Finish(LoadCannotOpen);
   if (got != static_cast<int>(kHeaderSize)) return Finish(LoadNotALog);
-  if (std::memcmp(header, "ULG", 3) != 0) {
-    m_version = 1;
+  const bool jsonHeader = std::memcmp(header, "JSON", 4) == 0;
+  if (header[0] == '[' || header[0] == '{') {
+    // A bare JSON array, as today's server writes it.
     if (!m_in.Rewind()) return Finish(LoadCannotOpen);
     StartRecords();
-  } else if (header[3] == 2 || header[3] == 3) {
-    m_version = header[3];
-    StartRecords();
-  } else if (header[3] >= '0' + kFirstTextVersion && header[3] <= '0' + kLastTextVersion) {
-    // The rest of a text log's first line is its line feed (or a carriage return first).
+    m_lines = std::make_unique<CLineReader>(*m_source, m_stopRequested);
+    m_version = kJsonVersion;
+  } else if (jsonHeader || (header[3] >= '0' + kFirstTextVersion &&
+                            header[3] <= '0' + kLastTextVersion &&
+                            std::memcmp(header, "ULG", 3) == 0)) {
+    // The rest of the first line is its line feed (or a carriage return first).
     StartRecords();
     m_lines = std::make_unique<CLineReader>(*m_source, m_stopRequested);
     std::string_view rest;
     if (m_lines->Next(rest) != CLineReader::Line::Whole || !rest.empty()) {
       return Finish(LoadNotALog);
     }
-    m_version = header[3] - '0';
+    m_version = jsonHeader ? kJsonVersion : header[3] - '0';
+    LookAtFirstLine();
+  } else if (std::memcmp(header, "ULG", 3) != 0) {
+    m_version = 1;
+    if (!m_in.Rewind()) return Finish(LoadCannotOpen);
+    StartRecords();
+  } else if (header[3] == 2 || header[3] == 3) {
+    m_version = header[3];
+    StartRecords();
   } else {
     // "ULG" with any other version byte, 1 included, is no log this viewer knows: its
     // header must not be read as version-1 records.
     return Finish(LoadNotALog);
   }
+  if (IsJson()) m_json = std::make_unique<CJsonRecordDecoder>();
   m_result = LoadReading;
   return true;
+}
+
+void CLogReader::LookAtFirstLine() {
+  m_firstLine = m_lines->Next(m_firstLineText);
+  m_hasFirstLine = true;
+  if (m_firstLine == CLineReader::Line::Whole && LooksLikeJson(m_firstLineText)) {
+    m_version = kJsonVersion;
+  }
+}
+
+CLineReader::Line CLogReader::NextLine(std::string_view& line) {
+  if (m_hasFirstLine) {
+    m_hasFirstLine = false;
+    line = m_firstLineText;
+    return m_firstLine;
+  }
+  return m_lines->Next(line);
 }
 
 bool CLogReader::Next() {
@@ -96,6 +126,7 @@ bool CLogReader::Next() {
     case 1: return NextV1();
     case 2: return NextV2();
     case 3: return NextV3();
+    case kJsonVersion: return NextJson();
     default: return NextText();
   }
 }
@@ -113,6 +144,7 @@ bool CLogReader::Finish(LoadResult result) {
   // The read-ahead thread is done with the stream before it closes.
   m_lines.reset();
   m_line = {};
+  m_hasFirstLine = false;
   m_ahead.reset();
   m_source = &m_in;
   m_in.Close();
@@ -272,7 +304,7 @@ bool CLogReader::NextText() {
     if (Stopping()) return Finish(LoadStopped);
     if (TooLongWithoutShow()) return FinishWithoutShow();
     std::string_view line;
-    switch (m_lines->Next(line)) {
+    switch (NextLine(line)) {
       case CLineReader::Line::Whole:
         // A line that does not parse is passed over; the lines after it still count.
         switch (DecodeTextRecord(line, m_textState, m_frame, m_extras)) {
@@ -292,6 +324,46 @@ bool CLogReader::NextText() {
         m_bytesSinceShow += CLineReader::kMaxLineLength;
         break;
       case CLineReader::Line::End: return Finish(LoadComplete);
+      case CLineReader::Line::Stopped: return Finish(LoadStopped);
+      case CLineReader::Line::CutAtEnd:
+      case CLineReader::Line::ReadError:
+      case CLineReader::Line::Endless: return Finish(LoadTruncated);
+    }
+  }
+}
+
+bool CLogReader::NextJson() {
+  for (;;) {
+    if (Stopping()) return Finish(LoadStopped);
+    if (TooLongWithoutShow()) return FinishWithoutShow();
+    std::string_view line;
+    switch (NextLine(line)) {
+      case CLineReader::Line::Whole: {
+        bool closes = false;
+        const std::string_view record = JsonLogRecord(line, closes);
+        if (closes) m_jsonClosed = true;
+        if (!record.empty()) {
+          // A record that does not parse is passed over, as a text log's line is.
+          switch (m_json->Decode(record, m_textState, m_frame, m_extras)) {
+            case TextRecordKind::Show:
+              m_line = line;
+              return Yield();
+            case TextRecordKind::Damaged:
+              ++m_damaged;
+              break;
+            default:
+              break;
+          }
+        }
+        m_bytesSinceShow += line.size() + 1;
+        break;
+      }
+      case CLineReader::Line::TooLong:
+        ++m_damaged;
+        m_bytesSinceShow += CLineReader::kMaxLineLength;
+        break;
+      // An array never closed was cut short, even at the end of a line.
+      case CLineReader::Line::End: return Finish(m_jsonClosed ? LoadComplete : LoadTruncated);
       case CLineReader::Line::Stopped: return Finish(LoadStopped);
       case CLineReader::Line::CutAtEnd:
       case CLineReader::Line::ReadError:

@@ -1,9 +1,11 @@
 #pragma once
-// Reads one game log (headerless version 1, "ULG" 2 or 3, text "ULG" 4 to 6, plain or gzip)
-// a show record at a time. Binary logs yield each show as the display record a monitor would
+// Reads one game log (headerless version 1, "ULG" 2 or 3, text "ULG" 4 to 6, JSON, plain or
+// gzip) a show record at a time. Binary logs yield each show as the display record a monitor would
 // receive: 2052 bytes for versions 1 and 2, 2056 bytes rebuilt from the short shows, play
 // modes and teams of version 3. Text logs yield each show as its decoded frame, with the
-// names, scores and server values their lines said so far.
+// names, scores and server values their lines said so far; JSON logs the same. A log is
+// JSON by its body (an array of records, one a line), whatever its header line: none,
+// "JSON" or "ULG6".
 
 #include <array>
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "match/json_records.h"
 #include "match/match_frame.h"
 #include "match/text_records.h"
 #include "match/wire_format.h"
@@ -55,8 +58,11 @@ class CLogReader {
   std::size_t RecordSize() const {
     return m_version == 3 ? kDisplayRecordV2Size : kDisplayRecordV1Size;
   }
-  int Version() const { return m_version; }  // 0 until a header was recognised
-  bool IsText() const { return m_version >= kFirstTextVersion; }
+  // 0 until a header was recognised; kJsonVersion for a JSON log.
+  int Version() const { return m_version; }
+  // Text and JSON logs: the reader decodes their shows.
+  bool IsText() const { return m_version >= kFirstTextVersion || IsJson(); }
+  bool IsJson() const { return m_version == kJsonVersion; }
   // Text logs: the latest show's frame, its line as written, and what the lines so far said.
   const MatchFrame& Frame() const { return m_frame; }
   const FrameExtras& Extras() const { return m_extras; }
@@ -65,6 +71,8 @@ class CLogReader {
 
   static constexpr int kFirstTextVersion = 4;
   static constexpr int kLastTextVersion = 6;
+  // The server's own number for its JSON logs (game_log_version -1).
+  static constexpr int kJsonVersion = -1;
   LoadResult Result() const { return m_result; }  // LoadReading while records may follow
   // Records passed over as damaged so far: text lines that do not parse or are too long,
   // runs of binary records of unknown types, headerless records that are neither shows nor
@@ -78,6 +86,11 @@ class CLogReader {
   bool NextV2();
   bool NextV3();
   bool NextText();
+  bool NextJson();
+  // The next line of a text or JSON log, the one Open looked at first included.
+  CLineReader::Line NextLine(std::string_view& line);
+  // After a text header: the first line tells text records from JSON ones.
+  void LookAtFirstLine();
   // Reads the records after the header from here on.
   void StartRecords();
   // Reads exactly count bytes; Short on a partial read or a read error, End when nothing at
@@ -115,6 +128,12 @@ class CLogReader {
   std::array<std::uint8_t, kDisplayRecordV2Size> m_record{};
   std::unique_ptr<CLineReader> m_lines;
   std::string_view m_line;
+  // The line Open read to tell the body's kind, handed out first.
+  bool m_hasFirstLine = false;
+  CLineReader::Line m_firstLine = CLineReader::Line::End;
+  std::string_view m_firstLineText;
+  std::unique_ptr<CJsonRecordDecoder> m_json;
+  bool m_jsonClosed = false;  // the array's closing bracket was read
   TextMatchState m_textState;
   MatchFrame m_frame{};
   FrameExtras m_extras{};

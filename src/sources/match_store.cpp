@@ -22,7 +22,8 @@ bool OtherName(const std::string& next, const char* held) {
 constexpr std::int64_t kNoResponseSeconds = 5;
 
 bool IsLive(SourceMode mode) {
-  return mode == SourceMonitorV1 || mode == SourceMonitorV2 || mode == SourceMonitorText;
+  return mode == SourceMonitorV1 || mode == SourceMonitorV2 || mode == SourceMonitorText ||
+         mode == SourceMonitorJson;
 }
 
 SourceMode ModeOf(MonitorProtocol protocol) {
@@ -30,6 +31,7 @@ SourceMode ModeOf(MonitorProtocol protocol) {
     case MonitorProtocol::V1: return SourceMonitorV1;
     case MonitorProtocol::V2: return SourceMonitorV2;
     case MonitorProtocol::Text: return SourceMonitorText;
+    case MonitorProtocol::Json: return SourceMonitorJson;
   }
   return SourceMonitorV2;
 }
@@ -239,7 +241,8 @@ bool CMatchStore::OnDatagram(const std::uint8_t* data, std::size_t length) {
   if (mode == SourceMonitorV2 && length == kDisplayRecordV2Size) {
     return OnBinaryDatagram(DisplayProtocol::V2, data);
   }
-  if (mode == SourceMonitorText) return OnTextDatagram(data, length);
+  // Servers of one release answered the text greeting with JSON: either kind is read.
+  if (mode == SourceMonitorText || mode == SourceMonitorJson) return OnTextDatagram(data, length);
   return false;
 }
 
@@ -269,7 +272,9 @@ bool CMatchStore::OnTextDatagram(const std::uint8_t* data, std::size_t length) {
   MatchFrame frame;
   FrameExtras extras;
   std::lock_guard<std::mutex> lock(m_textLock);
-  const TextRecordKind kind = DecodeTextRecord(record, m_textState, frame, extras);
+  const TextRecordKind kind = LooksLikeJson(record)
+                                  ? m_jsonRecords.Decode(record, m_textState, frame, extras)
+                                  : DecodeTextRecord(record, m_textState, frame, extras);
   switch (kind) {
     case TextRecordKind::Show:
       if (m_resumePending) ResolveResume(frame.cycle, m_textState.leftTeam, m_textState.rightTeam);

@@ -18,6 +18,7 @@
 #include "match/frame_sink.h"
 #include "match/frame_source.h"
 #include "match/frame_store.h"
+#include "match/json_records.h"
 #include "match/logo_table.h"
 #include "match/match_frame.h"
 #include "match/text_records.h"
@@ -35,6 +36,7 @@ enum SourceMode : std::int32_t {
   SourceMonitorText = 2,  // the text protocol, greeting with version 5
   SourceLogFile = 3,
   SourceNone = 4,
+  SourceMonitorJson = 5,  // the JSON protocol, greeting with version -1
 };
 
 enum LinkState : std::int32_t {
@@ -187,4 +189,5 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   // reset by Connect).
   std::mutex m_textLock;
   TextMatchState m_textState;
+  CJsonRecordDecoder m_jsonRecords;
 };

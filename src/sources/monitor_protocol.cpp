@@ -5,9 +5,10 @@
 namespace {
 
 constexpr MonitorProtocolInfo kProtocols[] = {
-    {MonitorProtocol::V1, 1, "Version 1", "(dispinit)"},
-    {MonitorProtocol::V2, 2, "Version 2", "(dispinit version 2)"},
-    {MonitorProtocol::Text, 5, "Version 5", "(dispinit version 5)"},
+    {MonitorProtocol::V1, 1, "1", "Version 1", "(dispinit)"},
+    {MonitorProtocol::V2, 2, "2", "Version 2", "(dispinit version 2)"},
+    {MonitorProtocol::Text, 5, "5", "Version 5", "(dispinit version 5)"},
+    {MonitorProtocol::Json, -1, "json", "JSON", "(dispinit version -1)"},
 };
 
 constexpr std::string_view kPlainGreeting = "(dispinit)";
@@ -28,6 +29,13 @@ std::optional<MonitorProtocol> ProtocolOfVersion(int version) {
   return std::nullopt;
 }
 
+std::optional<MonitorProtocol> ProtocolOfName(std::string_view name) {
+  for (const MonitorProtocolInfo& row : kProtocols) {
+    if (name == row.name) return row.protocol;
+  }
+  return std::nullopt;
+}
+
 std::optional<MonitorProtocol> ProtocolAt(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kProtocols))) return std::nullopt;
   return kProtocols[index].protocol;
@@ -44,7 +52,7 @@ std::string ProtocolVersionsText() {
   std::string text;
   for (const MonitorProtocolInfo& row : kProtocols) {
     if (!text.empty()) text += '|';
-    text += std::to_string(row.version);
+    text += row.name;
   }
   return text;
 }

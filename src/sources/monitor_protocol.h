@@ -14,12 +14,14 @@ enum class MonitorProtocol : std::int32_t {
   V1,    // binary display records of 2052 bytes
   V2,    // binary display records of 2056 bytes
   Text,  // the text protocol, one record a datagram
+  Json,  // the JSON protocol, one record a datagram
 };
 
 struct MonitorProtocolInfo {
   MonitorProtocol protocol;
-  int version;           // what --protocol and the boxes call it: 1, 2, 5
-  const char* label;     // "Version 2"
+  int version;           // the greeting's version: 1, 2, 5, -1
+  const char* name;      // what --protocol calls it: "1", "2", "5", "json"
+  const char* label;     // "Version 2", "JSON"
   const char* greeting;  // "(dispinit version 2)"
 };
 
@@ -28,10 +30,12 @@ std::span<const MonitorProtocolInfo> MonitorProtocols();
 const MonitorProtocolInfo& ProtocolInfo(MonitorProtocol protocol);
 // None for a version no row has.
 std::optional<MonitorProtocol> ProtocolOfVersion(int version);
+// None for a name no row has ("5", "json").
+std::optional<MonitorProtocol> ProtocolOfName(std::string_view name);
 // A row's protocol; none for an index outside the table.
 std::optional<MonitorProtocol> ProtocolAt(int index);
 int ProtocolIndex(MonitorProtocol protocol);
-// The versions as a usage text says them: "1|2|5".
+// The names as a usage text says them: "1|2|5|json".
 std::string ProtocolVersionsText();
 
 // The version a monitor's greeting asks for: 1 for "(dispinit)", the number of

@@ -25,6 +25,7 @@ TEST(CommandLineTest, ReadsOptionsAndFiles) {
       {{"--connect", "10.0.0.2:6100", "--protocol", "1"}, true, true, "10.0.0.2", 6100, 0, {}},
       {{"--protocol", "2", "--connect", "host:6000"}, true, true, "host", 6000, 1, {}},
       {{"--connect", "host", "--protocol", "5"}, true, true, "host", 6000, 2, {}},
+      {{"--connect", "host", "--protocol", "json"}, true, true, "host", 6000, 3, {}},
       {{"--", "--odd-name.rcg"}, true, false, "", 6000, -1, {"--odd-name.rcg"}},
       {{"--connect", "host:0"}, false, false, "", 0, 0, {}},
       {{"--connect", "host:70000"}, false, false, "", 0, 0, {}},
@@ -36,6 +37,7 @@ TEST(CommandLineTest, ReadsOptionsAndFiles) {
       {{"--connect"}, false, false, "", 0, 0, {}},
       {{"--protocol", "3"}, false, false, "", 0, 0, {}},
       {{"--protocol", "4"}, false, false, "", 0, 0, {}},
+      {{"--protocol", "-1"}, false, false, "", 0, 0, {}},
       {{"--connect", "host", "a.rcg"}, false, false, "", 0, 0, {}},
       {{"--fullscreen"}, false, false, "", 0, 0, {}},
   };

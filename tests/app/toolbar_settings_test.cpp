@@ -65,15 +65,19 @@ TEST_F(ToolbarSettingsTest, CommittedValuesAndRecentListsSurviveARestart) {
   EXPECT_EQ(Frame().SourceTimers().Server().protocol, 0);
 }
 
-// The text protocol is offered after the two binary versions and kept like them.
+// The text and JSON protocols are offered after the two binary versions and kept like them.
 TEST_F(ToolbarSettingsTest, VersionFiveSurvivesARestart) {
   StartApp();
   EXPECT_EQ(Items(Bar().ProtocolBox()), (QStringList{QStringLiteral("Version 1"), QStringLiteral("Version 2"),
-                                                     QStringLiteral("Version 5")}));
+                                                     QStringLiteral("Version 5"), QStringLiteral("JSON")}));
   Commit(QStringLiteral("localhost"), QStringLiteral("6000"), 2);
   Restart();
   EXPECT_EQ(Bar().ProtocolBox()->currentText(), QStringLiteral("Version 5"));
   EXPECT_EQ(Frame().SourceTimers().Server().protocol, 2);
+  Commit(QStringLiteral("localhost"), QStringLiteral("6000"), 3);
+  Restart();
+  EXPECT_EQ(Bar().ProtocolBox()->currentText(), QStringLiteral("JSON"));
+  EXPECT_EQ(Frame().SourceTimers().Server().protocol, 3);
 }
 
 TEST_F(ToolbarSettingsTest, EmptyAddressIsCommittedButNotListed) {

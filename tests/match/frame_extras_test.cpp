@@ -21,10 +21,10 @@ struct TextPlayerRow {
   std::uint32_t state;
   double stamina, effort, recovery;
   std::int16_t frameStamina;  // what the frame's 16-bit field keeps
-  std::uint16_t carried;
+  std::uint8_t carried;
   double capacity;
   int focusSide, focusUnum;
-  std::vector<std::uint32_t> counters;
+  std::vector<std::uint16_t> counters;
 };
 
 class TextPlayerExtras : public testing::TestWithParam<TextPlayerRow> {};
@@ -41,11 +41,11 @@ TEST_P(TextPlayerExtras, KeepWhatTheFrameCannotHold) {
   EXPECT_EQ(e.playerType, row.type);
   EXPECT_EQ(e.stateWord, row.state);
   EXPECT_EQ(static_cast<std::uint32_t>(frame.objects[2].modeFlags), row.state);
-  EXPECT_EQ(e.stamina, row.stamina);
-  EXPECT_EQ(e.effort, row.effort);
-  EXPECT_EQ(e.recovery, row.recovery);
+  EXPECT_EQ(e.stamina, static_cast<float>(row.stamina));
+  EXPECT_EQ(e.effort, static_cast<float>(row.effort));
+  EXPECT_EQ(e.recovery, static_cast<float>(row.recovery));
   EXPECT_EQ(frame.objects[2].stamina, row.frameStamina);
-  EXPECT_EQ(e.capacity, row.capacity);
+  EXPECT_EQ(e.capacity, static_cast<float>(row.capacity));
   EXPECT_EQ(e.focusSide, row.focusSide);
   EXPECT_EQ(e.focusUnum, row.focusUnum);
   ASSERT_EQ(e.counterCount, row.counters.size());
@@ -55,7 +55,7 @@ TEST_P(TextPlayerExtras, KeepWhatTheFrameCannotHold) {
   EXPECT_EQ(extras.players[21].carried, 0);
 }
 
-constexpr std::uint16_t kAllOfToday = CarriedType | CarriedState | CarriedStamina |
+constexpr std::uint8_t kAllOfToday = CarriedType | CarriedState | CarriedStamina |
                                       CarriedCapacity | CarriedFocus | CarriedCounters;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,13 +111,13 @@ TEST(ShowV2Extras, FixedPointValuesAndCountersInTheStoresOrder) {
   const PlayerExtras& e = extras.players[13];
   EXPECT_EQ(e.carried, CarriedType | CarriedStamina | CarriedCounters);
   EXPECT_EQ(e.playerType, 13);
-  EXPECT_EQ(e.stamina, 7131.5);
-  EXPECT_EQ(e.effort, 57553 / 65536.0);
-  EXPECT_EQ(e.recovery, 1.0);
+  EXPECT_EQ(e.stamina, 7131.5f);
+  EXPECT_EQ(e.effort, static_cast<float>(57553 / 65536.0));
+  EXPECT_EQ(e.recovery, 1.0f);
   EXPECT_EQ(e.counterCount, 8);
   const PlayerCounter order[8] = {CounterKick, CounterDash,      CounterTurn,     CounterSay,
                                   CounterTurnNeck, CounterCatch, CounterMove, CounterChangeView};
-  for (int c = 0; c < 8; ++c) EXPECT_EQ(e.counters[order[c]], 10u + c) << c;
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(e.counters[order[c]], 10 + c) << c;
 }
 
 MatchFrame FrameOfCycle(int cycle) {
@@ -127,7 +127,7 @@ MatchFrame FrameOfCycle(int cycle) {
   return frame;
 }
 
-FrameExtras ExtrasWithStamina(double stamina) {
+FrameExtras ExtrasWithStamina(float stamina) {
   FrameExtras extras{};
   extras.players[0].stamina = stamina;
   extras.players[0].carried = CarriedStamina;
@@ -141,7 +141,7 @@ TEST(StoredExtras, StayBesideTheirFrames) {
   FrameExtras out{};
   store.OnDecodedFrame(FrameOfCycle(1), "", "", nullptr);
   EXPECT_FALSE(store.CopyFrameExtras(0, out));
-  const FrameExtras second = ExtrasWithStamina(40000.25);
+  const FrameExtras second = ExtrasWithStamina(40000.25f);
   store.OnDecodedFrame(FrameOfCycle(2), "", "", &second);
   MatchFrame refused = FrameOfCycle(3);
   refused.matchMode = 99;
@@ -154,7 +154,7 @@ TEST(StoredExtras, StayBesideTheirFrames) {
   ASSERT_EQ(store.GetFrameCount(), 4);
   EXPECT_FALSE(store.CopyFrameExtras(0, out));
   ASSERT_TRUE(store.CopyFrameExtras(1, out));
-  EXPECT_EQ(out.players[0].stamina, 40000.25);
+  EXPECT_EQ(out.players[0].stamina, 40000.25f);
   EXPECT_FALSE(store.CopyFrameExtras(2, out));
   ASSERT_TRUE(store.CopyFrameExtras(3, out));
   EXPECT_EQ(out.players[0].stamina, 8000);

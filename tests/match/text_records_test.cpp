@@ -243,8 +243,10 @@ TEST(TextRecords, IntegersInEveryFormTheyAreWritten) {
        "00000000000000000000012", 60, 9, 12},
       {"capital hex", "1", "0X1F", "0", 1, 0x1f, 0},
       {"state in decimal", "1", "9", "1", 1, 9, 1},
+      // A counter is kept in 16 bits: beyond them it stays at 65535.
       {"widest values", "2147483647", "0xffffffff", "4294967295", 2147483647, 0xffffffffu,
-       4294967295u},
+       65535u},
+      {"widest counter kept", "1", "0x1", "65535", 1, 1, 65535u},
       {"minus zero", "-0", "0x1", "-0", 0, 1, 0},
   };
   for (const Row& row : rows) {

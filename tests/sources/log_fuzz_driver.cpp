@@ -1,7 +1,7 @@
 // Replays a corpus of real logs and captures through the fuzz target, then random mutations
 // of them for a bounded time. Builds with any compiler; clang's libFuzzer can drive the same
 // target. A log goes in as it is on disk; a capture (plain or gzip) is decompressed and goes
-// in as the datagrams of PROTOCOL (0: monitor protocol 1, 1: protocol 2, 2: text).
+// in as the datagrams of PROTOCOL (0: monitor protocol 1, 1: protocol 2, 2: text, 3: JSON).
 //   log_fuzz_driver [--seconds N] [--seed S] [--capture PROTOCOL FILE]... LOG...
 
 #include <chrono>
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     } else {
       const bool capture = std::strcmp(argv[i], "--capture") == 0 && i + 2 < argc;
       const std::uint8_t pathByte =
-          capture ? static_cast<std::uint8_t>(1 + std::atoi(argv[++i]) % 3) : 0;
+          capture ? static_cast<std::uint8_t>(1 + std::atoi(argv[++i]) % 4) : 0;
       if (capture) ++i;
       Bytes input;
       if (!ReadInput(argv[i], capture, pathByte, input)) {

@@ -1,9 +1,9 @@
 // A fuzz input's first byte picks the path its other bytes take, so that one input pays for
 // one path only:
 //   0: a game log file (plain or gzip, any version) through the log loader into a store;
-//   1, 2, 3: datagrams of monitor protocol 1, 2 or the text protocol into a connected store,
-//            each datagram as in a capture: a 4-byte big-endian length, then its bytes (the
-//            text datagrams' lines also go through the text decoder alone).
+//   1, 2, 3, 4: datagrams of monitor protocol 1, 2, the text or the JSON protocol into a
+//            connected store, each datagram as in a capture: a 4-byte big-endian length, then
+//            its bytes (the text and JSON datagrams' lines also go through their decoder alone).
 // Broken invariants abort, so a fuzzer notices them.
 
 #include <sys/mman.h>
@@ -22,6 +22,7 @@
 #include "sources/match_store.h"
 #include "sources/log_loader.h"
 #include "sources/monitor_link.h"
+#include "match/json_records.h"
 #include "match/text_records.h"
 
 namespace {
@@ -82,7 +83,7 @@ bool SameState(const TextMatchState& a, const TextMatchState& b) {
          p.kickableMargin == q.kickableMargin;
 }
 
-// Lines through the text decoder alone: a damaged line changes nothing.
+// Lines through the text or JSON decoder alone: a damaged line changes nothing.
 class CLineChecker {
  public:
   void Feed(std::string_view text) {
@@ -97,7 +98,10 @@ class CLineChecker {
   void Decode(std::string_view line) {
     const TextMatchState before = m_state;
     const int cycleBefore = m_frame.cycle;
-    switch (DecodeTextRecord(line, m_state, m_frame)) {
+    const TextRecordKind kind = LooksLikeJson(line)
+                                    ? m_json.Decode(line, m_state, m_frame, m_extras)
+                                    : DecodeTextRecord(line, m_state, m_frame, m_extras);
+    switch (kind) {
       case TextRecordKind::Show: CheckTextFrame(m_frame); break;
       case TextRecordKind::Damaged:
         Check(SameState(before, m_state) && m_frame.cycle == cycleBefore,
@@ -110,6 +114,8 @@ class CLineChecker {
 
   TextMatchState m_state;
   MatchFrame m_frame{};
+  FrameExtras m_extras{};
+  CJsonRecordDecoder m_json;
 };
 
 // The loader reads files by name; an in-memory file keeps the disk out of every run.
@@ -187,7 +193,7 @@ void FuzzLogFile(const std::uint8_t* data, std::size_t size) {
   Check(result >= LoadComplete && result <= LoadFrameLimit && result != LoadStopped, "a result");
   Check(result != LoadNotALog || store.GetFrameCount() == 0, "no frames from no log");
   const int version = loader.Version();
-  Check(sink.Records() == 0 || version == 0 || version >= 4 ||
+  Check(sink.Records() == 0 || version == 0 || version >= 4 || version == CLogReader::kJsonVersion ||
             (sink.Protocol() == DisplayProtocol::V2) == (version == 3),
         "the protocol of the version");
   CheckFrames(store, kTextTeamNameSize - 1);
@@ -218,20 +224,20 @@ void FuzzDatagrams(int protocol, const std::uint8_t* data, std::size_t size) {
   ForEachDatagram(data, size, [&](const std::uint8_t* datagram, std::size_t length) {
     store.OnDatagram(datagram, length);
     ++datagrams;
-    if (protocol == 2) {
+    if (protocol >= 2) {
       const auto* text = reinterpret_cast<const char*>(datagram);
       lines.Feed(std::string_view(text, strnlen(text, length)));
     }
   });
   Check(static_cast<std::size_t>(store.GetFrameCount()) <= datagrams, "a frame per datagram");
-  CheckFrames(store, protocol == 2 ? kTextTeamNameSize - 1 : 16);
+  CheckFrames(store, protocol >= 2 ? kTextTeamNameSize - 1 : 16);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int path = data[0] % 4;
+  const int path = data[0] % 5;
   if (path == 0) {
     FuzzLogFile(data + 1, size - 1);
   } else {

@@ -13,12 +13,14 @@ TEST(MonitorProtocol, RowsInTheBoxesOrderWithTheirVersionsAndGreetings) {
   struct Row {
     MonitorProtocol protocol;
     int version;
+    const char* name;
     const char* label;
     const char* greeting;
   };
-  const Row expected[] = {{MonitorProtocol::V1, 1, "Version 1", "(dispinit)"},
-                          {MonitorProtocol::V2, 2, "Version 2", "(dispinit version 2)"},
-                          {MonitorProtocol::Text, 5, "Version 5", "(dispinit version 5)"}};
+  const Row expected[] = {{MonitorProtocol::V1, 1, "1", "Version 1", "(dispinit)"},
+                          {MonitorProtocol::V2, 2, "2", "Version 2", "(dispinit version 2)"},
+                          {MonitorProtocol::Text, 5, "5", "Version 5", "(dispinit version 5)"},
+                          {MonitorProtocol::Json, -1, "json", "JSON", "(dispinit version -1)"}};
   ASSERT_EQ(MonitorProtocols().size(), std::size(expected));
   for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
     const Row& row = expected[i];
@@ -30,15 +32,19 @@ TEST(MonitorProtocol, RowsInTheBoxesOrderWithTheirVersionsAndGreetings) {
     EXPECT_EQ(ProtocolIndex(row.protocol), i);
     EXPECT_EQ(ProtocolAt(i), row.protocol);
     EXPECT_EQ(ProtocolOfVersion(row.version), row.protocol);
+    EXPECT_EQ(ProtocolOfName(row.name), row.protocol);
     // What a server reads from the greeting is the version asked for.
     EXPECT_EQ(GreetingVersion(row.greeting), row.version);
   }
-  EXPECT_EQ(ProtocolVersionsText(), "1|2|5");
+  EXPECT_EQ(ProtocolVersionsText(), "1|2|5|json");
 }
 
 TEST(MonitorProtocol, VersionsAndRowsOutsideTheTableAreNone) {
-  for (int version : {0, 3, 4, 6, -1}) EXPECT_EQ(ProtocolOfVersion(version), std::nullopt) << version;
-  for (int index : {-1, 3}) EXPECT_EQ(ProtocolAt(index), std::nullopt) << index;
+  for (int version : {0, 3, 4, 6, -2}) EXPECT_EQ(ProtocolOfVersion(version), std::nullopt) << version;
+  for (const char* name : {"", "0", "-1", "JSON", "json "}) {
+    EXPECT_EQ(ProtocolOfName(name), std::nullopt) << name;
+  }
+  for (int index : {-1, 4}) EXPECT_EQ(ProtocolAt(index), std::nullopt) << index;
 }
 
 TEST(MonitorProtocol, GreetingVersionOfWhatMonitorsSend) {

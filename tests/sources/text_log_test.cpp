@@ -1,4 +1,4 @@
-// Text game logs and text datagrams: slices of real ones made by the soccer server, and
+// Text and JSON game logs and datagrams: slices of real ones made by the soccer server, and
 // files cut or damaged on purpose.
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "match/big_endian.h"
+#include "match/json_records.h"
 #include "match/text_records.h"
 #include "scratch_folder.h"
 #include "sources/log_reader.h"
@@ -39,6 +40,7 @@ struct TextLog {
   LoadResult result = LoadNone;
   int version = 0;
   std::vector<MatchFrame> frames;
+  std::vector<FrameExtras> extras;
   TextMatchState state;
 };
 
@@ -46,7 +48,10 @@ TextLog ReadLog(const std::string& path) {
   TextLog log;
   CLogReader reader;
   if (reader.Open(path)) {
-    while (reader.Next()) log.frames.push_back(reader.Frame());
+    while (reader.Next()) {
+      log.frames.push_back(reader.Frame());
+      log.extras.push_back(reader.Extras());
+    }
   }
   log.result = reader.Result();
   log.version = reader.Version();
@@ -77,6 +82,149 @@ void ExpectSameFrame(const MatchFrame& a, const MatchFrame& b) {
     EXPECT_EQ(p.viewQuality, q.viewQuality);
     EXPECT_EQ(p.modeFlags, q.modeFlags);
   }
+}
+
+void ExpectSameExtras(const FrameExtras& a, const FrameExtras& b) {
+  for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+    SCOPED_TRACE(k);
+    const PlayerExtras& p = a.players[k];
+    const PlayerExtras& q = b.players[k];
+    EXPECT_EQ(p.carried, q.carried);
+    EXPECT_EQ(p.playerType, q.playerType);
+    EXPECT_EQ(p.stateWord, q.stateWord);
+    EXPECT_EQ(p.stamina, q.stamina);
+    EXPECT_EQ(p.effort, q.effort);
+    EXPECT_EQ(p.recovery, q.recovery);
+    EXPECT_EQ(p.capacity, q.capacity);
+    EXPECT_EQ(p.focusSide, q.focusSide);
+    EXPECT_EQ(p.focusUnum, q.focusUnum);
+    EXPECT_EQ(p.counterCount, q.counterCount);
+    for (int c = 0; c < kPlayerCounterCount; ++c) EXPECT_EQ(p.counters[c], q.counters[c]) << c;
+  }
+}
+
+// The datagrams of a capture (.cap: a big-endian length before each), NUL-terminated.
+std::vector<std::string> CaptureDatagrams(const std::string& capture) {
+  std::vector<std::string> datagrams;
+  std::size_t at = 0;
+  while (capture.size() - at >= 4) {
+    const std::uint32_t length = ReadU32BE(reinterpret_cast<const std::uint8_t*>(&capture[at]));
+    at += 4;
+    if (length > capture.size() - at) break;
+    datagrams.push_back(capture.substr(at, length));
+    at += length;
+  }
+  return datagrams;
+}
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// A slice of the server's JSON log (its parameter records, cycles 1 to 25, a foul charged
+// at cycle 46 and a yellow card at cycle 4868) and the same records written as a text log,
+// value for value: the JSON reader gives the text reader's frames and extras.
+TEST(JsonLog, GivesTheFramesOfTheSameRecordsWrittenAsText) {
+  const TextLog json = ReadLog(Data("json-head.rcg.gz"));
+  const TextLog text = ReadLog(Data("json-head-as-text.rcg.gz"));
+  EXPECT_EQ(json.result, LoadComplete);
+  EXPECT_EQ(json.version, CLogReader::kJsonVersion);
+  ASSERT_EQ(text.version, 6);
+  ASSERT_EQ(json.frames.size(), text.frames.size());
+  ASSERT_EQ(json.frames.size(), 33u);
+  for (std::size_t i = 0; i < json.frames.size(); ++i) {
+    SCOPED_TRACE(json.frames[i].cycle);
+    ExpectSameFrame(json.frames[i], text.frames[i]);
+    ExpectSameExtras(json.extras[i], text.extras[i]);
+  }
+  EXPECT_STREQ(json.state.leftTeam, "JSON_Left");
+  EXPECT_STREQ(json.state.rightTeam, "JSON_Right");
+  EXPECT_EQ(json.state.serverValues.ballSpeedMax, 3);
+  EXPECT_EQ(json.state.serverValues.kickableMargin, 0.7);
+  // The card and the foul are in the state words, the frames' and the extras' alike.
+  bool card = false;
+  bool foul = false;
+  for (const MatchFrame& frame : json.frames) {
+    for (const ObjectState& o : frame.objects) {
+      card = card || (o.modeFlags & 0x40000) != 0;
+      foul = foul || (o.modeFlags & 0x20000) != 0;
+    }
+  }
+  EXPECT_TRUE(card);
+  EXPECT_TRUE(foul);
+}
+
+// A log is JSON by its body, whatever its first line; one cut short reads up to its last
+// whole record and says so.
+TEST(JsonLog, KnownByItsBodyAndCutShortSaidSo) {
+  const std::string body = ReadGzip(Data("json-head.rcg.gz"));
+  ASSERT_EQ(body.substr(body.size() - 2), "]\n");
+  const std::size_t shows = ReadLog(Data("json-head.rcg.gz")).frames.size();
+  const std::size_t lastShow = body.rfind("{\"show\"");
+  const struct {
+    const char* name;
+    std::string file;
+    LoadResult result;
+    std::size_t frames;
+  } rows[] = {
+      {"no header", body, LoadComplete, shows},
+      {"JSON header", "JSON\n" + body, LoadComplete, shows},
+      {"ULG6 header", "ULG6\n" + body, LoadComplete, shows},
+      {"array never closed", body.substr(0, body.size() - 2), LoadTruncated, shows},
+      {"cut inside the last show", body.substr(0, lastShow + 100), LoadTruncated, shows - 1},
+      {"cut after the opening bracket", "[\n", LoadNotALog, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TextLog log = ReadLog(WriteScratchFile("json.rcg", row.file));
+    EXPECT_EQ(log.result, row.result);
+    EXPECT_EQ(log.frames.size(), row.frames);
+    if (row.frames > 0) {
+      EXPECT_EQ(log.version, CLogReader::kJsonVersion);
+    }
+  }
+}
+
+// The JSON monitor protocol's datagrams (parameters, then shows that carry their mode and
+// teams) against the same records as text datagrams.
+TEST(JsonLog, DatagramsGiveTheFramesOfTheSameRecordsWrittenAsText) {
+  const std::vector<std::string> datagrams =
+      CaptureDatagrams(ReadGzip(Data("live-json-head.cap.gz")));
+  const std::vector<std::string> lines = Lines(ReadGzip(Data("live-json-head-as-text.txt.gz")));
+  CJsonRecordDecoder decoder;
+  TextMatchState jsonState;
+  TextMatchState textState;
+  std::size_t line = 0;
+  int shows = 0;
+  for (const std::string& datagram : datagrams) {
+    ASSERT_EQ(datagram.back(), '\0');
+    MatchFrame jsonFrame{};
+    FrameExtras jsonExtras{};
+    const TextRecordKind kind =
+        decoder.Decode(datagram.c_str(), jsonState, jsonFrame, jsonExtras);
+    ASSERT_NE(kind, TextRecordKind::Damaged) << datagram.substr(0, 80);
+    if (kind == TextRecordKind::Skipped) continue;
+    ASSERT_LT(line, lines.size());
+    MatchFrame textFrame{};
+    FrameExtras textExtras{};
+    ASSERT_EQ(DecodeTextRecord(lines[line++], textState, textFrame, textExtras), kind);
+    if (kind != TextRecordKind::Show) continue;
+    ++shows;
+    SCOPED_TRACE(jsonFrame.cycle);
+    ExpectSameFrame(jsonFrame, textFrame);
+    ExpectSameExtras(jsonExtras, textExtras);
+    EXPECT_STREQ(jsonState.leftTeam, textState.leftTeam);
+  }
+  EXPECT_EQ(line, lines.size());
+  EXPECT_GT(shows, 30);
+  EXPECT_STREQ(jsonState.leftTeam, "JSON_Left");
 }
 
 // Values below are those of the slice's lines, read by eye.
@@ -152,14 +300,14 @@ TEST(TextLog, StoreKeepsEachFramesExtrasBesideIt) {
   ASSERT_TRUE(store.Frames().CopyFrameExtras(59, last));
   const PlayerExtras& r6 = last.players[kPlayersPerTeam + 5];
   EXPECT_EQ(r6.playerType, 5);
-  EXPECT_EQ(r6.stamina, 7131.48);
-  EXPECT_EQ(r6.effort, 0.87818);
+  EXPECT_EQ(r6.stamina, 7131.48f);
+  EXPECT_EQ(r6.effort, 0.87818f);
   EXPECT_EQ(r6.capacity, 127838);
   EXPECT_EQ(r6.focusSide, +1);
   EXPECT_EQ(r6.focusUnum, 8);
   EXPECT_EQ(r6.counterCount, 12);
-  EXPECT_EQ(r6.counters[CounterDash], 48u);
-  EXPECT_EQ(r6.counters[CounterAttentionTo], 60u);
+  EXPECT_EQ(r6.counters[CounterDash], 48);
+  EXPECT_EQ(r6.counters[CounterAttentionTo], 60);
 }
 
 // ULG5: no (fp ...) groups.

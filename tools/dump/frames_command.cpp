@@ -14,7 +14,7 @@ int FramesCommand(int argc, char** argv) {
   if (argc != 1) {
     std::fprintf(stderr,
                  "usage: corvane-dump frames FILE\n"
-                 "       corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5 [--count N] "
+                 "       corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5|json [--count N] "
                  "[--timeout S]\n");
     return 2;
   }

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5 [--count N] "
+    "usage: corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5|json [--count N] "
     "[--timeout S]\n";
 constexpr std::uint16_t kDefaultPort = 6000;
 constexpr int kDefaultTimeoutSeconds = 10;
@@ -44,7 +44,6 @@ int Usage(const char* problem) {
 int FramesConnectCommand(int argc, char** argv) {
   std::string host;
   std::uint16_t port = 0;
-  int protocol = 0;
   std::optional<MonitorProtocol> chosen;
   int count = -1;
   int timeoutSeconds = kDefaultTimeoutSeconds;
@@ -55,7 +54,7 @@ int FramesConnectCommand(int argc, char** argv) {
     if (arg == "--connect") {
       if (!ParseEndpoint(value, host, port)) return Usage("bad HOST[:PORT]");
     } else if (arg == "--protocol") {
-      chosen = ParseNumber(value, 1, 1 << 30, protocol) ? ProtocolOfVersion(protocol) : std::nullopt;
+      chosen = ProtocolOfName(value);
       if (!chosen) return Usage(("protocol must be " + ProtocolVersionsText()).c_str());
     } else if (arg == "--count") {
       if (!ParseNumber(value, 1, 1 << 30, count)) return Usage("bad count");
@@ -91,8 +90,8 @@ int FramesConnectCommand(int argc, char** argv) {
 
   if (printed == 0) {
     if (answered) {
-      std::fprintf(stderr, "corvane-dump: %s:%u answered, but with no protocol-%d frame\n",
-                   host.c_str(), port, protocol);
+      std::fprintf(stderr, "corvane-dump: %s:%u answered, but with no protocol-%s frame\n",
+                   host.c_str(), port, ProtocolInfo(*chosen).name);
     } else {
       std::fprintf(stderr, "corvane-dump: no frame from %s:%u within %d s\n", host.c_str(), port,
                    timeoutSeconds);

@@ -34,11 +34,11 @@ constexpr Command kCommands[] = {
      "  --server-conf PATH  the server parameter file (else looked up as the viewer does)\n"},
     {"frames", FramesCommand,
      "corvane-dump frames FILE\n"
-     "corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5 [--count N] [--timeout S]\n",
+     "corvane-dump frames --connect HOST[:PORT] --protocol 1|2|5|json [--count N] [--timeout S]\n",
      "Every stored frame as one JSON line, then a summary line; with --connect the frames\n"
      "of a live soccer server.\n"
      "  --connect HOST[:PORT]  the server (port 6000 by default)\n"
-     "  --protocol 1|2|5       monitor protocol version (5: text)\n"
+     "  --protocol 1|2|5|json  monitor protocol (5: text, json: JSON)\n"
      "  --count N              stop after N frames\n"
      "  --timeout S            stop after S seconds (default 10)\n"},
     {"stats", StatsCommand,

@@ -28,7 +28,12 @@ int SummaryCommand(int argc, char** argv) {
   store.GetTeams(teams);
   const int version = store.GetLogVersion();
   // Text logs are named as such: their numbers follow the binary ones.
-  std::printf("log version: %s%d\n", version >= CLogReader::kFirstTextVersion ? "text " : "", version);
+  if (version == CLogReader::kJsonVersion) {
+    std::printf("log version: json\n");
+  } else {
+    std::printf("log version: %s%d\n", version >= CLogReader::kFirstTextVersion ? "text " : "",
+                version);
+  }
   std::printf("read: %s\n", LoadOutcomeText(store.GetLoadOutcome()).c_str());
   std::printf("frames: %d\n", count);
   if (count > 0) {

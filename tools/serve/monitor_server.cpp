@@ -131,11 +131,14 @@ void CMonitorServer::OnInitDatagram() {
   }
   char address[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
-  if (m_source.Protocol() == CServeSource::kTextProtocol && *version < 3) {
+  const bool text = m_source.Protocol() == CServeSource::kTextProtocol;
+  const bool json = m_source.Protocol() == CServeSource::kJsonProtocol;
+  if ((text && *version < 3) || (json && *version < 3 && *version != -1)) {
     std::fprintf(stderr,
-                 "corvane-serve: monitor %s:%u greeted with %.*s; this source is served as text, "
-                 "to monitors greeting with version 3 or more\n",
-                 address, ntohs(from.sin_port), static_cast<int>(greeting.size()), greeting.data());
+                 "corvane-serve: monitor %s:%u greeted with %.*s; this source is served as %s, "
+                 "to monitors greeting with version 3 or more%s\n",
+                 address, ntohs(from.sin_port), static_cast<int>(greeting.size()), greeting.data(),
+                 text ? "text" : "JSON", text ? "" : " or -1");
     std::fflush(stderr);
     return;
   }

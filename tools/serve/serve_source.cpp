@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "match/big_endian.h"
+#include "match/json_records.h"
 #include "match/text_records.h"
 #include "sources/gz_stream.h"
 #include "sources/line_reader.h"
@@ -52,6 +53,32 @@ std::string LiveShow(std::string_view line, const TextMatchState& state) {
   return show;
 }
 
+// A JSON text: quoted, with its quotes and backslashes escaped.
+std::string JsonText(const char* text) {
+  std::string quoted = "\"";
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '"' || *c == '\\') quoted += '\\';
+    quoted += *c;
+  }
+  return quoted + "\"";
+}
+
+// The show as the server sends it live: its play mode and teams after its opening.
+std::string LiveJsonShow(std::string_view record, const TextMatchState& state) {
+  constexpr std::string_view kOpening = "{\"show\":{";
+  if (!record.starts_with(kOpening)) return std::string(record);
+  const auto team = [](const char* name, int score) {
+    return std::string("{\"name\":") + (name[0] != '\0' ? JsonText(name) : "null") +
+           ",\"score\":" + std::to_string(score) + "}";
+  };
+  std::string show(kOpening);
+  show += "\"mode\":" + JsonText(std::string(PlayModeName(state.playMode)).c_str());
+  show += ",\"team\":{\"l\":" + team(state.leftTeam, state.scoreLeft) +
+          ",\"r\":" + team(state.rightTeam, state.scoreRight) + "},";
+  show += record.substr(kOpening.size());
+  return show;
+}
+
 }  // namespace
 
 bool CServeSource::Load(const std::string& path, std::string& error) {
@@ -60,9 +87,11 @@ bool CServeSource::Load(const std::string& path, std::string& error) {
   if (EndsWith(path, ".cap") || EndsWith(path, ".cap.gz")) {
     std::vector<std::uint8_t> bytes;
     if (!ReadAll(path, bytes, error) || !ParseCapture(bytes, error)) return false;
-    // A capture of the text protocol starts with its parameter lines.
-    if (!m_datagrams.empty() && !m_datagrams.front().empty() && m_datagrams.front()[0] == '(') {
-      m_protocol = kTextProtocol;
+    // A capture of the text or JSON protocol starts with its parameter records.
+    if (!m_datagrams.empty() && !m_datagrams.front().empty()) {
+      const char first = static_cast<char>(m_datagrams.front()[0]);
+      if (first == '(') m_protocol = kTextProtocol;
+      if (first == '{') m_protocol = kJsonProtocol;
     }
     return true;
   }
@@ -76,6 +105,7 @@ bool CServeSource::LoadLog(const std::string& path, std::string& error) {
                                               : path + ": not a game log of a known version";
     return false;
   }
+  if (reader.IsJson()) return LoadJsonLog(path, error);
   if (reader.IsText()) return LoadTextLog(path, error);
   // Versions 1 and 2 log what protocol 1 sends, version 3 what protocol 2 sends.
   m_protocol = reader.Version() == 3 ? 2 : 1;
@@ -154,6 +184,56 @@ bool CServeSource::ParseCapture(const std::vector<std::uint8_t>& bytes, std::str
   }
   if (at != bytes.size()) {
     error = "capture ends inside a length field";
+    return false;
+  }
+  return true;
+}
+
+bool CServeSource::LoadJsonLog(const std::string& path, std::string& error) {
+  m_protocol = kJsonProtocol;
+  CGzStream in;
+  if (!in.Open(path.c_str())) {
+    error = "cannot open " + path;
+    return false;
+  }
+  CLineReader lines(in);
+  CJsonRecordDecoder decoder;
+  TextMatchState state;
+  MatchFrame frame{};
+  FrameExtras extras{};
+  bool shows = false;
+  bool closed = false;
+  for (;;) {
+    std::string_view line;
+    const CLineReader::Line got = lines.Next(line);
+    if (got == CLineReader::Line::TooLong) continue;
+    if (got != CLineReader::Line::Whole) {
+      if ((got != CLineReader::Line::End || !closed) && shows) {
+        std::fprintf(stderr, "corvane-serve: %s: %s; serving the records before it\n",
+                     path.c_str(), LoadResultText(LoadTruncated));
+      }
+      break;
+    }
+    bool closes = false;
+    const std::string_view record = JsonLogRecord(line, closes);
+    closed = closed || closes;
+    // The log's own records (its version and time stamp) are not sent to monitors.
+    if (record.empty() || record.starts_with("{\"version\"") ||
+        record.starts_with("{\"timestamp\"")) {
+      continue;
+    }
+    switch (decoder.Decode(record, state, frame, extras)) {
+      case TextRecordKind::Show:
+        AddDatagram(LiveJsonShow(record, state));
+        shows = true;
+        break;
+      case TextRecordKind::ServerParam:
+      case TextRecordKind::Skipped: AddDatagram(record); break;
+      default: break;
+    }
+  }
+  if (!shows) {
+    error = path + ": no show records";
     return false;
   }
   return true;

@@ -97,6 +97,12 @@ TEST(DumpSummary, NamesTextLogsAsSuch) {
                                "  \"Start\": 1\n", "  \"Red Team GOAL\": 5\n"}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << run.out;
   }
+  const DumpRun json = Dump("summary " + std::string(CORVANE_TEST_DATA) + "/json-head.rcg.gz");
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  for (const char* expected : {"log version: json\n", "read: complete\n", "frames: 33\n",
+                               "teams: JSON_Left vs JSON_Right\n"}) {
+    EXPECT_NE(json.out.find(expected), std::string::npos) << expected << json.out;
+  }
   const DumpRun frames = Dump("frames " + std::string(CORVANE_TEST_DATA) + "/text-v5-head.rcg.gz");
   ASSERT_EQ(frames.exitCode, 0) << frames.err;
   EXPECT_NE(frames.out.find("{\"index\":19,\"cycle\":20,"), std::string::npos);

@@ -19,7 +19,11 @@ TEST(DumpConnect, PrintsTheFramesLoadingTheLogWouldPrint) {
     const char* log;
     const char* protocol;
     int count;
-  } cases[] = {{"match-head-v3.rcg.gz", "2", 120}, {"text-v6-head.rcg.gz", "5", 60}};
+  } cases[] = {{"match-head-v3.rcg.gz", "2", 120},
+               {"text-v6-head.rcg.gz", "5", 60},
+               {"json-head.rcg.gz", "json", 33},
+               // A text greeting answered with JSON, as one server release did.
+               {"json-head.rcg.gz", "5", 33}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
     CServeChild serve;

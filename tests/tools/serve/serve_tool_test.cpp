@@ -89,17 +89,23 @@ TEST(ServeTool, ServesEachSourceInItsProtocol) {
   }
 }
 
-// Text sources go to monitors greeting with version 3 or more, one NUL-terminated record a
-// datagram; a log's shows carry their play mode and teams as the server's do.
+// Text and JSON sources go to monitors greeting with version 3 or more (JSON also to -1),
+// one NUL-terminated record a datagram; a log's shows carry their play mode and teams as
+// the server's do.
 TEST(ServeTool, ServesTextSourcesAsTheServerSendsText) {
   const struct {
     const char* source;
     const char* greeting;
     std::size_t datagrams;
-  } cases[] = {{"text-v6-head.rcg.gz", "(dispinit version 4)", 80},
-               {"live-text-head.cap.gz", "(dispinit version 5)", 83},
-               {"text-v6-head.rcg.gz", "(dispinit version 2)", 0},
-               {"live-text-head.cap.gz", "(dispinit)", 0}};
+    const char* first;
+  } cases[] = {{"text-v6-head.rcg.gz", "(dispinit version 4)", 80, "(server_param ("},
+               {"live-text-head.cap.gz", "(dispinit version 5)", 83, "(server_param ("},
+               {"text-v6-head.rcg.gz", "(dispinit version 2)", 0, ""},
+               {"live-text-head.cap.gz", "(dispinit)", 0, ""},
+               {"json-head.rcg.gz", "(dispinit version -1)", 53, "{\"server_param\":{"},
+               {"json-head.rcg.gz", "(dispinit version 5)", 53, "{\"server_param\":{"},
+               {"live-json-head.cap.gz", "(dispinit version -1)", 62, "{\"server_param\":{"},
+               {"json-head.rcg.gz", "(dispinit version 2)", 0, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " " + c.greeting);
     CServeChild serve;
@@ -113,7 +119,7 @@ TEST(ServeTool, ServesTextSourcesAsTheServerSendsText) {
     const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
     ASSERT_EQ(datagrams.size(), c.datagrams);
     if (c.datagrams == 0) continue;
-    EXPECT_TRUE(datagrams.front().starts_with("(server_param ("));
+    EXPECT_TRUE(datagrams.front().starts_with(c.first));
     for (const std::string& d : datagrams) ASSERT_EQ(d.back(), '\0');
   }
   CServeChild serve;
@@ -129,6 +135,16 @@ TEST(ServeTool, ServesTextSourcesAsTheServerSendsText) {
   EXPECT_TRUE(datagrams[20].starts_with(
       "(show 1 (pm 4) (tm Dev_Left Dev_Right_Team 0 0) ((b) 0 0 0 0) ((l 1) 0 0x9 -49.1588"))
       << datagrams[20].substr(0, 100);
+
+  CServeChild json;
+  ASSERT_TRUE(json.Start(CORVANE_BIN_DIR, {"--interval-ms", "2", Data("json-head.rcg.gz")}, error));
+  ASSERT_TRUE(monitor.SendTo(kHost, json.Port(), "(dispinit version -1)"));
+  const std::vector<std::string> records = ReceiveAll(monitor, dedicated);
+  ASSERT_EQ(records.size(), 53u);
+  EXPECT_TRUE(records[20].starts_with(
+      "{\"show\":{\"mode\":\"kick_off_l\",\"team\":{\"l\":{\"name\":\"JSON_Left\",\"score\":0},"
+      "\"r\":{\"name\":\"JSON_Right\",\"score\":0}},\"time\":1,"))
+      << records[20].substr(0, 160);
 }
 
 // A log cut short inside its gzip stream is served up to the damage, as the viewer reads it.
