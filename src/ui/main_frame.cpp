@@ -98,7 +98,9 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
                      [this] { return m_playback->IsStalled(); }),
       m_referee(*context.store),
       m_recordings(*context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); }),
-      m_sourceReporter(*context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); }),
+      m_sourceReporter(
+          *context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); },
+          [this](const QString& text) { ShowLoadOutcome(text); }),
       m_clipExport(*context.store, this) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
@@ -110,7 +112,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
     m_playback->OnPlaybackTick();
     if (m_analysis) m_analysis->Update();
   });
-  connect(&m_sourceTimers, &CSourceTimers::NextLogDue, this, [this] { OpenPick(m_playList.Next()); });
+  connect(&m_sourceTimers, &CSourceTimers::NextLogDue, this, [this] { OpenPick(m_playList.Next(), false); });
   connect(&m_sourceTimers, &CSourceTimers::ReconnectDue, this, &CMainFrame::ConnectServer);
   connect(&m_updateTimer, &QTimer::timeout, this, [this] {
     m_moments->Update();
@@ -493,23 +495,40 @@ void CMainFrame::StartPlayList(const QStringList& paths) {
 
 void CMainFrame::StartPlayList(const QList<QByteArray>& paths) {
   if (paths.isEmpty()) return;
-  if (OpenPick(m_playList.Start(paths))) m_sourceTimers.PlayListStarted();
+  if (OpenPick(m_playList.Start(paths), true)) m_sourceTimers.PlayListStarted();
   UpdateCommands();
 }
 
-bool CMainFrame::OpenPick(const PlayListPick& pick) {
+bool CMainFrame::OpenPick(const PlayListPick& pick, bool byUser) {
+  if (!pick.path.isEmpty()) {
+    // What was said of the file before is no longer about the match on screen.
+    statusBar()->clearMessage();
+    SetFirstPane(QString::fromLatin1(kReadyText));
+    if (m_loadOutcomeBox != nullptr) m_loadOutcomeBox->hide();
+  }
   if (!pick.failures.empty()) ReportOpenFailures(pick.failures);
   if (pick.path.isEmpty()) return false;
-  OpenLogFile(pick.path);
+  OpenLogFile(pick.path, byUser);
   return true;
 }
 
-void CMainFrame::OpenLogFile(const QByteArray& path) {
+void CMainFrame::ShowLoadOutcome(const QString& text) {
+  // Never modal, as the box of files that cannot be shown.
+  if (m_loadOutcomeBox == nullptr) {
+    m_loadOutcomeBox = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kAppTitle), QString(),
+                                       QMessageBox::Ok, this);
+    m_loadOutcomeBox->setWindowModality(Qt::NonModal);
+  }
+  m_loadOutcomeBox->setText(text);
+  m_loadOutcomeBox->show();
+}
+
+void CMainFrame::OpenLogFile(const QByteArray& path, bool byUser) {
   m_playback->OpenLog(path.constData());
   m_moments->Restart(false, path.constData());
   setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), QFile::decodeName(path)));
   m_clipExport.LogOpened(path);
-  m_sourceReporter.LogOpened(path);
+  m_sourceReporter.LogOpened(path, byUser);
 }
 
 void CMainFrame::ReportOpenFailures(const std::vector<PlayListFailure>& failures) {
@@ -602,14 +621,16 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::SetFirstPane(const QString& text) {
+  m_firstPaneText = text;
   if (m_panes[0] != nullptr) m_panes[0]->setText(text);
 }
 
 bool CMainFrame::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
-    // Prompts go to the first pane only; the other panes keep their texts.
+    // Prompts go to the first pane only, over what the source last said there; the other
+    // panes keep their texts.
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (m_panes[0] != nullptr) m_panes[0]->setText(tip.isEmpty() ? QString::fromLatin1(kReadyText) : tip);
+    if (m_panes[0] != nullptr) m_panes[0]->setText(tip.isEmpty() ? m_firstPaneText : tip);
     return true;
   }
   return QMainWindow::event(event);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/app_context.h"
+#include "ui/app_texts.h"
 #include "ui/command_ids.h"
 #include "ui/clip_export_command.h"
 #include "ui/command_rules.h"
@@ -92,6 +93,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CSourceTimers& SourceTimers() { return m_sourceTimers; }
   // The message box that reports files which cannot be shown (null before the first).
   QMessageBox* OpenFailureBox() const { return m_openFailureBox; }
+  // The message box that says how a log the user opened was cut (null before the first).
+  QMessageBox* LoadOutcomeBox() const { return m_loadOutcomeBox; }
   QString PaneText(int pane) const;
   CRecordingReports& Recordings() { return m_recordings; }
   // The 3D view's context menu as it would open now.
@@ -145,9 +148,10 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void ResetZoom() override;
   void ToggleOverlay(unsigned overlay) override;
   // Opens the file picked from the play list and reports those found unshowable; false when
-  // none was picked.
-  bool OpenPick(const PlayListPick& pick);
-  void OpenLogFile(const QByteArray& path);
+  // none was picked. byUser: the user gave the files, the play list is not going on.
+  bool OpenPick(const PlayListPick& pick, bool byUser);
+  void OpenLogFile(const QByteArray& path, bool byUser);
+  void ShowLoadOutcome(const QString& text);
   void ReportOpenFailures(const std::vector<PlayListFailure>& failures);
   // A connection made by the user: the play list gives way, the reconnect timer runs.
   void Connect(const ServerAddress& server);
@@ -158,9 +162,11 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CNetToolBar* m_netToolBar = nullptr;
   CPositionBar* m_positionBar = nullptr;
   QLabel* m_panes[3] = {};
+  QString m_firstPaneText = QString::fromLatin1(kReadyText);  // shown when no prompt is
   QWidget* m_positionPane = nullptr;
   CViewWindowRelay m_viewRelay;
   QMessageBox* m_openFailureBox = nullptr;
+  QMessageBox* m_loadOutcomeBox = nullptr;
   std::unique_ptr<CDebugWnd> m_debugWnd;
   std::unique_ptr<CPlayback> m_playback;
   std::unique_ptr<CMomentCommands> m_moments;

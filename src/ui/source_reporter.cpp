@@ -8,8 +8,9 @@
 #include "present/debug_output.h"
 #include "sources/match_store.h"
 
-CSourceReporter::CSourceReporter(CMatchStore& store, IDebugOutput& debug, StatusText status)
-    : m_store(store), m_debug(debug), m_status(std::move(status)) {}
+CSourceReporter::CSourceReporter(CMatchStore& store, IDebugOutput& debug, StatusText status,
+                                 StatusText message)
+    : m_store(store), m_debug(debug), m_status(std::move(status)), m_message(std::move(message)) {}
 
 void CSourceReporter::Poll() {
   CheckLoadedLog();
@@ -22,15 +23,26 @@ void CSourceReporter::CheckLoadedLog() {
     std::fprintf(stderr, "corvane: no match frames in %s\n", m_loadingLog.constData());
   }
   const LoadOutcome outcome = m_store.GetLoadOutcome();
-  if (outcome.result == LoadFrameLimit || outcome.dropped > 0) {
-    // Frames are missing: the log holds more than the store keeps, or damaged records.
+  if (outcome.result == LoadFrameLimit || outcome.result == LoadTruncated || outcome.dropped > 0) {
+    // Frames are missing: the log holds more than the store keeps, ends before its end, or
+    // has damaged records. Say what was read.
+    const QString file = QFile::decodeName(m_loadingLog);
+    const int frames = m_store.GetFrameCount();
     const QString said = QString::fromLatin1(LoadOutcomeText(outcome).c_str());
-    QString notice = QStringLiteral("%1: %2").arg(QFile::decodeName(m_loadingLog), said);
-    if (outcome.result == LoadFrameLimit) {
-      notice += QStringLiteral(", %1 frames kept").arg(m_store.GetFrameCount());
-    }
+    const QString notice = QStringLiteral("%1: %2, %3 frames %4")
+                               .arg(file, said)
+                               .arg(frames)
+                               .arg(outcome.result == LoadFrameLimit ? QStringLiteral("kept") : QStringLiteral("read"));
     m_debug.Print(notice.toUtf8().constData());
     if (m_status) m_status(said);
+    if (m_message && m_openedByUser) {
+      const QString rest = outcome.result == LoadFrameLimit
+                               ? QStringLiteral("The viewer keeps no more: the rest is not shown.")
+                           : outcome.result == LoadTruncated
+                               ? QStringLiteral("The file ends early or breaks off: the rest is missing.")
+                               : QStringLiteral("The damaged records are left out.");
+      m_message(QStringLiteral("%1: %2.\n%3 frames were read. %4").arg(file, said).arg(frames).arg(rest));
+    }
   }
   m_loadingLog.clear();
 }

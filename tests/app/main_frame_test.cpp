@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -523,6 +524,41 @@ TEST_F(MainFrameTest, ALogCutAtTheFrameLimitSaysSo) {
   EXPECT_TRUE(WaitFor([&] { return Frame().DebugWnd()->Text().contains(notice); }))
       << Frame().DebugWnd()->Text().toStdString();
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("stopped at the frame limit"));
+}
+
+// A gzip log cut in the middle opens with what it holds, and says so: the status bar, the
+// debug output and one message naming the file and the frames read. The next file clears
+// what was said of the cut one.
+TEST_F(MainFrameTest, ACutGzipLogIsReportedUntilTheNextFile) {
+  StartApp();
+  QFile sample(QStringLiteral(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  const CScratchFolder scratch;
+  const QString cut = QString::fromStdString(scratch.Write("cut.rcg.gz", sample.read(30000).toStdString()));
+  Frame().StartPlayList({cut});
+  ASSERT_TRUE(WaitForLoadedLog());
+  EXPECT_EQ(Store().GetLoadResult(), LoadTruncated);
+  const QString frames = QString::number(Store().GetFrameCount());
+  EXPECT_TRUE(WaitFor([&] { return Frame().LoadOutcomeBox() != nullptr && Frame().LoadOutcomeBox()->isVisible(); }));
+  EXPECT_TRUE(Frame().DebugWnd()->Text().contains(cut + QStringLiteral(": truncated or damaged, ") + frames +
+                                                  QStringLiteral(" frames read")))
+      << Frame().DebugWnd()->Text().toStdString();
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("truncated or damaged"));
+  const QString message = Frame().LoadOutcomeBox()->text();
+  EXPECT_TRUE(message.startsWith(cut) && message.contains(frames + QStringLiteral(" frames were read")))
+      << message.toStdString();
+  // A prompt shown over the pane gives the outcome back when it goes.
+  QStatusTipEvent prompt(QStringLiteral("Open"));
+  QApplication::sendEvent(&Frame(), &prompt);
+  QStatusTipEvent noPrompt{QString()};
+  QApplication::sendEvent(&Frame(), &noPrompt);
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("truncated or damaged"));
+
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  EXPECT_EQ(Frame().PaneText(0), QString::fromLatin1(kReadyText));
+  EXPECT_FALSE(Frame().LoadOutcomeBox()->isVisible());
+  ASSERT_TRUE(WaitForLoadedLog());
+  EXPECT_EQ(Store().GetLoadResult(), LoadComplete);
 }
 
 // Quitting keeps what was received: saved under the recordings folder first, and said in the

@@ -35,17 +35,63 @@ struct Said {
 
 const char* const kLog = CORVANE_TEST_DATA "/head-200-v3.rcg";
 
-TEST(SourceReporter, SaysOnceThatALogWasCutAtTheFrameLimit) {
-  CMatchStore store("no-such-teams.conf", {}, {}, 50);
+// A log cut short (by the frame limit, or a gzip file that breaks off) is said once: in the
+// debug output and the status pane, and in one message when the user opened it.
+struct CutCase {
+  const char* name;
+  std::size_t frameLimit;
+  std::size_t keepBytes;  // of the sample match; 0: the whole v3 slice
+  bool byUser;
+  const char* debugEnd;   // what follows the file name in the debug output
+  const char* status;
+  const char* message;    // what follows the file name in the message; null: none
+};
+
+class SourceReporterCutTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(SourceReporterCutTest, SaysOnceHowMuchWasRead) {
+  const CutCase& c = GetParam();
+  CScratchFolder scratch;
+  std::string log = kLog;
+  if (c.keepBytes > 0) {
+    QFile sample(QStringLiteral(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    log = scratch.Write("cut.rcg.gz", sample.read(static_cast<qint64>(c.keepBytes)).toStdString());
+  }
+  CMatchStore store("no-such-teams.conf", {}, {}, c.frameLimit);
   Said said;
-  CSourceReporter reporter(store, said.debug, said.Status());
-  ASSERT_TRUE(store.ReadLog(kLog));
-  reporter.LogOpened(kLog);
+  QStringList messages;
+  CSourceReporter reporter(store, said.debug, said.Status(), [&](const QString& text) { messages << text; });
+  ASSERT_TRUE(store.ReadLog(log.c_str()));
+  reporter.LogOpened(log.c_str(), c.byUser);
   reporter.Poll();
   reporter.Poll();
-  EXPECT_EQ(said.debug.lines, QStringList{QString::fromLatin1(kLog) + QStringLiteral(": stopped at the frame limit, 50 frames kept")});
-  EXPECT_EQ(said.status, QStringList{QStringLiteral("stopped at the frame limit")});
+  const QString file = QString::fromStdString(log);
+  const QString frames = QString::number(store.GetFrameCount());
+  EXPECT_GT(store.GetFrameCount(), 0);
+  EXPECT_EQ(said.debug.lines, QStringList{file + QString::fromLatin1(c.debugEnd).arg(frames)});
+  EXPECT_EQ(said.status, QStringList{QString::fromLatin1(c.status)});
+  if (c.message == nullptr) {
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  } else {
+    EXPECT_EQ(messages, QStringList{file + QString::fromLatin1(c.message).arg(frames)});
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, SourceReporterCutTest,
+    testing::Values(
+        CutCase{"frame_limit", 50, 0, true, ": stopped at the frame limit, %1 frames kept",
+                "stopped at the frame limit",
+                ": stopped at the frame limit.\n%1 frames were read. The viewer keeps no more: the rest is not shown."},
+        CutCase{"frame_limit_as_the_play_list_goes_on", 50, 0, false,
+                ": stopped at the frame limit, %1 frames kept", "stopped at the frame limit", nullptr},
+        CutCase{"cut_gzip_log", kMaxStoredFrames, 30000, true, ": truncated or damaged, %1 frames read",
+                "truncated or damaged",
+                ": truncated or damaged.\n%1 frames were read. The file ends early or breaks off: the rest is missing."},
+        CutCase{"cut_gzip_log_as_the_play_list_goes_on", kMaxStoredFrames, 30000, false,
+                ": truncated or damaged, %1 frames read", "truncated or damaged", nullptr}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
   std::string log = "ULG6\n";
@@ -53,7 +99,8 @@ TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
   const std::string path = WriteScratchFile("damaged-show.rcg", log);
   CMatchStore store("no-such-teams.conf");
   Said said;
-  CSourceReporter reporter(store, said.debug, said.Status());
+  QStringList messages;
+  CSourceReporter reporter(store, said.debug, said.Status(), [&](const QString& text) { messages << text; });
   ASSERT_TRUE(store.ReadLog(path.c_str()));
   reporter.LogOpened(path.c_str());
   reporter.Poll();
@@ -61,8 +108,11 @@ TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
   EXPECT_EQ(store.GetLoadResult(), LoadDamaged);
   EXPECT_EQ(store.GetFrameCount(), 6);
   EXPECT_EQ(said.debug.lines.filter(QStringLiteral(": damaged")),
-            QStringList{QString::fromStdString(path) + QStringLiteral(": damaged: 1 record dropped")});
+            QStringList{QString::fromStdString(path) + QStringLiteral(": damaged: 1 record dropped, 6 frames read")});
   EXPECT_EQ(said.status, QStringList{QStringLiteral("damaged: 1 record dropped")});
+  EXPECT_EQ(messages, QStringList{QString::fromStdString(path) +
+                                  QStringLiteral(": damaged: 1 record dropped.\n6 frames were read. "
+                                                 "The damaged records are left out.")});
 }
 
 TEST(SourceReporter, SaysNothingOfALogReadWhole) {
