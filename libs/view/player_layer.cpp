@@ -153,7 +153,7 @@ void CPlayerLayer::Destroy() {
   for (CInstancedMesh& cone : m_cones) cone.Destroy();
 }
 
-void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool viewCones) {
+void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool viewCones, int coneOf) {
   for (CInstancedMesh* batch : {&m_boxes, &m_spheres, &m_coarseSpheres, &m_shadows, &m_rings, &m_ticks,
                                 &m_holderRing, &m_cones[0], &m_cones[1], &m_cones[2]}) {
     batch->Clear();
@@ -166,7 +166,7 @@ void CPlayerLayer::Draw(DrawContext& context, const SceneRecord& scene, bool vie
     const SceneObject& p = scene.objects[i];
     if (!Drawable(p)) continue;
     const bool keeper = scene_extras::Goalkeeper(scene, p);
-    if (viewCones && frustum.SphereVisible(QVector3D(p.x, p.y, 0), kConeLength)) {
+    if ((viewCones || i == coneOf) && frustum.SphereVisible(QVector3D(p.x, p.y, 0), kConeLength)) {
       AddCone(p, keeper);
     }
     if (!inView(p)) continue;

@@ -21,7 +21,9 @@ class CPlayerLayer {
   void Create();
   void Destroy();
   // Everything on and above the grass, through the instanced shader.
-  void Draw(DrawContext& context, const SceneRecord& scene, bool viewCones);
+  // viewCones: every player's cone; coneOf: the one player (object index) whose cone shows
+  // alone, 0 for none.
+  void Draw(DrawContext& context, const SceneRecord& scene, bool viewCones, int coneOf = 0);
   // Uniform numbers, cards and stamina bars over the picture.
   void Paint(CSpriteBatch& sprites, const CCameraRig& camera, const SceneRecord& scene);
   // Where the last Paint put badges and bars (logical pixels).

@@ -3,6 +3,8 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 #include "corvane/view_contract.h"
 #include "view_instance.h"
 #include "view_window.h"
@@ -46,4 +48,13 @@ VIEW_EXPORT void gcLocatingMode(int on) {
 VIEW_EXPORT void gcGetLocation(float* x, float* y) {
   if (x == nullptr || y == nullptr || Window().isNull()) return;
   Window()->Locate(*x, *y);
+}
+
+VIEW_EXPORT void gcSetOverlays(const ViewOverlays* overlays) {
+  if (!Window().isNull()) Window()->SetOverlays(overlays);
+}
+
+VIEW_EXPORT int gcPickPlayer(float x, float y) {
+  if (Window().isNull() || !std::isfinite(x) || !std::isfinite(y)) return 0;
+  return Window()->PickPlayer(QPointF(x, y));
 }

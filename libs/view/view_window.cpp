@@ -79,6 +79,7 @@ void CViewWindow::ReleaseGl() {
   m_pitch.Destroy();
   m_players.Destroy();
   m_ball.Destroy();
+  m_overlay.Destroy();
   m_shader.Destroy();
   m_flatShader.Destroy();
   m_instancedShader.Destroy();
@@ -215,7 +216,9 @@ void CViewWindow::UpdateCamera() {
   const double now = m_clock();
   const double dt = m_lastFollow < 0 ? 0.0 : std::min(0.5, std::max(0.0, now - m_lastFollow));
   m_lastFollow = now;
-  m_camera.Follow(QVector2D(m_scene.objects[0].x, m_scene.objects[0].y), dt);
+  // The selected player instead of the ball while the host asks to follow him.
+  const SceneObject& followed = m_scene.objects[m_overlay.FollowOf(m_scene)];
+  m_camera.Follow(QVector2D(followed.x, followed.y), dt);
 }
 
 bool CViewWindow::Animating() const { return m_wake->isActive(); }
@@ -266,7 +269,9 @@ void CViewWindow::Paint() {
   // is there so far.
   gl->glFlush();
   m_pitch.DrawStadium(drawContext);
-  m_players.Draw(drawContext, m_scene, m_viewCones);
+  m_overlay.Draw(drawContext, m_scene);
+  m_players.Draw(drawContext, m_scene, m_viewCones || (m_overlay.Overlays().shown & kViewOverlayAllCones) != 0,
+                 m_overlay.ConeOf());
   m_ball.Draw(drawContext, m_scene.objects[0]);
   m_pitch.DrawSky(drawContext);
   m_shader.End();
@@ -302,6 +307,37 @@ void CViewWindow::RenderScene(const SceneRecord& scene) {
   m_lastSceneAt = now;
   UpdateCamera();
   RequestFrame();
+}
+
+void CViewWindow::SetOverlays(const ViewOverlays* overlays) {
+  if (!m_overlay.Set(overlays)) return;
+  UpdateCamera();
+  RequestFrame();
+}
+
+int CViewWindow::PickPlayer(const QPointF& pixel) const {
+  // The nearest figure: the distance from the pixel to the line from his feet to his head
+  // on screen, within his badge's reach.
+  constexpr float kReach = 14.0f;
+  int best = 0;
+  double bestDistance = kReach;
+  for (int i = 1; i <= 22; ++i) {
+    const SceneObject& p = m_scene.objects[i];
+    if (p.present == 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    QPointF feet, head;
+    if (!m_camera.Project(QVector3D(p.x, p.y, 0.0f), feet) || !m_camera.Project(QVector3D(p.x, p.y, 2.25f), head))
+      continue;
+    const QPointF along = head - feet;
+    const double length2 = QPointF::dotProduct(along, along);
+    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(pixel - feet, along) / length2, 0.0, 1.0) : 0.0;
+    const QPointF nearest = feet + along * t;
+    const double distance = std::hypot(pixel.x() - nearest.x(), pixel.y() - nearest.y());
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 void CViewWindow::AddMessage(const char* text) {

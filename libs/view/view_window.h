@@ -20,6 +20,7 @@ class QWindow;
 #include "ball_layer.h"
 #include "banner_layer.h"
 #include "camera_rig.h"
+#include "overlay_layer.h"
 #include "pitch_layer.h"
 #include "player_layer.h"
 #include "scene_shader.h"
@@ -43,6 +44,12 @@ class CViewWindow : public QWidget {
   void SetLocating(bool on);
   // Client pixel (logical) to the pitch point under it.
   void Locate(float& x, float& y) const;
+
+  // The analysis overlays until the next call (null: none).
+  void SetOverlays(const ViewOverlays* overlays);
+  // Object index 1..22 of the player drawn nearest to a client pixel (logical), within a
+  // few pixels of his figure; 0 for none.
+  int PickPlayer(const QPointF& pixel) const;
 
   void SetViewCones(bool on) { m_viewCones = on; }
   bool ViewCones() const { return m_viewCones; }
@@ -99,6 +106,7 @@ class CViewWindow : public QWidget {
   CPitchLayer m_pitch;
   CPlayerLayer m_players;
   CBallLayer m_ball;
+  COverlayLayer m_overlay;
   CScoreBoardLayer m_scoreBoard;
   CBannerLayer m_banners;
   CSpriteBatch m_sprites;

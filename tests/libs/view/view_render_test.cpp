@@ -503,4 +503,82 @@ TEST(ViewSpriteBatchTest, ImagesShowTheirOwnPixelsInTheOrderGiven) {
   context.doneCurrent();
 }
 
+TEST_F(ViewRenderTest, APickFindsThePlayerDrawnUnderThePixelFromEveryCamera) {
+  SceneRecord scene{};
+  FillSceneRecord(m_frame, scene);
+  m_window->RenderScene(scene);
+  for (int camera : {1, 2, 3, 4}) {
+    m_window->SetCamera(camera);
+    (void)m_window->grabFramebuffer();  // the camera takes its pose with a picture
+    int checked = 0;
+    for (int index = 1; index <= 22; ++index) {
+      const SceneObject& p = scene.objects[index];
+      if (p.present == 0) continue;
+      QPointF chest;
+      if (!m_window->Camera().Project(QVector3D(p.x, p.y, 1.2f), chest)) continue;
+      if (!QRectF(m_window->rect()).contains(chest)) continue;
+      // Another player drawn as near to that pixel makes it his pick as much as this one's.
+      bool crowded = false;
+      for (int other = 1; other <= 22 && !crowded; ++other) {
+        QPointF at;
+        if (other != index && scene.objects[other].present != 0 &&
+            m_window->Camera().Project(QVector3D(scene.objects[other].x, scene.objects[other].y, 1.2f), at))
+          crowded = std::hypot(at.x() - chest.x(), at.y() - chest.y()) < 16.0;
+      }
+      if (crowded) continue;
+      EXPECT_EQ(m_window->PickPlayer(chest), index) << "camera " << camera;
+      ++checked;
+    }
+    EXPECT_GE(checked, 5) << "camera " << camera;
+  }
+  // Far from every figure: no one.
+  m_window->SetCamera(1);
+  (void)m_window->grabFramebuffer();
+  QPointF empty;
+  ASSERT_TRUE(m_window->Camera().Project(QVector3D(0.0f, 33.5f, 0.0f), empty));
+  EXPECT_EQ(m_window->PickPlayer(empty), 0);
+}
+
+TEST_F(ViewRenderTest, TheSelectedPlayersRingAndTheOffsideLinesLieOnTheGrass) {
+  m_window->SetCamera(1);
+  const int selected = 6;
+  const float x = static_cast<float>(m_frame.objects[selected].x);
+  const float y = static_cast<float>(-m_frame.objects[selected].y);
+  auto whiteAround = [&](const QImage& image) {
+    int bright = 0;
+    for (int k = 0; k < 16; ++k) {
+      const float a = static_cast<float>(k) * 3.14159265f / 8.0f;
+      QPointF at;
+      if (m_window->Camera().Project(QVector3D(x + 1.6f * std::cos(a), y + 1.6f * std::sin(a), 0), at))
+        bright += IsWhite(image.pixel(at.toPoint()));
+    }
+    return bright;
+  };
+  SceneRecord scene{};
+  FillSceneRecord(m_frame, scene);
+  m_window->RenderScene(scene);
+  const int without = whiteAround(m_window->grabFramebuffer());
+  FillSceneRecord(m_frame, scene, 0, selected);
+  m_window->RenderScene(scene);
+  const int with = whiteAround(m_window->grabFramebuffer());
+  EXPECT_GE(with - without, 8) << "with " << with << ", without " << without;
+  // An offside line at x = -20 in the left team's red, across the pitch.
+  ViewOverlays overlays{};
+  overlays.version = kViewOverlaysVersion;
+  overlays.shown = kViewOverlayOffside;
+  overlays.offsideLeft = -20.0f;
+  overlays.offsideRight = 45.0f;
+  auto redOnLine = [&](const QImage& image) {
+    int red = 0;
+    for (float along = -30.0f; along <= 30.0f; along += 0.5f) red += CountNear(image, -20.0f, along, 0.0f, 1, IsRed) > 0;
+    return red;
+  };
+  const int before = redOnLine(m_window->grabFramebuffer());
+  m_window->SetOverlays(&overlays);
+  const int after = redOnLine(m_window->grabFramebuffer());
+  EXPECT_GE(after - before, 40) << "before " << before << ", after " << after;
+  m_window->SetOverlays(nullptr);
+  EXPECT_LE(redOnLine(m_window->grabFramebuffer()), before + 2);
+}
+
 }  // namespace
