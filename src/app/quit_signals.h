@@ -16,15 +16,12 @@ class CQuitSignals : public QObject {
  public:
   // Installs the handlers; quit runs on the thread that owns this object. At most one
   // instance exists at a time (the handlers reach it through a process-wide descriptor).
+  // When the socket pair or a handler cannot be set up, the default actions stay.
   explicit CQuitSignals(std::function<void(int signalNumber)> quit, QObject* parent = nullptr);
   // Puts the default actions back and closes the pair.
   ~CQuitSignals() override;
   CQuitSignals(const CQuitSignals&) = delete;
   CQuitSignals& operator=(const CQuitSignals&) = delete;
-
-  // False when the socket pair or a handler could not be set up (the program then runs
-  // with the default actions).
-  bool IsActive() const { return m_notifier != nullptr; }
 
  private:
   void OnReadable();

@@ -5,7 +5,7 @@
 // screen changed (a tick that takes no step draws nothing, so a still picture costs nothing). A step
 // whose frame is not stored yet fails, marks the mode stalled and is retried on the next
 // tick, which is how playback follows a log still loading or a live match still growing.
-// The main window forwards its timer, commands, position bar and status updates here.
+// The window forwards its timer, the playback commands, the position bar and status updates here.
 
 #include <cstdint>
 
@@ -118,9 +118,6 @@ class CPlayback {
   // False when no frame is stored.
   bool JumpTo(int index);
 
-  // Frames received and not shown yet while receiving (0 otherwise).
-  int LiveLag();
-
   // The last tick failed to step for want of a frame (the play list moves on then).
   bool IsStalled() const { return (m_playMode & PlayStalled) != 0; }
 
@@ -140,6 +137,8 @@ class CPlayback {
   CFramePresenter& Presenter() { return m_presenter; }
 
  private:
+  // Frames received and not shown yet while receiving (0 otherwise).
+  int LiveLag();
   void StartWithHalfStep();
   // True when the frame on screen changed.
   bool TakeFastSteps(int direction, int steps = kFastSteps);

@@ -1,6 +1,7 @@
 #pragma once
 // Numeric ids of the main window's commands. Every menu item, shortcut, toolbar button and
-// context-menu item names one of these; the main window performs them all.
+// context-menu item names one of these; the command table gives each its texts and key, the
+// command rules (ui/command_rules.h) what it does.
 
 enum CommandId : int {
   CmdOpenFile = 57601,

@@ -21,11 +21,6 @@ class CExportClipDlg : public QDialog {
   // The cycles chosen, inside the match.
   CycleRange Range() const;
 
-  QRadioButton* AroundButton() const { return m_around; }
-  QSpinBox* SecondsBox() const { return m_seconds; }
-  QSpinBox* FromBox() const { return m_from; }
-  QSpinBox* ToBox() const { return m_to; }
-
  private:
   int m_current;
   int m_first;

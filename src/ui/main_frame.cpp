@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -20,19 +19,15 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "commentary/speech_bridge.h"
 #include "sources/match_store.h"
 #include "present/playback.h"
-#include "sources/log_writer.h"
 #include "sources/monitor_protocol.h"
 #include "ui/about_dlg.h"
 #include "ui/analysis_view.h"
@@ -57,7 +52,6 @@
 
 namespace {
 
-static_assert(kPlaybackPeriodMs == kPlaybackTickMs);
 constexpr int kUpdatePeriodMs = 100;
 constexpr int kOpenFailureMessageMs = 10000;
 constexpr int kFrameWidth = 640;
@@ -106,7 +100,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
   setAcceptDrops(true);
-  m_playbackTimer.setInterval(kPlaybackPeriodMs);
+  m_playbackTimer.setInterval(kPlaybackTickMs);
   m_updateTimer.setInterval(kUpdatePeriodMs);
   connect(&m_playbackTimer, &QTimer::timeout, this, [this] {
     m_playback->OnPlaybackTick();
@@ -445,18 +439,8 @@ void CMainFrame::KickOff() { m_referee.KickOff(); }
 void CMainFrame::FreeKick(RefereeKick side) { m_referee.FreeKick(side); }
 
 void CMainFrame::SaveRecording() {
-  TeamSnapshot teams{};
-  m_context.store->GetTeams(teams);
-  const std::string folder = RecordingsFolder();
-  if (!folder.empty()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-  }
-  const std::string suggested =
-      (folder.empty() ? std::string() : folder + "/") +
-      RecordingFileName(std::time(nullptr), teams.leftTeam, teams.rightTeam);
   const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Save Recording"), QFile::decodeName(suggested.c_str()),
+      this, QStringLiteral("Save Recording"), QFile::decodeName(m_recordings.SuggestedPath(std::time(nullptr))),
       QStringLiteral("Game logs (*.rcg.gz *.rcg)"));
   if (path.isEmpty()) return;
   if (const Expected<void> saved = m_recordings.Save(QFile::encodeName(path)); !saved)

@@ -44,8 +44,6 @@ class QMenu;
 class QMessageBox;
 class QToolBar;
 
-inline constexpr int kPlaybackPeriodMs = 50;   // TIMER_PLAYBACK
-
 class CMainFrame : public QMainWindow, private ICommandTarget {
   Q_OBJECT
 

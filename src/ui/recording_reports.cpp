@@ -2,9 +2,11 @@
 
 #include <QFile>
 
+#include <filesystem>
 #include <utility>
 
 #include "present/debug_output.h"
+#include "sources/log_writer.h"
 #include "sources/match_store.h"
 
 CRecordingReports::CRecordingReports(CMatchStore& store, IDebugOutput& debug, StatusText status)
@@ -16,6 +18,19 @@ Expected<void> CRecordingReports::Save(const QByteArray& path) {
   const QString text = Report(file, result.ok ? std::string() : result.error);
   if (!result.ok) return Failure{text.toStdString()};
   return {};
+}
+
+QByteArray CRecordingReports::SuggestedPath(std::time_t now) {
+  TeamSnapshot teams{};
+  m_store.GetTeams(teams);
+  const std::string folder = RecordingsFolder();
+  if (!folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+  }
+  const std::string path = (folder.empty() ? std::string() : folder + "/") +
+                           RecordingFileName(now, teams.leftTeam, teams.rightTeam);
+  return QByteArray::fromStdString(path);
 }
 
 void CRecordingReports::SaveReceived() {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,9 @@ class CRecordingReports {
   using StatusText = std::function<void(const QString& text)>;
   CRecordingReports(CMatchStore& store, IDebugOutput& debug, StatusText status);
 
+  // Where File > Save Recording offers to write at time now: in the recordings folder (made
+  // when missing), named by date, time and teams.
+  QByteArray SuggestedPath(std::time_t now);
   // Writes the frames held (received or loaded) at path (any bytes) as a gzip version-3 game
   // log. Fails, with the text said as its reason, when nothing was written.
   Expected<void> Save(const QByteArray& path);

@@ -36,7 +36,7 @@ class CViewWindowRelay : public QObject {
   // The entry points, for the playback and presentation code.
   CViewLibrary& Library() { return m_library; }
 
-  // Drop Ball (command 32794 of the main window): the next left-button release in the view
+  // Drop Ball: the next left-button release in the view
   // picks a pitch point.
   void DropBall();
   bool IsLocating() const { return m_locating; }

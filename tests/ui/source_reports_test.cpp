@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "match/match_frame.h"
@@ -168,6 +170,23 @@ TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
   recordings.SaveReceived();
   recordings.ReportAutomaticSaves();
   EXPECT_EQ(said.debug.lines.size(), 2);
+}
+
+// Save Recording offers the recordings folder, made when missing, and a name of the time and
+// the teams.
+TEST(RecordingReports, SuggestsANameOfTheTimeAndTheTeamsInTheRecordingsFolder) {
+  CScratchDataHome data;
+  CMatchStore store("no-such-teams.conf");
+  ASSERT_TRUE(store.ReadLog(kLog));
+  Said said;
+  CRecordingReports recordings(store, said.debug, said.Status());
+  const std::time_t when = 1767225600;  // 2026-01-01 00:00 UTC
+  const std::string folder = RecordingsFolder();
+  ASSERT_FALSE(folder.empty());
+  ASSERT_FALSE(std::filesystem::exists(folder));
+  EXPECT_EQ(recordings.SuggestedPath(when).toStdString(),
+            folder + "/" + RecordingFileName(when, "HELIOS_base", "HELIOS_opponent"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace
