@@ -117,3 +117,9 @@ bool CMatchTimeline::StatisticsAt(int index, MatchStatistics& out) const {
   out = m_finder->StatisticsAt(index);
   return true;
 }
+
+bool CMatchTimeline::PlayersAt(int index, PlayerTable& out) const {
+  if (!m_finder || index < 0 || index >= m_finder->FramesFed()) return false;
+  out = m_finder->PlayersAt(index);
+  return true;
+}

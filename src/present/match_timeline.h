@@ -34,6 +34,10 @@ class CMatchTimeline {
   // The statistics up to frame index; false (and out untouched) while that frame has not
   // been analysed yet.
   bool StatisticsAt(int index, MatchStatistics& out) const;
+  // Each player's numbers up to frame index, on the same terms.
+  bool PlayersAt(int index, PlayerTable& out) const;
+  // The events behind the numbers were found with the server's text log of the match.
+  bool UsesTextLog() const { return m_finder != nullptr && m_commands != nullptr; }
   // The match events found so far, in match order (none before a log's analysis finished).
   const std::vector<MatchEvent>& Events() const;
   // The touches of the ball found so far, in match order.

@@ -167,6 +167,11 @@ Expected<void> CMainFrame::Create() {
     UpdateCommands();
     PlaceWindows();
   });
+  // A player chosen in the statistics selects him in the views, and the other way round.
+  connect(m_moments->StatisticsWnd(), &CStatisticsWnd::PlayerChosen, &m_analysis->Selection(), &CPlayerSelection::Select);
+  connect(&m_analysis->Selection(), &CPlayerSelection::Changed, m_moments->StatisticsWnd(), [this] {
+    m_moments->StatisticsWnd()->MarkPlayer(m_analysis->Selection().Side(), m_analysis->Selection().Unum());
+  });
   m_analysis->Start();
   qApp->installEventFilter(this);
 

@@ -71,6 +71,16 @@ QString Legend(const QString& left, const QString& right) {
 
 }  // namespace
 
+const char* StatisticsSourceText(bool live, bool textLog) {
+  if (textLog) {
+    return "Counted from the match events, with the server's text log of the match; "
+           "the commentary counts by rules of its own.";
+  }
+  if (live) return "Counted from the match events in the frames as they arrive; the commentary counts by rules of its own.";
+  return "Counted from the match events in the frames (no server text log found); "
+         "the commentary counts by rules of its own.";
+}
+
 CMomentCommands::CMomentCommands(CMatchStore& store, const ServerParamsChoice& serverParams,
                                  CPlayback& playback, QWidget* window)
     : m_store(store), m_playback(playback), m_window(window), m_timeline(store, serverParams),
@@ -181,8 +191,10 @@ void CMomentCommands::UpdateStatistics() {
   if (!m_statisticsWnd->isVisible()) return;
   const int index = m_playback.PlayIndex();
   MatchStatistics statistics;
+  PlayerTable players;
   MatchFrame frame;
-  if (!m_timeline.StatisticsAt(index, statistics) || !m_store.CopyFrame(index, frame)) {
+  if (!m_timeline.StatisticsAt(index, statistics) || !m_timeline.PlayersAt(index, players) ||
+      !m_store.CopyFrame(index, frame)) {
     m_statisticsWnd->ShowPending(m_store.GetFrameCount() > 0 ? QStringLiteral("Counting...")
                                                              : QStringLiteral("No match"));
     return;
@@ -190,7 +202,10 @@ void CMomentCommands::UpdateStatistics() {
   TeamSnapshot teams;
   m_store.GetTeams(teams);
   m_statisticsWnd->ShowStatistics(QString::fromLatin1(teams.leftTeam),
-                                  QString::fromLatin1(teams.rightTeam), frame.cycle, statistics);
+                                  QString::fromLatin1(teams.rightTeam), frame.cycle, statistics, players);
+  // A log's numbers are shown once its analysis is complete; a live match's as it arrives.
+  m_statisticsWnd->SetSource(
+      QString::fromLatin1(StatisticsSourceText(!m_timeline.IsComplete(), m_timeline.UsesTextLog())));
 }
 
 void CMomentCommands::Notice(const QString& text) {

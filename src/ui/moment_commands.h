@@ -20,6 +20,9 @@ class CPositionBar;
 class CStatisticsWnd;
 class QWidget;
 
+// The statistics window's line on where its numbers come from.
+const char* StatisticsSourceText(bool live, bool textLog);
+
 class CMomentCommands {
  public:
   // All must outlive this object; window is the parent of its dialogs.

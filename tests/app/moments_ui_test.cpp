@@ -9,10 +9,12 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QSet>
+#include <QTableWidget>
 #include <QTest>
 
 #include "present/playback.h"
 #include "shell_fixture.h"
+#include "ui/analysis_view.h"
 #include "ui/command_table.h"
 #include "ui/goto_cycle_dlg.h"
 #include "ui/keys_help_dlg.h"
@@ -249,6 +251,65 @@ TEST_F(MomentsUiTest, TheStatisticsWindowShowsTheCountsUpToTheFrameOnScreen) {
   EXPECT_EQ(window->Cell(7, 1), QStringLiteral("3"));
   Frame().RunCommand(CmdToggleStatistics);
   EXPECT_FALSE(window->isVisible());
+}
+
+int ColumnSum(const QTableWidget* table, int column) {
+  int sum = 0;
+  for (int r = 0; r < table->rowCount(); ++r) sum += table->item(r, column)->data(Qt::DisplayRole).toInt();
+  return sum;
+}
+
+// Under the team totals each team's players, adding up to them, sortable; choosing a row
+// selects the player in the views and selecting one in the views marks his row.
+TEST_F(MomentsUiTest, TheStatisticsWindowListsEachTeamsPlayersAndChoosesOne) {
+  OpenSample();
+  Frame().RunCommand(CmdToggleStatistics);
+  Frame().RunCommand(CmdSeekEnd);
+  Frame().Moments().Update();
+  CStatisticsWnd* window = Frame().Moments().StatisticsWnd();
+  EXPECT_TRUE(window->Source().contains(QStringLiteral("no server text log found"))) << window->Source().toStdString();
+  constexpr int kPasses = 2, kTackles = 10;
+  for (int side : {-1, +1}) {
+    SCOPED_TRACE(side);
+    const QTableWidget* players = window->PlayerTableOf(side);
+    ASSERT_EQ(players->rowCount(), 11);
+    const int column = side < 0 ? 0 : 1;
+    EXPECT_EQ(QString::number(ColumnSum(players, kPasses)), window->Cell(1, column));
+    EXPECT_EQ(QString::number(ColumnSum(players, kTackles)), window->Cell(6, column));
+  }
+
+  QTableWidget* right = window->PlayerTableOf(+1);
+  right->sortByColumn(kPasses, Qt::DescendingOrder);
+  for (int r = 1; r < right->rowCount(); ++r) {
+    EXPECT_GE(right->item(r - 1, kPasses)->data(Qt::DisplayRole).toInt(),
+              right->item(r, kPasses)->data(Qt::DisplayRole).toInt());
+  }
+  const int unum = right->item(0, 0)->data(Qt::DisplayRole).toInt();
+  right->selectRow(0);
+  EXPECT_EQ(Frame().Analysis().Selection().Selected(), unum + 11);
+  // The numbers of a later frame keep the order and the player chosen.
+  Frame().Moments().Update();
+  ASSERT_EQ(right->selectedItems().size(), right->columnCount());
+  EXPECT_EQ(right->item(right->selectedItems().front()->row(), 0)->data(Qt::DisplayRole).toInt(), unum);
+
+  Frame().Analysis().Selection().Select(-1, 7);
+  EXPECT_TRUE(right->selectedItems().isEmpty());
+  const QTableWidget* left = window->PlayerTableOf(-1);
+  ASSERT_FALSE(left->selectedItems().isEmpty());
+  EXPECT_EQ(left->item(left->selectedItems().front()->row(), 0)->data(Qt::DisplayRole).toInt(), 7);
+  EXPECT_EQ(Frame().Analysis().Selection().Selected(), 7);
+}
+
+// A log with the server's text log beside it says so.
+TEST_F(MomentsUiTest, TheStatisticsWindowSaysTheTextLogWasUsed) {
+  StartApp();
+  Frame().StartPlayList({QStringLiteral(CORVANE_TEST_DATA "/v6-kickoff-goal.rcg.gz")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  ASSERT_TRUE(WaitFor([this] { return Frame().Moments().Timeline().IsComplete(); }));
+  Frame().RunCommand(CmdStop);
+  Frame().RunCommand(CmdToggleStatistics);
+  Frame().Moments().Update();
+  EXPECT_TRUE(Frame().Moments().StatisticsWnd()->Source().contains(QStringLiteral("with the server's text log")));
 }
 
 }  // namespace
