@@ -143,6 +143,12 @@ Expected<void> CMainFrame::Create() {
   m_netToolBar->SetCommandKeys(keys);
   connect(m_netToolBar, &CNetToolBar::ConnectRequested, this,
           [this] { RunCommand(CmdConnectServer); });
+  // The boxes take keys only once clicked or tabbed into: the window itself holds the focus
+  // from the start, and again after Escape or Enter in a box, so that Space, Home, End, the
+  // brackets and digits control playback instead of editing the address.
+  setFocusPolicy(Qt::StrongFocus);
+  setFocus(Qt::OtherFocusReason);
+  connect(m_netToolBar, &CNetToolBar::KeysHandedBack, this, [this] { setFocus(Qt::OtherFocusReason); });
   MakeStatusBar();
 
   m_sourceTimers.SetServer({m_netToolBar->m_address, m_netToolBar->m_port, m_netToolBar->m_protocol});

@@ -205,6 +205,10 @@ bool CNetToolBar::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (ExchangeValues(true)) emit ConnectRequested();
+      emit KeysHandedBack();
+      return true;
+    case Qt::Key_Escape:
+      emit KeysHandedBack();
       return true;
     default:
       // A command key whose command is disabled does nothing, not even edit the text.

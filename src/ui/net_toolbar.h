@@ -45,6 +45,8 @@ class CNetToolBar : public QToolBar {
  signals:
   // Enter committed a dotted IPv4 address.
   void ConnectRequested();
+  // Escape or Enter in a box: the keys go back to the window's commands.
+  void KeysHandedBack();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -188,6 +188,55 @@ TEST_F(MomentsUiTest, PlayingKeysWorkInBothWindowsButNeverInTheBoxes) {
   EXPECT_EQ(Frame().Playback().Speed(), PlaySpeed::Normal);
 }
 
+// From the start the keys control playback, not the address: the boxes take keys only once
+// clicked into, and Escape or Enter gives them back.
+TEST_F(MomentsUiTest, TheBoxesTakeKeysOnlyOnceEnteredAndGiveThemBack) {
+  StartApp();
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().RunCommand(CmdStop);
+  Frame().UpdateCommands();
+  Frame().activateWindow();
+  QApplication::setActiveWindow(&Frame());
+  QComboBox* address = Frame().NetToolBar()->AddressBox();
+  QComboBox* port = Frame().NetToolBar()->PortBox();
+  const QString addressBefore = address->currentText();
+  const QString portBefore = port->currentText();
+  const auto inBoxes = [this] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && Frame().NetToolBar()->isAncestorOf(focus);
+  };
+  EXPECT_FALSE(inBoxes());
+  // Keys go where the keyboard sends them: to the widget with the focus.
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_End);
+  EXPECT_EQ(Index(), Store().GetFrameCount() - 1);
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Home);
+  EXPECT_EQ(Index(), 0);
+  for (const Qt::Key digit : {Qt::Key_1, Qt::Key_2, Qt::Key_7, Qt::Key_0}) QTest::keyClick(static_cast<QWidget*>(nullptr), digit);
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+  EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+  EXPECT_EQ(Frame().Playback().Mode(), PlayStopped);
+  EXPECT_EQ(address->currentText(), addressBefore);
+  EXPECT_EQ(port->currentText(), portBefore);
+
+  for (const Qt::Key away : {Qt::Key_Escape, Qt::Key_Return}) {
+    QTest::mouseClick(address->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(inBoxes());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_End);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_EQ(address->currentText(), addressBefore + QStringLiteral(" "));
+    EXPECT_EQ(Frame().Playback().Mode(), PlayStopped);
+    address->setEditText(addressBefore);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), away);
+    EXPECT_FALSE(inBoxes()) << (away == Qt::Key_Escape ? "Escape" : "Enter");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_EQ(address->currentText(), addressBefore);
+  }
+}
+
 TEST_F(MomentsUiTest, TheHelpListsEveryCommandWithAKeyAndNoKeyTwice) {
   StartApp();
   CKeysHelpDlg help(&Frame());
