@@ -257,12 +257,10 @@ void CPlayback::Run(PlaybackCommand command) {
   }
 }
 
-bool CPlayback::OnPositionBarScroll(int code, int position) {
-  if (code < 0 || code > 5) return false;
-  m_playIndex = position;
+void CPlayback::SeekTo(int index) {
+  m_playIndex = index;
   m_eighths = 0;
   m_stepPending = true;
-  return true;
 }
 
 PlaybackStatus CPlayback::GetStatus() {

@@ -89,9 +89,9 @@ class CPlayback {
   static bool IsChecked(PlaybackCommand command, std::int32_t mode);
   void Run(PlaybackCommand command);
 
-  // A notification of the position bar: codes 0 to 5 seek to position, others are ignored.
-  // True when the code was taken.
-  bool OnPositionBarScroll(int code, int position);
+  // Goes to frame index (the position bar's), keeping the play mode and the commentary: the
+  // next tick shows that frame.
+  void SeekTo(int index);
 
   // Status panes and position bar for the store's current state.
   PlaybackStatus GetStatus();

@@ -305,7 +305,7 @@ void CMainFrame::MakeStatusBar() {
   bar->addWidget(m_panes[2]);
   m_moments->Attach(m_positionBar, m_momentPane);
   connect(m_positionBar, &CPositionBar::Scrolled, this,
-          [this](int code) { m_playback->OnPositionBarScroll(code, m_positionBar->GetPos()); });
+          [this](int) { m_playback->SeekTo(m_positionBar->GetPos()); });
 }
 
 void CMainFrame::PlacePositionBar() {

@@ -145,7 +145,7 @@ TEST_F(Presentation, OutsideTheStoredFramesTheEventStillShowsButNothingIsAnalyse
   PlayFromTheStart(2);  // now on the half step after frame 1, "Start"
   ASSERT_STREQ(m_playback.Frame().eventText, "Start");
   m_playback.Run(PlaybackCommand::Stop);
-  m_playback.OnPositionBarScroll(4, m_store.GetFrameCount());
+  m_playback.SeekTo(m_store.GetFrameCount());
   const std::size_t texts = m_debug.texts.size();
   const int reports = recorderMatchDataCount();
   probeReset();

@@ -70,9 +70,9 @@ TEST_F(Playback, TheSceneCarriesTheAnalyzersBallHolder) {
 TEST_F(Playback, BackwardShowsEveryFrameForTwoTicksAndStallsAtFrameZero) {
   OpenAndLoad(kSliceV3);
   // Two seeks: the first takes the half step due after the open, the second a whole step.
-  m_playback.OnPositionBarScroll(4, 31);
+  m_playback.SeekTo(31);
   Ticks(1);
-  ASSERT_TRUE(m_playback.OnPositionBarScroll(4, 30));
+  m_playback.SeekTo(30);
   Ticks(1);
   ASSERT_EQ(m_playback.PlayIndex(), 30);
   ASSERT_TRUE(m_playback.HalfStepDue());
@@ -214,13 +214,13 @@ TEST_F(Playback, StoppedTakesOnlyPendingStepsAndDrawsOnlyWhatStepped) {
   EXPECT_EQ(drawn, 8);
   Ticks(100);
   EXPECT_EQ(probeCallCount("gcRenderScene"), drawn);
-  m_playback.OnPositionBarScroll(5, 30);
+  m_playback.SeekTo(30);
   Ticks(1);
   EXPECT_EQ(probeCallCount("gcRenderScene"), drawn + 1);
   m_playback.Run(PlaybackCommand::PlayForward);
 
   // Seeking while playing forward goes on forward from the new position.
-  m_playback.OnPositionBarScroll(5, 100);
+  m_playback.SeekTo(100);
   Ticks(2);
   EXPECT_EQ(m_playback.PlayIndex(), 101);
   EXPECT_TRUE(CPlayback::IsChecked(PlaybackCommand::PlayForward, m_playback.Mode()));
@@ -274,7 +274,7 @@ TEST_F(Playback, CommandsMoveThePositionWithinTheStoredFrames) {
       {3, PlaybackCommand::PlayBackward, 3, false}, {3, PlaybackCommand::Stop, 3, false},
   };
   for (const Case& c : cases) {
-    m_playback.OnPositionBarScroll(4, c.start);
+    m_playback.SeekTo(c.start);
     Ticks(1);  // takes the seek (index 5 is not stored and stays pending)
     const bool pendingBefore = m_playback.StepPending();
     m_playback.Run(c.command);
@@ -286,18 +286,17 @@ TEST_F(Playback, CommandsMoveThePositionWithinTheStoredFrames) {
   }
 }
 
-TEST_F(Playback, PositionBarCodesZeroToFiveSeek) {
+TEST_F(Playback, ASeekMovesThePositionAndShowsItAtTheNextTick) {
   OpenAndLoad(kSliceV3);
-  for (int code = -1; code <= 8; ++code) {
-    m_playback.Run(PlaybackCommand::SeekToBegin);
-    Ticks(1);
-    ASSERT_FALSE(m_playback.StepPending());
-    const bool taken = m_playback.OnPositionBarScroll(code, 17);
-    const bool seeks = code >= 0 && code <= 5;
-    EXPECT_EQ(taken, seeks) << code;
-    EXPECT_EQ(m_playback.PlayIndex(), seeks ? 17 : 0) << code;
-    EXPECT_EQ(m_playback.StepPending(), seeks) << code;
-  }
+  m_playback.Run(PlaybackCommand::SeekToBegin);
+  Ticks(1);
+  ASSERT_FALSE(m_playback.StepPending());
+  m_playback.SeekTo(17);
+  EXPECT_EQ(m_playback.PlayIndex(), 17);
+  EXPECT_TRUE(m_playback.StepPending());
+  Ticks(1);
+  EXPECT_FALSE(m_playback.StepPending());
+  EXPECT_EQ(m_playback.Frame().cycle, Stored(17).cycle);
 }
 
 TEST(PlaybackStatus, PanesAndBarFollowTheLinkState) {
@@ -357,7 +356,7 @@ TEST_F(Playback, OpeningALogRestartsAtItsFirstFrameAndKeepsTheMode) {
 
 TEST_F(Playback, ConnectPlaysForwardFromTheFirstFrameAndDisconnectStops) {
   OpenAndLoad(kSliceV3);
-  m_playback.OnPositionBarScroll(4, 50);
+  m_playback.SeekTo(50);
   Ticks(1);
   // Nothing listens there: the link only sends its greeting on the loopback.
   EXPECT_TRUE(m_playback.Connect("127.0.0.1", 9, MonitorProtocol::V2));
