@@ -6,6 +6,7 @@
 // beside the frame of the same index; plain values with a fixed layout, zero-filled when a
 // source carried none.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -73,6 +74,15 @@ static_assert(offsetof(PlayerExtras, playerType) == 44);
 static_assert(offsetof(PlayerExtras, carried) == 48);
 static_assert(sizeof(PlayerExtras) == 52);
 static_assert(sizeof(FrameExtras) == 22 * 52);
+
+// A value as the extras keep it: the nearest float, unless rounding to it crossed a whole
+// number, then the next toward zero: its integer part stays the frame's, so that the value
+// written out reads back to both the frame's field and this float.
+inline float StoredValue(double value) {
+  float kept = static_cast<float>(value);
+  if (std::trunc(kept) != std::trunc(value)) kept = std::nextafter(kept, 0.0f);
+  return kept;
+}
 
 // A counter as the store keeps it.
 constexpr std::uint16_t StoredCounter(std::uint64_t count) {

@@ -166,7 +166,7 @@ struct PlayerMembers {
       e.carried |= CarriedCapacity;
       double capacity = 0;
       if (!Number(v, capacity)) return false;
-      e.capacity = static_cast<float>(capacity);
+      e.capacity = StoredValue(capacity);
       return true;
     }
     if (key == "fside") return Text(v, focusSide) && (focusSide == "l" || focusSide == "r");
@@ -201,9 +201,9 @@ struct PlayerMembers {
     if (staminaSeen != 0) {
       if (staminaSeen != 3) return false;
       SetStamina(stamina[0], stamina[1], stamina[2], o);
-      e.stamina = static_cast<float>(stamina[0]);
-      e.effort = static_cast<float>(stamina[1]);
-      e.recovery = static_cast<float>(stamina[2]);
+      e.stamina = StoredValue(stamina[0]);
+      e.effort = StoredValue(stamina[1]);
+      e.recovery = StoredValue(stamina[2]);
       e.carried |= CarriedStamina;
     } else if (e.carried & CarriedCapacity) {
       return false;  // as the text show: capacity only with stamina

@@ -96,9 +96,9 @@ void DecodeShowV2Extras(const std::uint8_t* body, FrameExtras& out) {
     const std::uint8_t* p = body + kV2PlayersOffset + k * kV2PlayerSize;
     PlayerExtras& e = out.players[k];
     e.playerType = ReadI16BE(p + 2);
-    e.stamina = static_cast<float>(ReadI32BE(p + 36) / kV2FixedScale);
-    e.effort = static_cast<float>(ReadI32BE(p + 40) / kV2FixedScale);
-    e.recovery = static_cast<float>(ReadI32BE(p + 44) / kV2FixedScale);
+    e.stamina = StoredValue(ReadI32BE(p + 36) / kV2FixedScale);
+    e.effort = StoredValue(ReadI32BE(p + 40) / kV2FixedScale);
+    e.recovery = StoredValue(ReadI32BE(p + 44) / kV2FixedScale);
     for (std::size_t c = 0; c < std::size(kV2Counters); ++c) {
       e.counters[kV2Counters[c]] = ReadU16BE(p + kV2CountersOffset + 2 * c);
     }

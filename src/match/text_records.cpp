@@ -353,10 +353,10 @@ bool ReadStamina(Cursor& in, ObjectState& o, PlayerExtras* extras) {
   if (!in.Close()) return false;
   SetStamina(stamina, effort, recovery, o);
   if (extras != nullptr) {
-    extras->stamina = static_cast<float>(stamina);
-    extras->effort = static_cast<float>(effort);
-    extras->recovery = static_cast<float>(recovery);
-    extras->capacity = static_cast<float>(capacity);
+    extras->stamina = StoredValue(stamina);
+    extras->effort = StoredValue(effort);
+    extras->recovery = StoredValue(recovery);
+    extras->capacity = StoredValue(capacity);
     extras->carried |= CarriedStamina | (hasCapacity ? CarriedCapacity : 0);
   }
   return true;

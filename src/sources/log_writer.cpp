@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <system_error>
 
 #include "match/big_endian.h"
+#include "match/text_records.h"
 #include "match/wire_format.h"
 
 namespace {
@@ -78,7 +80,9 @@ void ShortShow(const MatchFrame& frame, std::uint8_t* show) {
 
 class CGzOut {
  public:
-  explicit CGzOut(const std::string& path) : m_file(gzopen(path.c_str(), "wb")) {}
+  // compress false writes the bytes as they are ("T": no gzip).
+  CGzOut(const std::string& path, bool compress)
+      : m_file(gzopen(path.c_str(), compress ? "wb" : "wbT")) {}
   ~CGzOut() {
     if (m_file != nullptr) gzclose(m_file);
   }
@@ -105,14 +109,191 @@ class CGzOut {
   bool m_ok = true;
 };
 
+// The shortest text that reads back to the same value.
+void Append(std::string& out, double value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error == std::errc()) out.append(text, end);
+}
+
+void Append(std::string& out, float value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error == std::errc()) out.append(text, end);
+}
+
+void Append(std::string& out, std::int64_t value) { out += std::to_string(value); }
+
+// A text log's team name: one word, "null" for none.
+std::string TextTeamName(const std::string& name) {
+  if (name.empty()) return "null";
+  std::string word = name;
+  for (char& c : word) {
+    if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == '"' ||
+        static_cast<unsigned char>(c) < 0x20) {
+      c = '_';
+    }
+  }
+  return word;
+}
+
+// A view width in whole radians as degrees that the reader cuts back to it: 60 degrees a
+// radian's step keeps every width up to 21.
+double ViewDegrees(std::int16_t width) { return 60.0 * width; }
+
+// ((SIDE UNUM) TYPE STATE X Y VX VY BODY NECK (v Q W) (s ...) [(f S N)] [(c ...)])
+void AppendPlayer(std::string& out, int index, const ObjectState& o, const PlayerExtras& e) {
+  out += index <= kPlayersPerTeam ? " ((l " : " ((r ";
+  Append(out, std::int64_t{UniformOfIndex(index)});
+  out += ") ";
+  Append(out, std::int64_t{(e.carried & CarriedType) ? e.playerType : 0});
+  char state[16];
+  std::snprintf(state, sizeof state, " 0x%x", static_cast<unsigned>(o.modeFlags));
+  out += state;
+  for (const double v : {o.x, o.y, o.vx, o.vy, o.bodyAngle, o.headAngle}) {
+    out += ' ';
+    Append(out, v);
+  }
+  out += o.viewQuality == 1 ? " (v h " : " (v l ";
+  Append(out, ViewDegrees(o.viewWidth));
+  out += ") (s ";
+  if (e.carried & CarriedStamina) {
+    Append(out, e.stamina);
+    out += ' ';
+    Append(out, e.effort);
+    out += ' ';
+    Append(out, e.recovery);
+    if (e.carried & CarriedCapacity) {
+      out += ' ';
+      Append(out, e.capacity);
+    }
+  } else {
+    Append(out, std::int64_t{o.stamina});
+    out += ' ';
+    Append(out, std::int64_t{o.effort});
+    out += ' ';
+    Append(out, std::int64_t{o.recovery});
+  }
+  out += ')';
+  if (e.carried & CarriedFocus) {
+    out += e.focusSide < 0 ? " (f l " : " (f r ";
+    Append(out, std::int64_t{e.focusUnum});
+    out += ')';
+  }
+  if ((e.carried & CarriedCounters) && e.counterCount > 0) {
+    out += " (c";
+    for (int c = 0; c < e.counterCount && c < kPlayerCounterCount; ++c) {
+      out += ' ';
+      Append(out, std::int64_t{e.counters[c]});
+    }
+    out += ')';
+  }
+  out += ')';
+}
+
+void AppendShow(std::string& out, const MatchFrame& frame, const FrameExtras& extras) {
+  out += "(show ";
+  Append(out, std::int64_t{frame.cycle});
+  // A mode the play-mode lines cannot name goes with the show.
+  if (PlayModeName(frame.matchMode).empty()) {
+    out += " (pm ";
+    Append(out, std::int64_t{frame.matchMode});
+    out += ')';
+  }
+  const ObjectState& ball = frame.objects[0];
+  out += " ((b)";
+  for (const double v : {ball.x, ball.y, ball.vx, ball.vy}) {
+    out += ' ';
+    Append(out, v);
+  }
+  out += ')';
+  for (int index = 1; index < kObjectCount; ++index) {
+    AppendPlayer(out, index, frame.objects[index], extras.players[index - 1]);
+  }
+  out += ")\n";
+}
+
+// Writes to a temporary file beside path, then renames it into place. A name ending in
+// ".gz" is compressed, any other is not.
+template <typename Fill>
+LogWriteResult WriteThroughPart(const std::string& path, Fill&& fill) {
+  const std::string part = path + ".part";
+  {
+    CGzOut out(part, std::string_view(path).ends_with(".gz"));
+    if (!out.IsOpen()) return {false, "cannot create " + part + ": " + std::strerror(errno)};
+    fill(out);
+    if (!out.Close()) {
+      std::remove(part.c_str());
+      return {false, "cannot write " + part};
+    }
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    std::remove(part.c_str());
+    return {false, "cannot rename " + part + " to " + path + ": " + why};
+  }
+  return {true, {}};
+}
+
 }  // namespace
+
+LogWriteResult WriteGameLogText(const std::string& path, const RecordedMatch& match) {
+  return WriteThroughPart(path, [&](CGzOut& out) {
+    std::string text = "ULG6\n";
+    if (match.params) {
+      text += "(server_param (ball_speed_max ";
+      Append(text, match.params->ballSpeedMax);
+      text += ")(kickable_margin ";
+      Append(text, match.params->kickableMargin);
+      text += "))\n";
+    }
+    const std::string left = TextTeamName(match.leftTeam);
+    const std::string right = TextTeamName(match.rightTeam);
+    static const FrameExtras kNone{};
+    int mode = -1;
+    int scoreLeft = -1;
+    int scoreRight = -1;
+    for (std::size_t i = 0; i < match.frames.size(); ++i) {
+      const MatchFrame& frame = match.frames[i];
+      if (frame.matchMode != mode && !PlayModeName(frame.matchMode).empty()) {
+        mode = frame.matchMode;
+        text += "(playmode ";
+        Append(text, std::int64_t{frame.cycle});
+        text += ' ';
+        text += PlayModeName(mode);
+        text += ")\n";
+      }
+      if (frame.scoreLeft != scoreLeft || frame.scoreRight != scoreRight) {
+        scoreLeft = frame.scoreLeft;
+        scoreRight = frame.scoreRight;
+        text += "(team ";
+        Append(text, std::int64_t{frame.cycle});
+        text += ' ' + left + ' ' + right + ' ';
+        Append(text, std::int64_t{scoreLeft});
+        text += ' ';
+        Append(text, std::int64_t{scoreRight});
+        text += ")\n";
+      }
+      AppendShow(text, frame, i < match.extras.size() ? match.extras[i] : kNone);
+      if (text.size() > (1u << 20)) {
+        out.Write(text.data(), text.size());
+        text.clear();
+      }
+    }
+    out.Write(text.data(), text.size());
+  });
+}
+
+LogWriteResult WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match) {
+  if (format == LogFormat::Version3) {
+    return WriteGameLogV3(path, match.frames, match.leftTeam, match.rightTeam);
+  }
+  return WriteGameLogText(path, match);
+}
 
 LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
                               const std::string& leftTeam, const std::string& rightTeam) {
-  const std::string part = path + ".part";
-  {
-    CGzOut out(part);
-    if (!out.IsOpen()) return {false, "cannot create " + part + ": " + std::strerror(errno)};
+  return WriteThroughPart(path, [&](CGzOut& out) {
     out.Write("ULG\3", 4);
     int mode = -1;
     int scoreLeft = -1;
@@ -140,17 +321,7 @@ LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFr
       out.WriteType(kShowRecordType);
       out.Write(show, sizeof show);
     }
-    if (!out.Close()) {
-      std::remove(part.c_str());
-      return {false, "cannot write " + part};
-    }
-  }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    std::remove(part.c_str());
-    return {false, "cannot rename " + part + " to " + path + ": " + why};
-  }
-  return {true, {}};
+  });
 }
 
 std::string RecordingsFolder() {

@@ -1,14 +1,26 @@
 #pragma once
-// Writes frames as a gzip-compressed version-3 game log ("ULG3"): a play-mode record when the
-// mode changes, a team record when a name or a score changes, and a short show per frame,
-// with positions, speeds and angles in the fixed point the decoder reads (1/65535). The log reads
-// back through CLogReader to the same frames within that fixed point.
+// Writes frames as a game log: a text log ("ULG6", the form today's server writes) that keeps
+// every value the store holds, or a version-3 log ("ULG3") for programs that want one. A name
+// ending in ".gz" is written gzip-compressed, any other plain.
+//
+// Text: a play-mode line when the mode changes, a team line when a name or a score changes,
+// and a show line per frame with every player, numbers in the shortest form that reads back
+// to the same value. It reads back through CLogReader to frames and extras equal in every
+// stored value (state bits, cards and stamina capacity included).
+//
+// Version 3: a play-mode record when the mode changes, a team record when a name or a score
+// changes, and a short show per frame, with positions, speeds and angles in the fixed point
+// the decoder reads (1/65535), and 16 bits of each player's state (cards and fouls do not
+// fit). It reads back to the same frames within that fixed point.
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "config/server_params.h"
+#include "match/frame_extras.h"
 #include "match/match_frame.h"
 
 struct LogWriteResult {
@@ -20,6 +32,20 @@ struct LogWriteResult {
 // leaves half a log under the name. The caller owns frames; nothing is kept.
 LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
                               const std::string& leftTeam, const std::string& rightTeam);
+
+// What a text log is written from: the frames, their extras (none, or one per frame; a
+// zero-filled one carried nothing), the team names and the server values the source carried.
+struct RecordedMatch {
+  std::vector<MatchFrame> frames;
+  std::vector<FrameExtras> extras;
+  std::string leftTeam;
+  std::string rightTeam;
+  std::optional<ServerParams> params;
+};
+LogWriteResult WriteGameLogText(const std::string& path, const RecordedMatch& match);
+
+enum class LogFormat { Text, Version3 };
+LogWriteResult WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match);
 
 // Where received recordings are kept: $XDG_DATA_HOME/Ardenholt/Corvane II/recordings, or
 // ~/.local/share/... when XDG_DATA_HOME is not set. Empty when neither is known.

@@ -345,7 +345,7 @@ bool CMatchStore::SaveReceived() {
   } else {
     saved.path = FreeRecordingPath(
         folder, RecordingFileName(std::time(nullptr), teams.leftTeam, teams.rightTeam));
-    const LogWriteResult result = SaveFrames(saved.path);
+    const LogWriteResult result = SaveFrames(saved.path, LogFormat::Text);
     if (!result.ok) saved.error = result.error;
   }
   std::lock_guard<std::mutex> lock(m_savedLock);
@@ -367,14 +367,23 @@ void CMatchStore::ClearFrames() {
 
 bool CMatchStore::SaveReceivedRecording() { return m_holdsReceived && SaveReceived(); }
 
-LogWriteResult CMatchStore::SaveFrames(const std::string& path) {
-  std::vector<MatchFrame> frames(static_cast<std::size_t>(m_frames.GetFrameCount()));
+LogWriteResult CMatchStore::SaveFrames(const std::string& path, LogFormat format) {
+  RecordedMatch match;
+  std::vector<MatchFrame>& frames = match.frames;
+  frames.resize(static_cast<std::size_t>(m_frames.GetFrameCount()));
   std::size_t copied = 0;
   while (copied < frames.size() && m_frames.CopyFrame(static_cast<int>(copied), frames[copied])) ++copied;
   frames.resize(copied);
+  match.extras.resize(copied);
+  for (std::size_t i = 0; i < copied; ++i) {
+    if (!m_frames.CopyFrameExtras(static_cast<int>(i), match.extras[i])) match.extras[i] = {};
+  }
   TeamSnapshot teams{};
   m_frames.GetTeams(teams);
-  const LogWriteResult result = WriteGameLogV3(path, frames, teams.leftTeam, teams.rightTeam);
+  match.leftTeam = teams.leftTeam;
+  match.rightTeam = teams.rightTeam;
+  match.params = m_frames.GetSourceParams();
+  const LogWriteResult result = WriteGameLog(path, format, match);
   if (result.ok) {
     std::lock_guard<std::mutex> lock(m_savedLock);
     m_savedFrameCount = static_cast<int>(copied);

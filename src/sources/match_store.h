@@ -124,8 +124,9 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
     std::string error;
   };
   SavedRecording GetSavedRecording();
-  // Writes the frames held (received or loaded) as a version-3 game log.
-  LogWriteResult SaveFrames(const std::string& path);
+  // Writes the frames held (received or loaded) with their extras as a game log of the
+  // format; received frames are saved as text logs.
+  LogWriteResult SaveFrames(const std::string& path, LogFormat format);
   // Received frames are saved under RecordingsFolder() before anything drops them (a new
   // match or another server, Disconnect of the kept recording, a log opened over it), unless
   // they were saved since they last grew; loaded frames never are. This saves them so at the

@@ -450,11 +450,16 @@ void CMainFrame::KickOff() { m_referee.KickOff(); }
 void CMainFrame::FreeKick(RefereeKick side) { m_referee.FreeKick(side); }
 
 void CMainFrame::SaveRecording() {
+  // The text log keeps every value; version 3 is there for programs that read no other.
+  const QString textLog = QStringLiteral("Text game logs, every value kept (*.rcg.gz *.rcg)");
+  const QString version3 = QStringLiteral("Version 3 game logs, without cards and fouls (*.rcg.gz *.rcg)");
+  QString chosen = textLog;
   const QString path = QFileDialog::getSaveFileName(
       this, QStringLiteral("Save Recording"), QFile::decodeName(m_recordings.SuggestedPath(std::time(nullptr))),
-      QStringLiteral("Game logs (*.rcg.gz *.rcg)"));
+      textLog + QStringLiteral(";;") + version3, &chosen);
   if (path.isEmpty()) return;
-  if (const Expected<void> saved = m_recordings.Save(QFile::encodeName(path)); !saved)
+  const LogFormat format = chosen == version3 ? LogFormat::Version3 : LogFormat::Text;
+  if (const Expected<void> saved = m_recordings.Save(QFile::encodeName(path), format); !saved)
     QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QString::fromStdString(saved.Why()));
 }
 

@@ -12,9 +12,9 @@
 CRecordingReports::CRecordingReports(CMatchStore& store, IDebugOutput& debug, StatusText status)
     : m_store(store), m_debug(debug), m_status(std::move(status)) {}
 
-Expected<void> CRecordingReports::Save(const QByteArray& path) {
+Expected<void> CRecordingReports::Save(const QByteArray& path, LogFormat format) {
   const std::string file = path.toStdString();
-  const LogWriteResult result = m_store.SaveFrames(file);
+  const LogWriteResult result = m_store.SaveFrames(file, format);
   const QString text = Report(file, result.ok ? std::string() : result.error);
   if (!result.ok) return Failure{text.toStdString()};
   return {};

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/expected.h"
+#include "sources/log_writer.h"
 
 class CMatchStore;
 class IDebugOutput;
@@ -24,9 +25,10 @@ class CRecordingReports {
   // Where File > Save Recording offers to write at time now: in the recordings folder (made
   // when missing), named by date, time and teams.
   QByteArray SuggestedPath(std::time_t now);
-  // Writes the frames held (received or loaded) at path (any bytes) as a gzip version-3 game
-  // log. Fails, with the text said as its reason, when nothing was written.
-  Expected<void> Save(const QByteArray& path);
+  // Writes the frames held (received or loaded) at path (any bytes) as a game log of the
+  // format, gzip when the name ends in ".gz". Fails, with the text said as its reason, when
+  // nothing was written.
+  Expected<void> Save(const QByteArray& path, LogFormat format);
   // At the end of the program, after the link stopped: what was received and is not on disk
   // yet is saved, and said.
   void SaveReceived();

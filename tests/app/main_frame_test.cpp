@@ -672,7 +672,7 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("saved.rcg.gz")));
-  const Expected<void> written = Frame().Recordings().Save(path);
+  const Expected<void> written = Frame().Recordings().Save(path, LogFormat::Text);
   ASSERT_TRUE(written) << written.Why();
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Recording saved: ") + QFile::decodeName(path));
 
@@ -694,7 +694,7 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   EXPECT_STREQ(readTeams.rightTeam, heldTeams.rightTeam);
 
   const QByteArray nowhere = QFile::encodeName(dir.filePath(QStringLiteral("no/such/folder/x.rcg.gz")));
-  const Expected<void> failed = Frame().Recordings().Save(nowhere);
+  const Expected<void> failed = Frame().Recordings().Save(nowhere, LogFormat::Text);
   EXPECT_FALSE(failed);
   EXPECT_EQ(failed.Why().rfind("Recording not saved: ", 0), 0u) << failed.Why();
   EXPECT_FALSE(QFile::exists(QFile::decodeName(nowhere)));

@@ -406,7 +406,7 @@ TEST_F(MatchStoreTest, AReconnectKeepsTheMatchAndANewMatchIsSavedFirst) {
   CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
   reread.ReadLog(saved.path.c_str());
   EXPECT_EQ(reread.GetLoadResult(), LoadComplete);
-  EXPECT_EQ(reread.GetLogVersion(), 3);
+  EXPECT_EQ(reread.GetLogVersion(), 6);  // received frames are saved as text logs
   ASSERT_EQ(reread.GetFrameCount(), 150);
   MatchFrame frame{};
   for (int i = 0; i < 150; ++i) {
@@ -460,13 +460,13 @@ const DropCase kDropCases[] = {
        EXPECT_TRUE(s.Connect("otherhost", 6000, MonitorProtocol::V2));
      }, 2, 20, 0},
     {"saved by the user, not grown since", [](CMatchStore& s, const auto&) {
-       EXPECT_TRUE(s.SaveFrames(ChosenPath()).ok);
+       EXPECT_TRUE(s.SaveFrames(ChosenPath(), LogFormat::Text).ok);
        s.Disconnect();
        s.Disconnect();
        EXPECT_FALSE(s.SaveReceivedRecording());
      }, 0, 0, 0},
     {"saved by the user, grown since", [](CMatchStore& s, const auto& feed) {
-       EXPECT_TRUE(s.SaveFrames(ChosenPath()).ok);
+       EXPECT_TRUE(s.SaveFrames(ChosenPath(), LogFormat::Text).ok);
        feed(10, 31);
        s.Disconnect();
        s.Disconnect();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "match/json_records.h"
 #include "match/text_records.h"
 #include "scratch_folder.h"
+#include "test_files.h"
 #include "sources/log_reader.h"
 #include "sources/match_store.h"
 
@@ -225,6 +227,102 @@ TEST(JsonLog, DatagramsGiveTheFramesOfTheSameRecordsWrittenAsText) {
   EXPECT_EQ(line, lines.size());
   EXPECT_GT(shows, 30);
   EXPECT_STREQ(jsonState.leftTeam, "JSON_Left");
+}
+
+// A recording written as a text log and loaded again holds every value the store held: the
+// frames whole (state bits with cards and fouls, derived values and events included) and the
+// extras of a source that carried them. The name's ending decides compression. Protocol-1
+// frames keep what that protocol carries (positions, velocities, angles, state); the ball's
+// stand-in stamina and the speed it leaves unset are not values of the match.
+TEST(Recording, TextLogKeepsEveryStoredValue) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* saved;
+    bool whole;
+  } rows[] = {
+      {"json log with a card and a foul", "json-head.rcg.gz", "json.rcg.gz", true},
+      {"text log", "text-v6-head.rcg.gz", "text.rcg", true},
+      {"version 3 log", "match-head-v3.rcg.gz", "v3.rcg.gz", true},
+      {"version 1 log", "match-head-v1.rcg.gz", "v1.rcg", false},
+  };
+  const CScratchFolder scratch;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CMatchStore original(nullptr);
+    ASSERT_TRUE(original.ReadLog(Data(row.source).c_str()));
+    const std::string path = scratch.File(row.saved);
+    ASSERT_TRUE(original.SaveFrames(path, LogFormat::Text).ok);
+    const std::string bytes = ReadGzip(path);
+    EXPECT_TRUE(bytes.starts_with("ULG6\n"));
+    const bool gzip = std::string_view(row.saved).ends_with(".gz");
+    EXPECT_EQ(ReadWholeFile(path).at(0) == 0x1f, gzip);
+
+    CMatchStore reread(nullptr);
+    ASSERT_TRUE(reread.ReadLog(path.c_str()));
+    EXPECT_EQ(reread.GetLogVersion(), 6);
+    ASSERT_EQ(reread.GetFrameCount(), original.GetFrameCount());
+    EXPECT_EQ(reread.GetSourceParams(), original.GetSourceParams());
+    TeamSnapshot a{};
+    TeamSnapshot b{};
+    original.GetTeams(a);
+    reread.GetTeams(b);
+    EXPECT_STREQ(a.leftTeam, b.leftTeam);
+    EXPECT_STREQ(a.rightTeam, b.rightTeam);
+    for (int i = 0; i < original.GetFrameCount(); ++i) {
+      MatchFrame p{};
+      MatchFrame q{};
+      ASSERT_TRUE(original.CopyFrame(i, p));
+      ASSERT_TRUE(reread.CopyFrame(i, q));
+      SCOPED_TRACE(p.cycle);
+      if (!row.whole) {
+        EXPECT_EQ(p.cycle, q.cycle);
+        EXPECT_EQ(p.matchMode, q.matchMode);
+        EXPECT_EQ(p.scoreLeft, q.scoreLeft);
+        for (int k = 0; k < kObjectCount; ++k) {
+          const ObjectState& o = p.objects[k];
+          const ObjectState& r = q.objects[k];
+          EXPECT_TRUE(o.x == r.x && o.y == r.y && o.vx == r.vx && o.vy == r.vy &&
+                      o.bodyAngle == r.bodyAngle && o.modeFlags == r.modeFlags)
+              << k;
+        }
+        continue;
+      }
+      ExpectSameFrame(p, q);
+      ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0);
+      FrameExtras e{};
+      FrameExtras f{};
+      if (original.Frames().CopyFrameExtras(i, e)) {
+        ASSERT_TRUE(reread.Frames().CopyFrameExtras(i, f));
+        for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+          PlayerExtras& written = f.players[k];
+          // The text log names every player's type and state, where a binary record did not.
+          written.carried = static_cast<std::uint8_t>(written.carried & e.players[k].carried);
+          if (!(e.players[k].carried & CarriedState)) written.stateWord = 0;
+        }
+        ExpectSameExtras(e, f);
+      }
+    }
+  }
+}
+
+// Version 3 stays to be had; cards do not fit its 16 bits of state.
+TEST(Recording, VersionThreeOnRequest) {
+  const CScratchFolder scratch;
+  CMatchStore original(nullptr);
+  ASSERT_TRUE(original.ReadLog(Data("json-head.rcg.gz").c_str()));
+  for (const char* name : {"v3.rcg", "v3.rcg.gz"}) {
+    SCOPED_TRACE(name);
+    const std::string path = scratch.File(name);
+    ASSERT_TRUE(original.SaveFrames(path, LogFormat::Version3).ok);
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0] == 0x1f, std::string_view(name).ends_with(".gz"));
+    CMatchStore reread(nullptr);
+    ASSERT_TRUE(reread.ReadLog(path.c_str()));
+    EXPECT_EQ(reread.GetLogVersion(), 3);
+    EXPECT_EQ(reread.GetFrameCount(), original.GetFrameCount());
+  }
 }
 
 // Values below are those of the slice's lines, read by eye.

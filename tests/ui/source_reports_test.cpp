@@ -152,7 +152,7 @@ TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
   CRecordingReports recordings(store, said.debug, said.Status());
   CScratchFolder folder;
   const QByteArray path = QFile::encodeName(QString::fromStdString(folder.File("saved.rcg.gz")));
-  const Expected<void> written = recordings.Save(path);
+  const Expected<void> written = recordings.Save(path, LogFormat::Text);
   ASSERT_TRUE(written) << written.Why();
   const QString saved = QStringLiteral("Recording saved: ") + QFile::decodeName(path);
   EXPECT_EQ(said.debug.lines, QStringList{saved});
@@ -162,7 +162,7 @@ TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
   EXPECT_EQ(reread.GetFrameCount(), store.GetFrameCount());
 
   const QByteArray nowhere = QFile::encodeName(QString::fromStdString(folder.File("no/such/folder/x.rcg.gz")));
-  const Expected<void> failed = recordings.Save(nowhere);
+  const Expected<void> failed = recordings.Save(nowhere, LogFormat::Text);
   EXPECT_FALSE(failed);
   EXPECT_EQ(failed.Why().rfind("Recording not saved: ", 0), 0u) << failed.Why();
   EXPECT_EQ(said.status.value(1), QString::fromStdString(failed.Why()));
