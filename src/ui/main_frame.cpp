@@ -30,6 +30,7 @@
 #include "present/playback.h"
 #include "sources/monitor_protocol.h"
 #include "ui/about_dlg.h"
+#include "ui/open_log_dlg.h"
 #include "ui/analysis_view.h"
 #include "ui/tactical_view.h"
 #include "ui/app_icons.h"
@@ -479,13 +480,7 @@ void CMainFrame::SavePicture() {
 
 void CMainFrame::ExportClip() { m_clipExport.Run(m_playback->Frame().cycle); }
 
-void CMainFrame::OpenFile() {
-  QFileDialog dialog(this, QStringLiteral("Open"));
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilters(QString::fromLatin1(kOpenFilter).split(QStringLiteral(";;")));
-  if (dialog.exec() != QDialog::Accepted) return;
-  StartPlayList(dialog.selectedFiles());
-}
+void CMainFrame::OpenFile() { StartPlayList(PickLogFiles(this)); }
 
 void CMainFrame::StartPlayList(const QStringList& paths) {
   QList<QByteArray> native;

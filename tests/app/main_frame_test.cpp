@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMenu>
@@ -179,25 +180,45 @@ TEST_F(MainFrameTest, PlayListPlaysItsFilesInOrderAndWraps) {
   }
 }
 
-TEST_F(MainFrameTest, OpenDialogOffersTheFourFiltersAndStartsThePlayList) {
+// The first filter covers every game log kind and compression, the classic four follow; the
+// next dialog starts where the last one opened logs.
+TEST_F(MainFrameTest, OpenDialogOffersTheGameLogsFirstAndStartsInTheLastFolder) {
+  QSettings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kAppTitle)).remove(QStringLiteral("OpenDialog"));
   StartApp();
   const QStringList files{TestData("head-200-v2.rcg"), TestData("head-200-v1.rcg.gz")};
   QStringList filters;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    filters = dialog->nameFilters();
-    EXPECT_EQ(dialog->selectedNameFilter(), filters.value(0));
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-    dialog->setDirectory(QStringLiteral(CORVANE_TEST_DATA));
-    dialog->selectFile(QStringLiteral("\"head-200-v2.rcg\" \"head-200-v1.rcg.gz\""));
-    static_cast<QDialog*>(dialog)->accept();  // public on the base class
-  });
-  Frame().RunCommand(CmdOpenFile);
-  EXPECT_EQ(filters, (QStringList{QStringLiteral("Log files (*.log)"), QStringLiteral("Robocup Log Files (*.rcg)"),
+  QString startedIn;
+  const auto pick = [&](const QString& folder, const QString& names) {
+    QTimer::singleShot(0, [&, folder, names] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      filters = dialog->nameFilters();
+      startedIn = dialog->directory().absolutePath();
+      EXPECT_EQ(dialog->selectedNameFilter(), filters.value(0));
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+      dialog->setDirectory(folder);
+      dialog->selectFile(names);
+      static_cast<QDialog*>(dialog)->accept();  // public on the base class
+    });
+    Frame().RunCommand(CmdOpenFile);
+  };
+  pick(QStringLiteral(CORVANE_TEST_DATA), QStringLiteral("\"head-200-v2.rcg\" \"head-200-v1.rcg.gz\""));
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("Game logs (*.rcg *.rcg.gz *.json *.json.gz)"),
+                                  QStringLiteral("Log files (*.log)"), QStringLiteral("Robocup Log Files (*.rcg)"),
                                   QStringLiteral("Compressed Log Files (*.gz)"), QStringLiteral("All Files (*)")}));
   EXPECT_EQ(PlayListNames(), files);
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
+  // Every kind of log in the test data passes the first filter.
+  QStringList globs = filters.value(0).section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
+  for (const char* name : {"head-200-v1.rcg", "head-200-v3.rcg.gz", "text-v6-head.rcg.gz"}) {
+    EXPECT_TRUE(QDir::match(globs, QString::fromLatin1(name))) << name;
+  }
+  EXPECT_FALSE(QDir::match(globs, QStringLiteral("Corvane.log")));
+
+  pick(QStringLiteral(CORVANE_SAMPLE_DATA), QStringLiteral("sample-match.rcg.gz"));
+  EXPECT_EQ(startedIn, QDir(QStringLiteral(CORVANE_TEST_DATA)).absolutePath());
+  pick(QStringLiteral(CORVANE_TEST_DATA), QStringLiteral("head-200-v2.rcg"));
+  EXPECT_EQ(startedIn, QDir(QStringLiteral(CORVANE_SAMPLE_DATA)).absolutePath());
 }
 
 // A text log opened through File > Open plays with its teams, as a binary one does.
