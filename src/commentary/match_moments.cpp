@@ -51,11 +51,14 @@ void SumPasses(const StatsTable& table, MatchStatistics& out) {
 
 }  // namespace
 
-CMomentFinder::CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams, MomentCounting counting)
+CMomentFinder::CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams, MomentCounting counting,
+                             FrameHistory history)
     : m_store(store),
+      m_history(history),
       m_analyzer(store, serverParams),
       m_counting(counting),
-      m_extractor(EventPhysicsFrom(serverParams.values), EventSources{true, counting.commands}) {}
+      m_extractor(EventPhysicsFrom(serverParams.values), EventSources{true, counting.commands}),
+      m_motion(history) {}
 
 bool CMomentFinder::FeedNext() {
   const int index = FramesFed();
@@ -96,12 +99,17 @@ bool CMomentFinder::FeedNext() {
     AddMark(index, frame.cycle, MomentKind::SetPiece, frame.eventSide, EventLine(frame));
   }
 
-  m_cycles.push_back(frame.cycle);
+  ++m_fed;
+  if (m_history == FrameHistory::Whole) m_cycles.push_back(frame.cycle);
   // A restart at a first frame keeps the index: the motion has a step for every frame fed.
   while (m_motion.FramesAdded() < index) m_motion.AddFrame(frame);
   m_motion.AddFrame(frame);
   if (m_counting.fromEvents) CountNewEvents();
-  m_statistics.push_back(m_running);
+  if (m_history == FrameHistory::Whole || m_statistics.empty()) {
+    m_statistics.push_back(m_running);
+  } else {
+    m_statistics.back() = m_running;
+  }
   return true;
 }
 
@@ -113,7 +121,7 @@ void CMomentFinder::Finish() {
 }
 
 void CMomentFinder::CountNewEvents() {
-  const int now = static_cast<int>(m_cycles.size()) - 1;
+  const int now = m_fed - 1;
   for (; m_touchesCounted < m_extractor.Touches().size(); ++m_touchesCounted) m_touchFrame.push_back(now);
   const std::vector<MatchEvent>& events = m_extractor.Events();
   for (; m_eventsCounted < events.size(); ++m_eventsCounted) {
@@ -175,6 +183,7 @@ void CMomentFinder::CountAction(const ActionReport& report) {
 }
 
 void CMomentFinder::AddMark(int index, int cycle, MomentKind kind, int side, std::string text) {
+  if (m_history == FrameHistory::Latest) return;
   // Events are marked once they end, behind later marks of the frames: keep frame order.
   const auto at = std::upper_bound(m_marks.begin(), m_marks.end(), index,
                                    [](int frame, const MomentMark& mark) { return frame < mark.frame; });

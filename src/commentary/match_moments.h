@@ -46,18 +46,19 @@ struct MomentCounting {
 class CMomentFinder {
  public:
   // As for CActionAnalyzer; the frames must outlive the finder.
-  CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams, MomentCounting counting = {});
+  CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams, MomentCounting counting = {},
+                FrameHistory history = FrameHistory::Whole);
 
   // Analyses stored frame FramesFed(); false when the store has no such frame.
   bool FeedNext();
   // The match has ended (a loaded log read to its last frame): events still open, such as a
   // shot the match ended on, are counted into the last frame's statistics.
   void Finish();
-  int FramesFed() const { return static_cast<int>(m_statistics.size()); }
+  int FramesFed() const { return m_fed; }
 
   const std::vector<MomentMark>& Marks() const { return m_marks; }
   // The statistics up to and including frame `index` (clamped to the frames fed; all zero
-  // before the first).
+  // before the first). Keeping the latest only, those after the last frame fed.
   MatchStatistics StatisticsAt(int index) const;
   // Each player's numbers up to and including frame `index`, counted as StatisticsAt counts
   // the team's (the analyzer's counts: no events, only the motion).
@@ -77,6 +78,10 @@ class CMomentFinder {
   void AddMark(int index, int cycle, MomentKind kind, int side, std::string text);
 
   IFrameSource* m_store;
+  // Whole: the marks and the numbers after every frame; Latest: the numbers so far only, no
+  // marks, in memory that does not grow with the match.
+  const FrameHistory m_history;
+  int m_fed = 0;
   CActionAnalyzer m_analyzer;
   MomentCounting m_counting;
   CEventExtractor m_extractor;

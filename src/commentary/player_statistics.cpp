@@ -58,6 +58,7 @@ void PlayerTable::Count(const BallTouch& touch) {
 
 void CPlayerMotion::Reset() {
   m_steps.clear();
+  m_added = 0;
   m_havePrevious = false;
 }
 
@@ -67,7 +68,7 @@ void CPlayerMotion::AddFrame(const MatchFrame& frame) {
     m_redAt.fill(kNever);
   }
   Running now = m_steps.empty() ? Running{} : m_steps.back();
-  const int index = static_cast<int>(m_steps.size());
+  const int index = m_added;
   for (std::size_t i = 0; i < kPlayers; ++i) {
     const ObjectState& p = frame.objects[i + 1];
     if (p.modeFlags == 0) continue;
@@ -84,15 +85,22 @@ void CPlayerMotion::AddFrame(const MatchFrame& frame) {
     now.distance[i] += static_cast<float>(step);
     now.topSpeed[i] = std::max(now.topSpeed[i], static_cast<float>(step * kStepsPerSecond));
   }
-  m_steps.push_back(now);
+  if (m_history == FrameHistory::Latest && !m_steps.empty()) {
+    m_steps.back() = now;
+  } else {
+    m_steps.push_back(now);
+  }
+  ++m_added;
   m_previous = frame;
   m_havePrevious = true;
 }
 
 void CPlayerMotion::At(int index, PlayerTable& table) const {
   if (m_steps.empty() || index < 0) return;
-  const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(index), m_steps.size() - 1);
-  const Running& r = m_steps[at];
+  const std::size_t last = static_cast<std::size_t>(m_added) - 1;
+  const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(index), last);
+  // Keeping the latest only, that is the one there is.
+  const Running& r = m_history == FrameHistory::Latest ? m_steps.back() : m_steps[at];
   for (std::size_t i = 0; i < kPlayers; ++i) {
     PlayerStatistics& p = table.players[i];
     p.tookPart = r.framesIn[i] > 0;

@@ -52,15 +52,20 @@ struct PlayerTable {
   }
 };
 
+// What is kept of the frames fed to a count: the numbers after every frame, or after the
+// latest only (memory that does not grow with the match).
+enum class FrameHistory { Whole, Latest };
+
 // How every player moved, frame by frame: distance, the fastest step, stamina, the cards his
 // state word shows. Frames are added in store order; the numbers up to any frame added stay
-// available. Steps longer than a player can run (a player placed by the referee or for a
-// kick-off) are no running.
+// available (up to the latest only, keeping the latest). Steps longer than a player can run
+// (a player placed by the referee or for a kick-off) are no running.
 class CPlayerMotion {
  public:
+  explicit CPlayerMotion(FrameHistory history = FrameHistory::Whole) : m_history(history) {}
   void AddFrame(const MatchFrame& frame);
   void Reset();
-  int FramesAdded() const { return static_cast<int>(m_steps.size()); }
+  int FramesAdded() const { return m_added; }
   // Writes the motion numbers, cards and who took part up to frame index (clamped to the
   // frames added) into table.
   void At(int index, PlayerTable& table) const;
@@ -75,7 +80,9 @@ class CPlayerMotion {
   };
   static constexpr int kNever = -1;
 
-  std::vector<Running> m_steps;  // after each frame
+  const FrameHistory m_history;
+  int m_added = 0;
+  std::vector<Running> m_steps;  // after each frame, or the latest alone
   bool m_havePrevious = false;
   MatchFrame m_previous{};
   std::array<int, kPlayers> m_yellowAt{};  // the frame his first yellow card showed; kNever

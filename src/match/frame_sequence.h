@@ -20,24 +20,35 @@ class CBlockSequence {
                 "records live in mapped memory, copied whole and never destroyed");
 
  public:
-  // step is the size of every block after the first.
-  explicit CBlockSequence(std::size_t step) : m_step(step) {}
+  // step is the size of every block after the first. A sequence that keeps the last
+  // keepLast records only (0: all of them) holds them in one block used round and round:
+  // it always has room, and an index below Size() - keepLast names no record any more.
+  explicit CBlockSequence(std::size_t step, std::size_t keepLast = 0) : m_step(step), m_keepLast(keepLast) {}
   CBlockSequence(const CBlockSequence&) = delete;
   CBlockSequence& operator=(const CBlockSequence&) = delete;
 
   std::size_t Size() const { return m_size; }
   bool Empty() const { return m_size == 0; }
-  std::size_t Capacity() const { return m_capacity; }
+  // Records that fit before the caller must Grow.
+  std::size_t Capacity() const {
+    return m_keepLast > 0 && !m_blocks.empty() ? m_size + m_keepLast : m_capacity;
+  }
+  // Whether index names a record still held.
+  bool Holds(std::size_t index) const {
+    return index < m_size && (m_keepLast == 0 || index + m_keepLast >= m_size);
+  }
 
-  // Gives a sequence without storage a first block of count records.
+  // Gives a sequence without storage a first block of count records (of keepLast records
+  // when it keeps only those).
   void ReserveFirst(std::size_t count) {
+    if (m_keepLast > 0) count = m_keepLast;
     if (!m_blocks.empty() || count == 0) return;
     m_firstBlock = count;
     AddBlock(count);
   }
   // Adds room for step more records.
   void Grow() {
-    if (m_blocks.empty()) {
+    if (m_blocks.empty() || m_keepLast > 0) {
       ReserveFirst(m_step);
     } else {
       AddBlock(m_step);
@@ -76,6 +87,7 @@ class CBlockSequence {
     return 1 + block;
   }
   Record* Locate(std::size_t index) const {
+    if (m_keepLast > 0) return static_cast<Record*>(m_blocks[0].Data()) + index % m_keepLast;
     std::size_t first = 0;
     const std::size_t block = BlockOf(index, first);
     return static_cast<Record*>(m_blocks[block].Data()) + (index - first);
@@ -88,6 +100,16 @@ class CBlockSequence {
   }
   // Makes the records from index on present, within index's block.
   void PrepareFrom(std::size_t index) {
+    if (m_keepLast > 0) {
+      // Once round, the block is present.
+      if (index < m_keepLast) {
+        m_blocks[0].Prepare(index * sizeof(Record), kPreparedBytes);
+        m_prepared = std::min(index + std::max<std::size_t>(1, kPreparedBytes / sizeof(Record)), m_keepLast);
+      } else {
+        m_prepared = static_cast<std::size_t>(-1);
+      }
+      return;
+    }
     std::size_t first = 0;
     CMappedBlock& block = m_blocks[BlockOf(index, first)];
     block.Prepare((index - first) * sizeof(Record), kPreparedBytes);
@@ -98,6 +120,7 @@ class CBlockSequence {
   // Every block after the first has the same size, so an index maps to its block directly.
   std::vector<CMappedBlock> m_blocks;
   const std::size_t m_step;
+  const std::size_t m_keepLast;
   std::size_t m_firstBlock = 0;
   std::size_t m_size = 0;
   std::size_t m_capacity = 0;

@@ -36,11 +36,11 @@ bool HasServerValues(const MatchFrame& frame) {
 
 }  // namespace
 
-CFrameStore::CFrameStore(CLogoTable logos, std::size_t frameLimit)
+CFrameStore::CFrameStore(CLogoTable logos, std::size_t frameLimit, std::size_t keepLast)
     : m_logos(std::move(logos)),
       m_frameLimit(frameLimit),
-      m_frames(std::min(kGrowFrames, frameLimit)),
-      m_extras(std::min(kGrowFrames, frameLimit)) {
+      m_frames(std::min(kGrowFrames, frameLimit), keepLast),
+      m_extras(std::min(kGrowFrames, frameLimit), keepLast) {
   // A store with a small limit (fuzzing, tests) never takes more room than the limit.
   m_frames.ReserveFirst(std::min(kInitialFrames, frameLimit));
 }
@@ -209,21 +209,21 @@ bool CFrameStore::GetBlendedFrame(int a, int b, float fraction, MatchFrame& out)
   const int count = static_cast<int>(m_frames.Size());
   const int low = std::min(a, b);
   const int high = std::max(a, b);
-  if (count == 0 || high >= count || low < 0) return false;
+  if (count == 0 || high >= count || low < 0 || !m_frames.Holds(static_cast<std::size_t>(low))) return false;
   BlendFrames(m_frames[a], m_frames[low], m_frames[high], fraction, out);
   return true;
 }
 
 bool CFrameStore::CopyFrame(int index, MatchFrame& out) {
   std::lock_guard<std::mutex> lock(m_lock);
-  if (index < 0 || index >= static_cast<int>(m_frames.Size())) return false;
+  if (index < 0 || !m_frames.Holds(static_cast<std::size_t>(index))) return false;
   out = m_frames[index];
   return true;
 }
 
 bool CFrameStore::CopyFrameExtras(int index, FrameExtras& out) {
   std::lock_guard<std::mutex> lock(m_lock);
-  if (index < 0 || index >= static_cast<int>(m_extras.Size())) return false;
+  if (index < 0 || !m_extras.Holds(static_cast<std::size_t>(index))) return false;
   const FrameExtras& kept = m_extras[index];
   const bool carried = std::any_of(std::begin(kept.players), std::end(kept.players),
                                    [](const PlayerExtras& p) { return p.carried != 0; });

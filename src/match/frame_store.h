@@ -32,10 +32,16 @@ struct TeamSnapshot {
 // inflates to gigabytes of shows) from taking all memory. Later records are dropped and
 // the loader reports the cut.
 inline constexpr std::size_t kMaxStoredFrames = 131072;
+inline constexpr std::size_t kNoFrameLimit = static_cast<std::size_t>(-1);
 
 class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameExtrasSource {
  public:
-  explicit CFrameStore(CLogoTable logos = {}, std::size_t frameLimit = kMaxStoredFrames);
+  // A store that keeps only the last keepLast frames (0: all of them), for readers that go
+  // through a source once front to back, holds the same memory however long the source
+  // runs: GetFrameCount still counts every frame taken, and the frames (and extras) of
+  // indices before the last keepLast are no longer held. Such readers pass kNoFrameLimit.
+  explicit CFrameStore(CLogoTable logos = {}, std::size_t frameLimit = kMaxStoredFrames,
+                       std::size_t keepLast = 0);
   CFrameStore(const CFrameStore&) = delete;
   CFrameStore& operator=(const CFrameStore&) = delete;
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "commentary/match_moments.h"
+#include "match/frame_store.h"
+#include "sources/log_loader.h"
 #include "match_replay.h"
 
 namespace {
@@ -91,6 +94,74 @@ TEST_F(SampleMoments, StatisticsGrowFrameByFrameUpToTheWholeMatch) {
   EXPECT_LT(half.left.passes + half.right.passes, end.left.passes + end.right.passes);
   EXPECT_GT(half.left.passes + half.right.passes, 0);
   EXPECT_LE(half.left.possessionFrames, end.left.possessionFrames);
+}
+
+// Read once front to back into a store that keeps only its latest frames, the match gives
+// every frame as the whole store holds it, and a finder that keeps only its latest
+// statistics, fed as the frames arrive, ends with the whole match's statistics.
+class WindowFeed final : public IFrameSink {
+ public:
+  WindowFeed(CMatchStore& whole, const ServerParamsChoice& conf, MomentCounting counting)
+      : m_whole(whole), m_finder(&m_window, conf, counting, FrameHistory::Latest) {}
+
+  bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override {
+    const bool room = m_window.OnDisplayRecord(protocol, record);
+    Take();
+    return room;
+  }
+  bool OnDecodedFrame(const MatchFrame& frame, const char* left, const char* right,
+                      const FrameExtras* extras) override {
+    const bool room = m_window.OnDecodedFrame(frame, left, right, extras);
+    Take();
+    return room;
+  }
+  void OnServerParams(const ServerParams& params) override { m_window.OnServerParams(params); }
+  bool OnSourceEnd() override {
+    const bool room = m_window.OnSourceEnd();
+    Take();
+    return room;
+  }
+
+  CFrameStore m_window{CLogoTable{}, kNoFrameLimit, kKept};
+  CMatchStore& m_whole;
+  CMomentFinder m_finder;
+  int m_differing = 0;
+  int m_heldTooLong = 0;  // frames still held once more than kKept came after them
+
+ private:
+  static constexpr std::size_t kKept = 16;
+  void Take() {
+    const int count = m_window.GetFrameCount();
+    MatchFrame kept{};
+    MatchFrame held{};
+    if (count > 0 && m_window.CopyFrame(count - 1, kept) && m_whole.CopyFrame(count - 1, held) &&
+        std::memcmp(&kept, &held, sizeof kept) != 0) {
+      ++m_differing;
+    }
+    if (count > static_cast<int>(kKept) && m_window.CopyFrame(count - 1 - static_cast<int>(kKept), kept)) {
+      ++m_heldTooLong;
+    }
+    while (m_finder.FeedNext()) {
+    }
+  }
+};
+
+TEST_F(SampleMoments, AWindowOfFramesReadOnceGivesTheWholeMatchsStatistics) {
+  for (const MomentCounting counting : {MomentCounting{false}, MomentCounting{true}}) {
+    WindowFeed feed(m_store, m_conf, counting);
+    CLogLoader loader(feed);
+    ASSERT_TRUE(loader.Run(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
+    EXPECT_EQ(feed.m_window.GetFrameCount(), m_store.GetFrameCount());
+    EXPECT_EQ(feed.m_differing, 0);
+    EXPECT_EQ(feed.m_heldTooLong, 0);
+    feed.m_finder.Finish();
+    EXPECT_EQ(feed.m_finder.FramesFed(), m_store.GetFrameCount());
+    EXPECT_TRUE(feed.m_finder.Marks().empty());
+    const MatchNumbers whole = CountMatchNumbers(m_store, m_conf, counting);
+    const int last = feed.m_finder.FramesFed() - 1;
+    EXPECT_EQ(feed.m_finder.StatisticsAt(last), whole.teams) << counting.fromEvents;
+    EXPECT_TRUE(feed.m_finder.PlayersAt(last).players == whole.players.players) << counting.fromEvents;
+  }
 }
 
 }  // namespace

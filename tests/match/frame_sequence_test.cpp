@@ -35,8 +35,6 @@ TEST(FrameSequence, IndexesAcrossBlocksOfTwoSizes) {
   EXPECT_EQ(frames[3].cycle, 103);
 }
 
-}  // namespace
-
 // Memory is made present a stretch of records at a time; records on both sides of every
 // stretch's and every block's edge keep what was written, for records of either size.
 template <typename Sequence, typename Record, typename Mark>
@@ -59,3 +57,31 @@ TEST(FrameSequence, KeepsEveryRecordAcrossPreparedStretchesAndBlocks) {
   FillAndCheck<CExtrasSequence, FrameExtras>(
       extras, [](FrameExtras& e) -> std::uint32_t& { return e.players[2 * kPlayersPerTeam - 1].stateWord; });
 }
+
+// Keeping the last records only, the sequence always has room, goes on counting, and holds
+// exactly the latest ones.
+TEST(FrameSequence, KeepingTheLastRecordsHoldsThemAndCountsEvery) {
+  CFrameSequence frames(3, 5);
+  frames.ReserveFirst(100);
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_GT(frames.Capacity(), frames.Size());
+    MatchFrame f{};
+    f.cycle = i;
+    frames.Append(f);
+  }
+  EXPECT_EQ(frames.Size(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(frames.Holds(i), i >= 7) << i;
+  EXPECT_FALSE(frames.Holds(12));
+  for (std::size_t i = 7; i < 12; ++i) EXPECT_EQ(frames[i].cycle, static_cast<int>(i));
+  EXPECT_EQ(frames.Back().cycle, 11);
+  frames.Release();
+  EXPECT_EQ(frames.Capacity(), 0u);
+  frames.Grow();
+  MatchFrame f{};
+  f.cycle = 40;
+  frames.Append(f);
+  EXPECT_TRUE(frames.Holds(0));
+  EXPECT_EQ(frames[0].cycle, 40);
+}
+
+}  // namespace

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "commentary/action_analyzer.h"
 #include "commentary/action_text.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
-#include "sources/logo_search.h"
-#include "sources/match_store.h"
+#include "log_stream.h"
 
 namespace {
 
@@ -53,17 +53,23 @@ std::string ReportJson(int index, const ActionReport& r, const StatsTable& table
 int ActionsCommand(int argc, char** argv) {
   LogArguments args;
   if (!ParseLogArguments(argc, argv, nullptr, args)) return Usage();
-  CMatchStore store(SearchLogoTable());
-  if (!LoadForDump(store, args.logPath)) return 1;
-  CActionAnalyzer analyzer(&store, ServerParamsForDump(args, store));
+  CLogStream stream;
+  // Made at the first frame: a text log's parameter line comes before it.
+  std::optional<CActionAnalyzer> analyzer;
   ActionReport report{};
-  const int count = store.GetFrameCount();
   MatchFrame frame;
-  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
-    if (frame.eventKind == EventFirstFrame) analyzer.Reset();
-    if (!analyzer.Analyze(i, report)) break;
-    const std::string line = ReportJson(i, report, analyzer.Statistics());
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  int next = 0;
+  bool written = true;
+  const auto analyze = [&](CFrameStore& frames) {
+    for (; next < frames.GetFrameCount() && frames.CopyFrame(next, frame); ++next) {
+      if (!analyzer) analyzer.emplace(&frames, ServerParamsForDump(args, frames));
+      if (frame.eventKind == EventFirstFrame) analyzer->Reset();
+      if (!analyzer->Analyze(next, report)) break;
+      const std::string line = ReportJson(next, report, analyzer->Statistics());
+      written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && written;
+    }
+  };
+  if (!stream.Read(args.logPath, analyze)) return 1;
+  if (!analyzer) ServerParamsForDump(args, stream.Frames());
+  return std::fflush(stdout) == 0 && written ? 0 : 1;
 }

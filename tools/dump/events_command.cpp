@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commentary/event_extractor.h"
 #include "load_for_dump.h"
-#include "sources/logo_search.h"
-#include "sources/match_store.h"
+#include "log_stream.h"
 #include "text_log_for_dump.h"
 
 namespace {
@@ -73,16 +73,33 @@ int EventsCommand(int argc, char** argv) {
   if (!TakeTextLogArguments(argc, argv, textLog) || !ParseLogArguments(argc, argv, "--csv", args)) return Usage();
   const bool csv = args.flagGiven;
 
-  CMatchStore store(SearchLogoTable());
-  if (!LoadForDump(store, args.logPath)) return 1;
+  CLogStream stream;
   CommandLog commands;
   bool haveCommands = false;
-  if (!LoadTextLogForDump(args.logPath, textLog, store, commands, haveCommands)) return 1;
-  CEventExtractor extractor(EventPhysicsFrom(ServerParamsForDump(args, store).values),
-                            EventSources{true, haveCommands ? &commands : nullptr});
-  ExtractStoredEvents(store, extractor);
+  bool textLogRead = true;
+  std::optional<CEventExtractor> extractor;
+  MatchFrame frame;
+  int next = 0;
+  // Starts once the team names are known: they decide the text log's sides.
+  const auto start = [&](CFrameStore& frames) {
+    textLogRead = LoadTextLogForDump(args.logPath, textLog, frames, commands, haveCommands);
+    if (!textLogRead) return;
+    extractor.emplace(EventPhysicsFrom(ServerParamsForDump(args, frames).values),
+                      EventSources{true, haveCommands ? &commands : nullptr});
+  };
+  const auto extract = [&](CFrameStore& frames) {
+    if (!extractor && textLogRead && CLogStream::TeamsSettled(frames)) start(frames);
+    if (!extractor) return;
+    for (; next < frames.GetFrameCount() && frames.CopyFrame(next, frame); ++next) extractor->AddFrame(frame);
+  };
+  if (!stream.Read(args.logPath, extract)) return 1;
+  // A short log whose names never came starts at its end.
+  if (!extractor && textLogRead) start(stream.Frames());
+  if (!extractor) return 1;
+  extract(stream.Frames());
+  extractor->Finish();
 
-  std::vector<MatchEvent> events = extractor.Events();
+  std::vector<MatchEvent> events = extractor->Events();
   std::stable_sort(events.begin(), events.end(),
                    [](const MatchEvent& a, const MatchEvent& b) { return a.cycle < b.cycle; });
   std::string out = csv ? kCsvHeader : "";

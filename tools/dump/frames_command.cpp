@@ -5,9 +5,7 @@
 
 #include "dump_json.h"
 #include "frames_connect_command.h"
-#include "load_for_dump.h"
-#include "sources/logo_search.h"
-#include "sources/match_store.h"
+#include "log_stream.h"
 
 int FramesCommand(int argc, char** argv) {
   if (argc >= 1 && std::string(argv[0]) == "--connect") return FramesConnectCommand(argc, argv);
@@ -18,14 +16,14 @@ int FramesCommand(int argc, char** argv) {
                  "[--timeout S]\n");
     return 2;
   }
-  CMatchStore store(SearchLogoTable());
-  if (!LoadForDump(store, argv[0])) return 1;
-  const int count = store.GetFrameCount();
+  CLogStream stream;
+  int next = 0;
   MatchFrame frame;
-  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
-    PrintFrameLine(i, frame);
-  }
+  const auto print = [&](CFrameStore& frames) {
+    for (; next < frames.GetFrameCount() && frames.CopyFrame(next, frame); ++next) PrintFrameLine(next, frame);
+  };
+  if (!stream.Read(argv[0], print)) return 1;
   TeamSnapshot teams;
-  store.GetTeams(teams);
-  return PrintSummaryLine(count, teams) ? 0 : 1;
+  stream.Frames().GetTeams(teams);
+  return PrintSummaryLine(stream.Frames().GetFrameCount(), teams) ? 0 : 1;
 }

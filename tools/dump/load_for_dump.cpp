@@ -4,25 +4,7 @@
 #include <cstring>
 
 #include "platform/shared_library.h"
-#include "sources/match_store.h"
-
-bool LoadForDump(CMatchStore& store, const char* path) {
-  store.ReadLog(path);
-  const LoadOutcome outcome = store.GetLoadOutcome();
-  const LoadResult result = outcome.result;
-  if (result == LoadNone || result == LoadCannotOpen || result == LoadNotALog) {
-    std::fprintf(stderr, "corvane-dump: %s: %s\n", path,
-                 LoadResultText(result == LoadNone ? LoadCannotOpen : result));
-    return false;
-  }
-  if (result == LoadFrameLimit) {
-    std::fprintf(stderr, "corvane-dump: %s: %s, %d frames kept\n", path,
-                 LoadOutcomeText(outcome).c_str(), store.GetFrameCount());
-  } else if (outcome.dropped > 0) {
-    std::fprintf(stderr, "corvane-dump: %s: %s\n", path, LoadOutcomeText(outcome).c_str());
-  }
-  return true;
-}
+#include "match/frame_store.h"
 
 bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& out) {
   out = LogArguments{};
@@ -41,11 +23,11 @@ bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& ou
   return out.logPath != nullptr;
 }
 
-ServerParamsChoice ServerParamsForDump(const LogArguments& args, CMatchStore& store) {
+ServerParamsChoice ServerParamsForDump(const LogArguments& args, CFrameStore& frames) {
   const ServerParamsPlaces places = FindServerParamsPlaces(
       args.serverConfPath != nullptr ? args.serverConfPath : "", ExecutableDirectory());
   const ServerParamsChoice choice =
-      WithSourceParams(ChooseServerParams(places), store.GetSourceParams());
+      WithSourceParams(ChooseServerParams(places), frames.GetSourceParams());
   std::fprintf(stderr, "corvane-dump: %s\n", DescribeServerParams(choice).c_str());
   return choice;
 }

@@ -1,13 +1,10 @@
 #pragma once
-// Reads a game log into the store on this thread, and the server parameters the analysis
-// of its frames uses.
+// The arguments of the commands that read a game log, and the server parameters the
+// analysis of its frames uses.
 
 #include "config/server_params.h"
 
-class CMatchStore;
-
-// False, with a one-line reason on stderr, when the file cannot be read or is no game log.
-bool LoadForDump(CMatchStore& store, const char* path);
+class CFrameStore;
 
 // The arguments FILE [--server-conf PATH] and, where the command has one, a flag without
 // value. False on a usage mistake.
@@ -18,6 +15,7 @@ struct LogArguments {
 };
 bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& out);
 
-// The server parameters for the log in the store (the option, CORVANE_SERVER_CONF, what the
-// log carried, the files looked for, the defaults), said once on stderr.
-ServerParamsChoice ServerParamsForDump(const LogArguments& args, CMatchStore& store);
+// The server parameters for the log being read into frames (the option, CORVANE_SERVER_CONF,
+// what the log carried before its first frame, the files looked for, the defaults), said
+// once on stderr.
+ServerParamsChoice ServerParamsForDump(const LogArguments& args, CFrameStore& frames);

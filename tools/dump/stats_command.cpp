@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,8 +12,7 @@
 #include "commentary/match_moments.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
-#include "sources/logo_search.h"
-#include "sources/match_store.h"
+#include "log_stream.h"
 #include "text_log_for_dump.h"
 
 namespace {
@@ -168,23 +168,45 @@ int StatsCommand(int argc, char** argv) {
   const char* logPath = args.logPath;
   const bool csv = args.flagGiven;
 
-  CMatchStore store(SearchLogoTable());
-  if (!LoadForDump(store, logPath)) return 1;
-  if (store.GetFrameCount() == 0) {
+  CLogStream stream;
+  CommandLog commands;
+  bool haveCommands = false;
+  bool textLogRead = true;
+  std::optional<CMomentFinder> finder;
+  // Starts once the team names are known: they decide the text log's sides.
+  const auto start = [&](CFrameStore& frames) {
+    if (!analyzer) textLogRead = LoadTextLogForDump(logPath, textLog, frames, commands, haveCommands);
+    if (!textLogRead) return;
+    finder.emplace(&frames, ServerParamsForDump(args, frames),
+                   MomentCounting{!analyzer, haveCommands ? &commands : nullptr}, FrameHistory::Latest);
+  };
+  const auto count = [&](CFrameStore& frames) {
+    if (!finder && textLogRead && CLogStream::TeamsSettled(frames)) start(frames);
+    if (finder) {
+      while (finder->FeedNext()) {
+      }
+    }
+  };
+  if (!stream.Read(logPath, count)) return 1;
+  CFrameStore& frames = stream.Frames();
+  if (frames.GetFrameCount() == 0) {
     std::fprintf(stderr, "corvane-dump: %s: no match frames\n", logPath);
     return 1;
   }
-  CommandLog commands;
-  bool haveCommands = false;
-  if (!analyzer && !LoadTextLogForDump(logPath, textLog, store, commands, haveCommands)) return 1;
-  const MatchNumbers numbers = CountMatchNumbers(store, ServerParamsForDump(args, store),
-                                                 MomentCounting{!analyzer, haveCommands ? &commands : nullptr});
-  MatchFacts facts{logPath, store.GetLogVersion(), {}, 0, 0, store.GetFrameCount(), numbers.teams, numbers.players};
-  store.GetTeams(facts.teams);
-  MatchFrame last{};
-  if (store.CopyLastFrame(last)) {
-    facts.scoreLeft = last.scoreLeft;
-    facts.scoreRight = last.scoreRight;
+  // A short log whose names never came starts at its end.
+  if (!finder && textLogRead) start(frames);
+  if (!finder) return 1;
+  while (finder->FeedNext()) {
+  }
+  finder->Finish();
+  const int last = finder->FramesFed() - 1;
+  MatchFacts facts{logPath, stream.Version(), {}, 0, 0, frames.GetFrameCount(), finder->StatisticsAt(last),
+                   finder->PlayersAt(last)};
+  frames.GetTeams(facts.teams);
+  MatchFrame lastFrame{};
+  if (frames.CopyLastFrame(lastFrame)) {
+    facts.scoreLeft = lastFrame.scoreLeft;
+    facts.scoreRight = lastFrame.scoreRight;
   }
   const std::string text = csv ? (players ? PlayersCsv(facts) : kCsvHeader + CsvRow(facts)) : Json(facts, players);
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -4,29 +4,30 @@
 #include <map>
 #include <string>
 
-#include "load_for_dump.h"
+#include "log_stream.h"
 #include "sources/log_reader.h"
-#include "sources/logo_search.h"
-#include "sources/match_store.h"
 
 int SummaryCommand(int argc, char** argv) {
   if (argc != 1) {
     std::fprintf(stderr, "usage: corvane-dump summary FILE\n");
     return 2;
   }
-  CMatchStore store(SearchLogoTable());
-  if (!LoadForDump(store, argv[0])) return 1;
-  const int count = store.GetFrameCount();
+  CLogStream stream;
   std::map<std::string, int> announcements;
   MatchFrame frame{};
   int firstCycle = 0;
-  for (int i = 0; i < count && store.CopyFrame(i, frame); ++i) {
-    if (i == 0) firstCycle = frame.cycle;
-    if (frame.eventText[0] != '\0') ++announcements[frame.eventText];
-  }
+  int next = 0;
+  const auto count = [&](CFrameStore& frames) {
+    for (; next < frames.GetFrameCount() && frames.CopyFrame(next, frame); ++next) {
+      if (next == 0) firstCycle = frame.cycle;
+      if (frame.eventText[0] != '\0') ++announcements[frame.eventText];
+    }
+  };
+  if (!stream.Read(argv[0], count)) return 1;
+  const int frames = stream.Frames().GetFrameCount();
   TeamSnapshot teams;
-  store.GetTeams(teams);
-  const int version = store.GetLogVersion();
+  stream.Frames().GetTeams(teams);
+  const int version = stream.Version();
   // Text logs are named as such: their numbers follow the binary ones.
   if (version == CLogReader::kJsonVersion) {
     std::printf("log version: json\n");
@@ -34,9 +35,9 @@ int SummaryCommand(int argc, char** argv) {
     std::printf("log version: %s%d\n", version >= CLogReader::kFirstTextVersion ? "text " : "",
                 version);
   }
-  std::printf("read: %s\n", LoadOutcomeText(store.GetLoadOutcome()).c_str());
-  std::printf("frames: %d\n", count);
-  if (count > 0) {
+  std::printf("read: %s\n", LoadOutcomeText(stream.Outcome()).c_str());
+  std::printf("frames: %d\n", frames);
+  if (frames > 0) {
     std::printf("cycles: %d to %d\n", firstCycle, frame.cycle);
     std::printf("final score: %d - %d\n", frame.scoreLeft, frame.scoreRight);
   }

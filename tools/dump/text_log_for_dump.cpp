@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sources/command_log_reader.h"
-#include "sources/match_store.h"
+#include "match/frame_store.h"
 
 bool TakeTextLogArguments(int& argc, char** argv, TextLogArguments& out) {
   out = TextLogArguments{};
@@ -24,14 +24,14 @@ bool TakeTextLogArguments(int& argc, char** argv, TextLogArguments& out) {
   return !(out.noRcl && out.rclPath != nullptr);
 }
 
-bool LoadTextLogForDump(const char* logPath, const TextLogArguments& args, CMatchStore& store,
+bool LoadTextLogForDump(const char* logPath, const TextLogArguments& args, CFrameStore& frames,
                         CommandLog& commands, bool& have) {
   have = false;
   const std::string path =
       args.rclPath != nullptr ? args.rclPath : (args.noRcl ? "" : FindCommandLogBeside(logPath));
   if (path.empty()) return true;
   TeamSnapshot teams{};
-  store.GetTeams(teams);
+  frames.GetTeams(teams);
   switch (ReadCommandLogFile(path, teams.leftTeam, teams.rightTeam, commands)) {
     case CommandLogResult::Read:
       have = true;
