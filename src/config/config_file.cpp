@@ -31,7 +31,7 @@ double ConfigToReal(const char* text) { return strtod_l(text, nullptr, CLocale()
 
 CConfigFile::CConfigFile(const char* path, const char* defaultText)
     : m_defaultText(defaultText != nullptr ? defaultText : "") {
-  const std::optional<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path);
+  const Expected<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path);
   if (!lines) return;
   for (const KeyValueLine& line : *lines) {
     // A key without a value word carries nothing to store.

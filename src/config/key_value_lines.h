@@ -2,10 +2,13 @@
 // The lines of a "key: value" text file (configuration files, the team logo table) split
 // into their first two words. Each reader decides what a line with a missing word means.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/expected.h"
 
 struct KeyValueLine {
   std::string key;    // the first word; empty when the line has none
@@ -18,6 +21,15 @@ struct KeyValueLine {
 // the value, so neither holds a blank and "port:6000:x" has the value "6000:x".
 std::optional<KeyValueLine> SplitKeyValueLine(std::string_view line);
 
-// Every line of the file at path that carries a pair, in file order (duplicates included).
-// Empty when the file cannot be opened (or path is null); reading ends at the first error.
-std::optional<std::vector<KeyValueLine>> ReadKeyValueFile(const char* path);
+// Configuration files are small; a larger one is no configuration file.
+inline constexpr std::size_t kMaxConfigFileSize = 1u << 20;
+
+// The lines of the configuration file at path, without their line feeds. Only a regular
+// file of at most kMaxConfigFileSize bytes is read, and opening never waits (a FIFO is
+// refused, not opened for reading); otherwise the failure says why ("not a regular file",
+// "larger than 1 MB", the system's reason).
+Expected<std::vector<std::string>> ReadConfigLines(const char* path);
+
+// Every line of the file at path that carries a pair, in file order (duplicates included);
+// the failure of ReadConfigLines otherwise.
+Expected<std::vector<KeyValueLine>> ReadKeyValueFile(const char* path);

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ServerParams {
   double ballSpeedMax = 3.0;    // the soccer server's defaults
   double kickableMargin = 0.7;
-  double ballDecay = 0.94;      // the ball's speed kept each cycle (0 in a file that lacks it)
+  double ballDecay = 0.94;      // the ball's speed kept each cycle
   bool operator==(const ServerParams&) const = default;
 };
 
@@ -28,9 +29,19 @@ struct ServerParamsChoice {
   ServerParams values;
   ServerParamsOrigin origin = ServerParamsOrigin::Defaults;
   std::string path;       // the file read; empty for Source and Defaults
-  bool readable = true;   // false: a named file that cannot be read (both values 0)
+  bool readable = true;   // false: a named file that cannot be read (the defaults are used)
+  // What was wrong with the values, for one warning: a file that cannot be read, or values
+  // missing, zero or negative (the defaults stand in for them). Empty when nothing was.
+  std::string warning;
   bool operator==(const ServerParamsChoice&) const = default;
 };
+
+// The values of a server.conf, in either form the file may take: the real server's
+// "server::ball_speed_max = 3" lines or "ball_speed_max: 3" lines. A value that is missing,
+// zero or negative is the default's; warning names them (empty when none was).
+ServerParams ServerParamsFromLines(const std::vector<std::string>& lines, std::string& warning);
+// The values a source carried, with the defaults for those missing, zero or negative.
+ServerParams SaneServerParams(const ServerParams& values, std::string& warning);
 
 // The places looked at, found once at start; empty strings for places that are not given.
 struct ServerParamsPlaces {
@@ -48,8 +59,8 @@ std::string UserConfigFolder(const char* xdgConfigHome, const char* home);
 ServerParamsPlaces FindServerParamsPlaces(const std::string& option, const std::string& exeFolder);
 
 // The choice without the values a source carries. A file named by the option or the
-// environment wins even when it cannot be read: its keys then read as 0, as a key missing
-// from a file does, and the choice says so.
+// environment wins even when it cannot be read (a missing file, a FIFO, a device, one larger
+// than 1 MB): the defaults stand in for its values, and the choice says so.
 ServerParamsChoice ChooseServerParams(const ServerParamsPlaces& places);
 // The choice when path is given as --server-conf.
 ServerParamsChoice ServerParamsFromOption(const std::string& path);
@@ -58,5 +69,5 @@ ServerParamsChoice ServerParamsFromOption(const std::string& path);
 ServerParamsChoice WithSourceParams(const ServerParamsChoice& fixed,
                                     const std::optional<ServerParams>& carried);
 
-// One line saying which values are used and where they came from.
+// One line saying which values are used and where they came from, with the warning.
 std::string DescribeServerParams(const ServerParamsChoice& choice);

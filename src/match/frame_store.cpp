@@ -72,12 +72,29 @@ bool CFrameStore::OnSourceEnd() {
 
 void CFrameStore::OnServerParams(const ServerParams& params) {
   std::lock_guard<std::mutex> lock(m_lock);
-  m_sourceParams = params;
+  // A record in the middle of a match applies from the next frame on.
+  const std::size_t from = m_frames.Size();
+  if (!m_sourceParams.empty() && m_sourceParams.back().first == from) {
+    m_sourceParams.back().second = params;
+  } else {
+    m_sourceParams.emplace_back(from, params);
+  }
 }
 
 std::optional<ServerParams> CFrameStore::GetSourceParams() {
   std::lock_guard<std::mutex> lock(m_lock);
-  return m_sourceParams;
+  if (m_sourceParams.empty() || m_sourceParams.front().first != 0) return std::nullopt;
+  return m_sourceParams.front().second;
+}
+
+std::optional<ServerParams> CFrameStore::GetSourceParamsAt(int index) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  std::optional<ServerParams> found;
+  for (const auto& [from, params] : m_sourceParams) {
+    if (index >= 0 && from > static_cast<std::size_t>(index)) break;
+    found = params;
+  }
+  return found;
 }
 
 bool CFrameStore::Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
@@ -256,7 +273,7 @@ void CFrameStore::Clear() {
   m_leftTeam[0] = m_rightTeam[0] = '\0';
   m_leftLogo[0] = m_rightLogo[0] = '\0';
   m_teamsChanged = false;
-  m_sourceParams.reset();
+  m_sourceParams.clear();
   m_rejected = 0;
   m_screen.Clear();
 }

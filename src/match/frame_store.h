@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "match/cycle_screen.h"
 #include "match/frame_extras.h"
@@ -66,7 +68,10 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   // the shows around it.
   std::uint64_t GetRejectedCount();
   // What the current source carried through OnServerParams, if anything.
+  // The values in force at the first frame; GetSourceParamsAt those at a frame (a record in
+  // the middle of a match applies from the frame after it on, not to the frames before).
   std::optional<ServerParams> GetSourceParams();
+  std::optional<ServerParams> GetSourceParamsAt(int index);
 
   // Takes each name (with its logo) when none is known yet for that side; teamsChanged
   // tells whether this call took one.
@@ -113,6 +118,7 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   char m_leftLogo[256] = {};
   char m_rightLogo[256] = {};
   bool m_teamsChanged = false;
-  std::optional<ServerParams> m_sourceParams;
+  // What the source carried, each with the first frame it applies to, in order.
+  std::vector<std::pair<std::size_t, ServerParams>> m_sourceParams;
   std::uint64_t m_rejected = 0;
 };

@@ -16,9 +16,9 @@ void Lowercase(char* text) {
 
 }  // namespace
 
-void CLogoTable::Load(const char* path) {
-  const std::optional<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path);
-  if (!lines) return;
+Expected<void> CLogoTable::Load(const char* path) {
+  const Expected<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path);
+  if (!lines) return Failure{lines.Why()};
   // A word missing from a line keeps the one of the line before (empty at first).
   std::string name;
   std::string logo;
@@ -32,6 +32,7 @@ void CLogoTable::Load(const char* path) {
     Lowercase(row.path);
     m_rows.push_back(row);
   }
+  return {};
 }
 
 void CLogoTable::PrefixRelativePaths(const std::string& folder) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
+
 struct TeamLogoEntry {
   char name[32];
   char path[256];
@@ -15,8 +17,9 @@ inline constexpr const char* kDefaultLogo = "logos\\logo.bmp";
 
 class CLogoTable {
  public:
-  // Reads the table at path; a missing or unreadable file gives an empty table.
-  void Load(const char* path);
+  // Reads the table at path; a file that cannot be read (missing, no regular file, larger
+  // than 1 MB) gives an empty table and the failure says why.
+  Expected<void> Load(const char* path);
   // Puts folder (ending in '/') in front of every relative logo path, for a table read from
   // outside the working folder (the installed one).
   void PrefixRelativePaths(const std::string& folder);

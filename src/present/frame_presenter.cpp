@@ -24,14 +24,17 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
                        std::strcmp(m_teams.rightTeam, m_setTeams.rightTeam) != 0;
   if (m_teams.teamsChanged || (renamed && frame.eventKind != EventFirstFrame)) SetGame();
 
-  if (frame.eventKind == EventFirstFrame) {
+  const bool first = frame.eventKind == EventFirstFrame;
+  if (first) {
     RestartCommentary();
-    const bool paramsChanged = m_analyzer.UseSourceParams(m_store.GetSourceParams());
     SetGame();
-    if (m_announceParams && (paramsChanged || !m_paramsAnnounced)) {
-      m_debug.Print(DescribeServerParams(m_analyzer.ServerParameters()).c_str());
-      m_paramsAnnounced = true;
-    }
+  }
+  // The values in force at this frame: a server_param record in the middle of a match
+  // changes them from where it stands on.
+  const bool paramsChanged = m_analyzer.UseSourceParams(m_store.GetSourceParamsAt(playIndex));
+  if (m_announceParams && (paramsChanged || (first && !m_paramsAnnounced))) {
+    m_debug.Print(DescribeServerParams(m_analyzer.ServerParameters()).c_str());
+    m_paramsAnnounced = true;
   }
 
   if (m_analyzer.Analyze(playIndex, m_report)) {

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "config/server_params.h"
 #include "platform/shared_library.h"
@@ -12,9 +15,10 @@ namespace {
 
 constexpr const char* kTableName = "teams.conf";
 
-bool IsFile(const std::string& path) {
+// Anything of that name, so that a table that cannot be read is said rather than passed.
+bool Exists(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // The folder without "..", links or a trailing slash, for logo paths a user can read.
@@ -37,13 +41,20 @@ FoundLogoTable LoadLogoTable(const LogoTablePlaces& places) {
   for (const std::string* folder : {&places.workingFolder, &places.userFolder, &places.dataFolder}) {
     if (folder->empty()) continue;
     const std::string path = *folder + "/" + kTableName;
-    if (!IsFile(path)) continue;
-    found.table.Load(path.c_str());
-    if (folder != &places.workingFolder) found.table.PrefixRelativePaths(Resolved(*folder) + "/");
+    if (!Exists(path)) continue;
     found.path = path;
+    if (const Expected<void> loaded = found.table.Load(path.c_str()); !loaded) {
+      found.problem = path + ": " + loaded.Why() + ", no team logos";
+      return found;
+    }
+    if (folder != &places.workingFolder) found.table.PrefixRelativePaths(Resolved(*folder) + "/");
     return found;
   }
   return found;
 }
 
-CLogoTable SearchLogoTable() { return LoadLogoTable(FindLogoTablePlaces(ExecutableDirectory())).table; }
+CLogoTable SearchLogoTable() {
+  FoundLogoTable found = LoadLogoTable(FindLogoTablePlaces(ExecutableDirectory()));
+  if (!found.problem.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, found.problem.c_str());
+  return std::move(found.table);
+}

@@ -21,11 +21,16 @@ LogoTablePlaces FindLogoTablePlaces(const std::string& exeFolder);
 struct FoundLogoTable {
   CLogoTable table;
   std::string path;  // the file read; empty when no place has one (the table is empty)
+  // A table found that could not be read (no regular file, larger than 1 MB): why, and the
+  // table is empty. Places after it are not looked at.
+  std::string problem;
 };
 
 // Reads the first table of the places; a table in the working folder keeps its paths as
 // written (relative to the working folder).
 FoundLogoTable LoadLogoTable(const LogoTablePlaces& places);
 
-// LoadLogoTable(FindLogoTablePlaces(the running program's folder)).table.
+// LoadLogoTable(FindLogoTablePlaces(the running program's folder)).table, for a program:
+// a table found that cannot be read is said on stderr ("corvane-dump: ./teams.conf: not a
+// regular file, no team logos").
 CLogoTable SearchLogoTable();

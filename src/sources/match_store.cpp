@@ -38,7 +38,8 @@ SourceMode ModeOf(MonitorProtocol protocol) {
 
 CLogoTable LogoTableAt(const char* path) {
   CLogoTable table;
-  if (path != nullptr) table.Load(path);
+  // A table that cannot be read is an empty one.
+  if (path != nullptr) static_cast<void>(table.Load(path));
   return table;
 }
 

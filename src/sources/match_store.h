@@ -101,6 +101,7 @@ class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrame
   std::uint64_t GetRejectedCount() { return m_frames.GetRejectedCount(); }
   // The server parameters the current source carried, if any.
   std::optional<ServerParams> GetSourceParams() { return m_frames.GetSourceParams(); }
+  std::optional<ServerParams> GetSourceParamsAt(int index) { return m_frames.GetSourceParamsAt(index); }
 
   // Record entries (loader thread, link receive thread). A datagram is a sign of life of
   // the server; it is stored when it is a whole display record of the connected protocol,

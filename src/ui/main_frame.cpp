@@ -151,6 +151,12 @@ Expected<void> CMainFrame::Create() {
   setFocus(Qt::OtherFocusReason);
   connect(m_netToolBar, &CNetToolBar::KeysHandedBack, this, [this] { setFocus(Qt::OtherFocusReason); });
   MakeStatusBar();
+  // A server.conf that cannot be read or lacks the analysis values: said once on screen (the
+  // debug output says it with the values in use).
+  if (const std::string& warning = m_context.serverParams->warning; !warning.empty()) {
+    statusBar()->showMessage(QStringLiteral("Server parameters: %1").arg(QString::fromLocal8Bit(warning.c_str())),
+                             kOpenFailureMessageMs);
+  }
 
   m_sourceTimers.SetServer({m_netToolBar->m_address, m_netToolBar->m_port, m_netToolBar->m_protocol});
 

@@ -582,6 +582,16 @@ TEST_F(MainFrameTest, ACutGzipLogIsReportedUntilTheNextFile) {
   EXPECT_EQ(Store().GetLoadResult(), LoadComplete);
 }
 
+// A server.conf without the analysis values is said once on screen (the debug output names
+// the defaults used instead with the values).
+TEST_F(MainFrameTest, AServerConfWithoutTheValuesIsSaidOnScreen) {
+  StartApp({}, kMaxStoredFrames, WriteScratchFile("server-empty.conf", ""));
+  EXPECT_TRUE(Frame().statusBar()->currentMessage().startsWith(
+      QStringLiteral("Server parameters: ") + QString::fromStdString(ProgramScratch().File("server-empty.conf")) +
+      QStringLiteral(": ball_speed_max and kickable_margin missing, zero or negative")))
+      << Frame().statusBar()->currentMessage().toStdString();
+}
+
 // Quitting keeps what was received: saved under the recordings folder first, and said in the
 // debug output and the status bar, whether the match was still coming in or kept by a
 // Disconnect.

@@ -111,8 +111,9 @@ class ShellTest : public testing::Test {
   void SetUp() override { ClearToolbarSettings(); }
   void TearDown() override { m_app.reset(); }
 
-  void StartApp(CMatchStore::LinkFactory links = {}, std::size_t frameLimit = kMaxStoredFrames) {
-    m_app = std::make_unique<CMonitorApp>(ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf"),
+  void StartApp(CMatchStore::LinkFactory links = {}, std::size_t frameLimit = kMaxStoredFrames,
+                const std::string& serverConf = CORVANE_SAMPLE_DATA "/server.conf") {
+    m_app = std::make_unique<CMonitorApp>(ServerParamsFromOption(serverConf),
                                           m_clock.Function(), std::move(links), frameLimit);
     const Expected<void> started = m_app->InitInstance();
     ASSERT_TRUE(started) << started.Why();

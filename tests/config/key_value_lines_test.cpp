@@ -3,6 +3,7 @@
 #include "config/key_value_lines.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -57,14 +58,43 @@ TEST(KeyValueLines, SplitsALineIntoItsFirstTwoWords) {
 
 TEST(KeyValueLines, ReadsTheFilesPairsInOrder) {
   const std::string path = WriteScratchFile("pairs.conf", "a: 1\r\n# b: 2\n\nx\na: 3\nlast:4");
-  const std::optional<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path.c_str());
-  ASSERT_TRUE(lines.has_value());
+  const Expected<std::vector<KeyValueLine>> lines = ReadKeyValueFile(path.c_str());
+  ASSERT_TRUE(lines.HasValue());
   std::vector<Pair> pairs;
   for (const KeyValueLine& line : *lines) pairs.push_back({line.key, line.value});
   EXPECT_EQ(pairs, (std::vector<Pair>{{"a", "1"}, {"a", "3"}, {"last", "4"}}));
 
-  EXPECT_FALSE(ReadKeyValueFile("/nonexistent/teams.conf").has_value());
-  EXPECT_FALSE(ReadKeyValueFile(nullptr).has_value());
+  EXPECT_EQ(ReadKeyValueFile("/nonexistent/teams.conf").Why(), "No such file or directory");
+  EXPECT_FALSE(ReadKeyValueFile(nullptr).HasValue());
+}
+
+// Only regular files up to a bound are read, and none of the others blocks or is read on:
+// a FIFO nobody writes to, a device of endless zeros, a folder, a file of megabytes.
+TEST(KeyValueLines, ReadsOnlyRegularFilesOfBoundedSize) {
+  const CScratchFolder scratch;
+  const std::string fifo = scratch.File("teams.conf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string whole = scratch.Write("whole.conf", std::string(kMaxConfigFileSize - 6, '#') + "\na: 1\n");
+  const std::string large = scratch.Write("large.conf", std::string(kMaxConfigFileSize + 1, '#'));
+  const struct {
+    const char* name;
+    std::string path;
+    const char* why;
+  } rows[] = {
+      {"a FIFO", fifo, "not a regular file"},
+      {"a device of zeros", "/dev/zero", "not a regular file"},
+      {"a folder", scratch.Path(), "not a regular file"},
+      {"one byte over the bound", large, "larger than 1 MB"},
+      {"at the bound", whole, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Expected<std::vector<KeyValueLine>> lines = ReadKeyValueFile(row.path.c_str());
+    EXPECT_EQ(lines.Why(), row.why);
+    if (lines) {
+      EXPECT_EQ(lines->size(), 1u);
+    }
+  }
 }
 
 }  // namespace

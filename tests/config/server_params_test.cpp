@@ -1,6 +1,7 @@
 #include "config/server_params.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"option", "option.conf", "env.conf", kCarried, "user", "data", O::Option, {1.0, 0.1}, true},
         OrderCase{"environment", "", "env.conf", kCarried, "user", "data", O::Environment, {2.0, 0.2}, true},
         OrderCase{"named missing file still wins", "missing.conf", "env.conf", kCarried, "user",
-                  "data", O::Option, {0.0, 0.0}, false},
+                  "data", O::Option, {3.0, 0.7}, false},
         OrderCase{"source", "", "", kCarried, "user", "data", O::Source, {6.0, 0.6}, true},
         OrderCase{"user folder", "", "", std::nullopt, "user", "data", O::UserFolder, {4.0, 0.4}, true},
         OrderCase{"data folder", "", "", std::nullopt, "empty", "data", O::DataFolder, {5.0, 0.5}, true},
@@ -91,12 +92,58 @@ TEST(ServerParams, UserFolderFollowsTheDesktopRules) {
 }
 
 TEST(ServerParams, DescriptionSaysWhereTheValuesCameFrom) {
-  ServerParamsChoice missing{{0.0, 0.0}, O::Option, "/x/server.conf", false};
+  const ServerParamsChoice missing = ServerParamsFromOption("/x/server.conf");
   EXPECT_EQ(DescribeServerParams(missing),
-            "Server parameters: ball_speed_max 0, kickable_margin 0, from /x/server.conf "
-            "(--server-conf), which cannot be read");
+            "Server parameters: ball_speed_max 3, kickable_margin 0.7, from /x/server.conf "
+            "(--server-conf); warning: /x/server.conf cannot be read (No such file or directory): "
+            "the defaults are used");
   EXPECT_EQ(DescribeServerParams(ServerParamsChoice{}),
             "Server parameters: ball_speed_max 3, kickable_margin 0.7, the soccer server's defaults");
+}
+
+// The real server writes its own server.conf as "server::name = value" lines; both forms are
+// read, and values missing, zero or negative (an empty file too) give the defaults and one
+// warning. Files that are no regular file are not read and never block.
+TEST(ServerParams, FilesOfEitherFormAndTheirFaults) {
+  const CScratchFolder scratch;
+  const std::string fifo = scratch.File("fifo.conf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::string path;
+    ServerParams values;
+    const char* warning;
+  } rows[] = {
+      {"the real server's form",
+       scratch.Write("real.conf", "server::ball_decay = 0.9\nserver::ball_speed_max = 2.5\n"
+                                  "server::kickable_margin=0.6\nserver::say_msg_size = 10\n"),
+       {2.5, 0.6, 0.9}, ""},
+      {"the colon form", scratch.Write("colon.conf", "ball_speed_max: 2\nkickable_margin: 0.5\n"), {2, 0.5, 0.94}, ""},
+      {"an empty file", scratch.Write("empty.conf", ""), {3, 0.7, 0.94},
+       "ball_speed_max and kickable_margin missing, zero or negative: the soccer server's defaults are used"},
+      {"a zero and a negative value",
+       scratch.Write("zero.conf", "server::ball_speed_max = 0\nserver::kickable_margin = -1\n"), {3, 0.7, 0.94},
+       "ball_speed_max and kickable_margin missing, zero or negative: the soccer server's defaults are used"},
+      {"one value missing", scratch.Write("one.conf", "ball_speed_max: 2.7\n"), {2.7, 0.7, 0.94},
+       "kickable_margin missing, zero or negative: the soccer server's default is used"},
+      {"a FIFO", fifo, {3, 0.7, 0.94}, "cannot be read (not a regular file): the defaults are used"},
+      {"a device of zeros", "/dev/zero", {3, 0.7, 0.94}, "cannot be read (not a regular file): the defaults are used"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ServerParamsChoice choice = ServerParamsFromOption(row.path);
+    EXPECT_EQ(choice.values, row.values);
+    if (row.warning[0] == '\0') {
+      EXPECT_EQ(choice.warning, "");
+    } else {
+      EXPECT_EQ(choice.warning.rfind(row.path, 0), 0u) << choice.warning;
+      EXPECT_NE(choice.warning.find(row.warning), std::string::npos) << choice.warning;
+    }
+  }
+  // Values a match carried are held to the same rule.
+  const ServerParamsChoice carried = WithSourceParams(ServerParamsChoice{}, ServerParams{0.0, 0.65, 0.94});
+  EXPECT_EQ(carried.values, (ServerParams{3.0, 0.65, 0.94}));
+  EXPECT_EQ(carried.warning, "the match's ball_speed_max missing, zero or negative: the soccer server's default is used");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(FindLogo, LogosOfATableInAnotherFolderCanBeNamedInThatFolder) {
   const std::string path =
       WriteScratchFile("prefix-logo-test.conf", "helios: Logos/Helios.bmp\nalpha: /usr/share/alpha.bmp\n");
   CLogoTable table;
-  table.Load(path.c_str());
+  ASSERT_TRUE(table.Load(path.c_str()));
   const std::string folder = "/opt/Corvane/share/corvane/";
   table.PrefixRelativePaths(folder);
   EXPECT_EQ(table.FindLogo("HELIOS_base"), folder + "logos/helios.bmp");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "playback_rig.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -174,21 +175,30 @@ TEST_F(Presentation, TheServerParametersInUseAreSaidOnceAndOnChange) {
     EXPECT_EQ(m_debug.texts, source == 0 ? first : std::vector<std::string>{kSetGame});
   }
 
-  // Without a named file, what the source carried is taken.
+  // Without a named file, what the source carried is taken from the frame it applies to:
+  // the log's own values, then those of a record in the middle.
   CActionAnalyzer found(&m_store, ServerParamsChoice{});
   CPlayback playback(m_store, found, m_speech, m_view, m_debug);
   playback.Presenter().AnnounceServerParams(true);
-  playback.OpenLog(TestData(kSliceV3).c_str());
+  std::string log = "ULG6\n(server_param (ball_speed_max 2.5)(kickable_margin 0.5))\n"
+                    "(team 1 HELIOS_base HELIOS_opponent 0 0)\n";
+  for (int cycle = 1; cycle <= 6; ++cycle) {
+    if (cycle == 4) log += "(server_param (ball_speed_max 2)(kickable_margin 0.4))\n";
+    log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
+  }
+  playback.OpenLog(WriteScratchFile("carried-params.rcg", log).c_str());
   while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  m_store.OnServerParams({2.5, 0.5});
   m_debug.texts.clear();
   playback.OnPlaybackTick();
   playback.Run(PlaybackCommand::PlayForward);
-  for (int n = 0; n < 2; ++n) playback.OnPlaybackTick();
+  for (int n = 0; n < 3; ++n) playback.OnPlaybackTick();
   EXPECT_EQ(m_debug.texts,
             (std::vector<std::string>{kSetGame, "Server parameters: ball_speed_max 2.5, "
                                                  "kickable_margin 0.5, as the match carried them"}));
   EXPECT_DOUBLE_EQ(found.ServerParameters().values.ballSpeedMax, 2.5);
+  for (int n = 0; n < 4; ++n) playback.OnPlaybackTick();
+  EXPECT_EQ(m_debug.texts.back(), "Server parameters: ball_speed_max 2, kickable_margin 0.4, as the match carried them");
+  EXPECT_DOUBLE_EQ(found.ServerParameters().values.ballSpeedMax, 2.0);
 }
 
 TEST_F(Presentation, WithoutTheViewLibraryTheTextsArePrintedAllTheSame) {

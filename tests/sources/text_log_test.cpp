@@ -526,6 +526,35 @@ TEST(TextLog, StoreKeepsTheServerValuesTheLogCarried) {
   }
 }
 
+// A server_param record in the middle of a match applies from where it stands: the frames
+// before it keep the values they were read with.
+TEST(TextLog, ServerValuesInTheMiddleApplyFromWhereTheyStand) {
+  const std::string shows12 = "(show 1 ((b) 0 0 0 0))\n(show 2 ((b) 0 0 0 0))\n";
+  const std::string shows34 = "(show 3 ((b) 0 0 0 0))\n(show 4 ((b) 0 0 0 0))\n";
+  const std::string early = "(server_param (ball_speed_max 2.5)(kickable_margin 0.9))\n";
+  const std::string late = "(server_param (ball_speed_max 1.5)(kickable_margin 0.4))\n";
+  const struct {
+    const char* name;
+    std::string log;
+    std::optional<ServerParams> first;
+    std::optional<ServerParams> third;
+  } rows[] = {
+      {"before and in the middle", early + shows12 + late + shows34, ServerParams{2.5, 0.9}, ServerParams{1.5, 0.4}},
+      {"only in the middle", shows12 + late + shows34, std::nullopt, ServerParams{1.5, 0.4}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CMatchStore store(nullptr);
+    ASSERT_TRUE(store.ReadLog(WriteScratchFile("text-params-middle.rcg", "ULG6\n" + row.log).c_str()));
+    ASSERT_EQ(store.GetFrameCount(), 4);
+    EXPECT_EQ(store.GetSourceParams(), row.first);
+    EXPECT_EQ(store.GetSourceParamsAt(0), row.first);
+    EXPECT_EQ(store.GetSourceParamsAt(1), row.first);
+    EXPECT_EQ(store.GetSourceParamsAt(2), row.third);
+    EXPECT_EQ(store.GetSourceParamsAt(3), row.third);
+  }
+}
+
 const std::string kShow1 = "(show 1 ((b) 1 2 0 0))\n";
 const std::string kShow2 = "(show 2 ((b) 3 4 0 0))\n";
 

@@ -50,12 +50,19 @@ TEST(DumpActions, OneReportPerFrameWithTheDebugText) {
   EXPECT_EQ(withText, 4);
 }
 
-TEST(DumpActions, WithoutServerParametersEveryKickQualifies) {
+// A named file that cannot be read does not change the analysis: the defaults stand in for
+// its values, and stderr says so.
+TEST(DumpActions, AServerConfThatCannotBeReadGivesTheDefaultsAndAWarning) {
   const ActionsRun run = Actions(kSlice + " --server-conf /nonexistent/server.conf");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   int actions = 0;
   for (const std::string& line : run.lines) actions += line.find("\"text\":null") == std::string::npos;
-  EXPECT_GT(actions, 4);
+  EXPECT_EQ(actions, 4);
+  EXPECT_NE(run.err.find("ball_speed_max 3, kickable_margin 0.7, from /nonexistent/server.conf (--server-conf); "
+                         "warning: /nonexistent/server.conf cannot be read (No such file or directory): the "
+                         "defaults are used"),
+            std::string::npos)
+      << run.err;
 }
 
 // Run from a folder without a server.conf and without the option, the tool finds no file
