@@ -3,8 +3,9 @@
 // players' state flags). Prints F1 per type (events matched by type, side and player within
 // 2 cycles) with the text log and without it (state flags and positions alone).
 //
-// usage: event_agreement_bench [--list] GAME_LOG TEXT_LOG [SERVER_CONF]
-// --list also prints every event found by one side only.
+// usage: event_agreement_bench [--list] [--server-conf PATH] GAME_LOG TEXT_LOG [GAME_LOG TEXT_LOG...]
+// Several matches: each one's table, then the figures pooled over all. --list also prints
+// every event found by one side only.
 
 #include <chrono>
 #include <cstdio>
@@ -29,24 +30,26 @@ void Print(const char* variant, const char* what, const std::vector<Event>& even
   }
 }
 
-}  // namespace
+void PrintTable(const Score (&scores)[2][kTypes]) {
+  std::printf("%-20s %6s | %-28s | %-28s\n", "type", "truth", "with the text log", "without it");
+  for (int t = 0; t < kTypes; ++t) {
+    std::printf("%-20s %6d |", kTypeNames[t], scores[0][t].truth);
+    for (const Score(&s)[kTypes] : scores) {
+      std::printf(" found %4d agree %4d F1 %.3f |", s[t].found, s[t].matched, s[t].F1());
+    }
+    std::printf("\n");
+  }
+}
 
-int main(int argc, char** argv) {
-  const bool list = argc > 1 && std::string(argv[1]) == "--list";
-  if (list) {
-    --argc;
-    ++argv;
-  }
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: event_agreement_bench [--list] GAME_LOG TEXT_LOG [SERVER_CONF]\n");
-    return 2;
-  }
+// Scores of one match, [0] with the text log and [1] without it, added to the pooled ones.
+bool Measure(const char* gameLog, const char* textLog, const EventPhysics& physics, bool list,
+             Score (&pooled)[2][kTypes]) {
   CMatchStore store("no-such-teams.conf");
-  store.OpenLog(argv[1]);
+  store.OpenLog(gameLog);
   while (store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (store.GetFrameCount() == 0) {
-    std::fprintf(stderr, "event_agreement_bench: %s: %s\n", argv[1], LoadResultText(store.GetLoadResult()));
-    return 1;
+    std::fprintf(stderr, "event_agreement_bench: %s: %s\n", gameLog, LoadResultText(store.GetLoadResult()));
+    return false;
   }
   TeamSnapshot teams{};
   store.GetTeams(teams);
@@ -55,16 +58,14 @@ int main(int argc, char** argv) {
 
   std::vector<LogItem> items;
   CommandLog commands;
-  if (!ReadItems(argv[2], teams.leftTeam, items) ||
-      ReadCommandLogFile(argv[2], teams.leftTeam, teams.rightTeam, commands) != CommandLogResult::Read) {
-    std::fprintf(stderr, "event_agreement_bench: %s: not read\n", argv[2]);
-    return 1;
+  if (!ReadItems(textLog, teams.leftTeam, items) ||
+      ReadCommandLogFile(textLog, teams.leftTeam, teams.rightTeam, commands) != CommandLogResult::Read) {
+    std::fprintf(stderr, "event_agreement_bench: %s: not read\n", textLog);
+    return false;
   }
   const Truth truth = Build(frames, items);
-  std::printf("%zu frames, %zu text log lines used; truth: %d tackles drew a foul, %d did not\n", frames.size(),
-              items.size(), truth.fouls, truth.cleanTackles);
-  const EventPhysics physics = argc > 3 ? EventPhysicsFrom(ServerParamsFromOption(argv[3]).values) : EventPhysics{};
-
+  std::printf("%s: %zu frames, %zu text log lines used; truth: %d tackles drew a foul, %d did not\n", gameLog,
+              frames.size(), items.size(), truth.fouls, truth.cleanTackles);
   struct Variant {
     const char* name;
     EventSources sources;
@@ -83,14 +84,40 @@ int main(int argc, char** argv) {
       Print(variants[v].name, "missed", missed);
       Print(variants[v].name, "extra ", extra);
     }
-  }
-  std::printf("%-20s %6s | %-28s | %-28s\n", "type", "truth", "with the text log", "without it");
-  for (int t = 0; t < kTypes; ++t) {
-    std::printf("%-20s %6d |", kTypeNames[t], scores[0][t].truth);
-    for (const Score(&s)[kTypes] : scores) {
-      std::printf(" found %4d agree %4d F1 %.3f |", s[t].found, s[t].matched, s[t].F1());
+    for (int t = 0; t < kTypes; ++t) {
+      pooled[v][t].truth += scores[v][t].truth;
+      pooled[v][t].found += scores[v][t].found;
+      pooled[v][t].matched += scores[v][t].matched;
     }
-    std::printf("\n");
+  }
+  PrintTable(scores);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool list = false;
+  EventPhysics physics;
+  std::vector<const char*> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--list") list = true;
+    else if (arg == "--server-conf" && i + 1 < argc) physics = EventPhysicsFrom(ServerParamsFromOption(argv[++i]).values);
+    else files.push_back(argv[i]);
+  }
+  if (files.empty() || files.size() % 2 != 0) {
+    std::fprintf(stderr,
+                 "usage: event_agreement_bench [--list] [--server-conf PATH] GAME_LOG TEXT_LOG [GAME_LOG TEXT_LOG...]\n");
+    return 2;
+  }
+  Score pooled[2][kTypes];
+  for (std::size_t i = 0; i < files.size(); i += 2) {
+    if (!Measure(files[i], files[i + 1], physics, list, pooled)) return 1;
+  }
+  if (files.size() > 2) {
+    std::printf("pooled over %zu matches\n", files.size() / 2);
+    PrintTable(pooled);
   }
   return 0;
 }

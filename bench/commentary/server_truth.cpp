@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "sources/gz_stream.h"
@@ -99,9 +100,16 @@ class CTruth {
   void OnPlay(const Play& p) {
     if (m_haveLast && (m_last.side != p.side || m_last.unum != p.unum)) {
       CloseRun();
-      // Two players playing the ball in one cycle is a duel for it: no pass, no shot.
-      if (m_last.kind == 'k' && m_last.cycle != p.cycle) ResolveKick(m_last, &p);
+      // Players of both sides playing the ball in one cycle is a duel for it: the server adds
+      // their kicks up, so no pass and no shot goes from any of them.
+      if (m_last.kind == 'k' && m_last.cycle != p.cycle && !m_duelCycles.count(m_last.cycle)) ResolveKick(m_last, &p);
     }
+    if (p.cycle != m_cycleNow) {
+      m_cycleNow = p.cycle;
+      m_sidesNow = 0;
+    }
+    m_sidesNow |= p.side < 0 ? 1 : 2;
+    if (m_sidesNow == 3) m_duelCycles.insert(p.cycle);
     if (!m_runOpen || m_runSide != p.side || m_runUnum != p.unum) {
       m_runOpen = true;
       m_runSide = p.side;
@@ -114,8 +122,10 @@ class CTruth {
     }
     m_last = p;
     m_haveLast = true;
-    if (p.kind == 'k') m_lastKickOf[p.side < 0 ? 0 : 1] = p;
-    if (p.kind == 'k') m_haveKickOf[p.side < 0 ? 0 : 1] = true;
+    if (p.kind != 'c') {
+      m_lastPlayOf[p.side < 0 ? 0 : 1] = p;
+      m_havePlayOf[p.side < 0 ? 0 : 1] = true;
+    }
   }
 
   void ResolveKick(const Play& k, const Play* next) {
@@ -136,9 +146,9 @@ class CTruth {
 
   void EndChain() {
     CloseRun();
-    if (m_haveLast && m_last.kind == 'k') ResolveKick(m_last, nullptr);
+    if (m_haveLast && m_last.kind == 'k' && !m_duelCycles.count(m_last.cycle)) ResolveKick(m_last, nullptr);
     m_haveLast = false;
-    m_haveKickOf[0] = m_haveKickOf[1] = false;
+    m_havePlayOf[0] = m_havePlayOf[1] = false;
   }
 
   void OnReferee(const LogItem& item) {
@@ -146,14 +156,16 @@ class CTruth {
     auto starts = [&](const char* prefix) { return c.rfind(prefix, 0) == 0; };
     if (starts("goal_l") || starts("goal_r")) {
       const int side = c[5] == 'l' ? 0 : 1;
-      if (m_haveKickOf[side]) {
-        const Play& k = m_lastKickOf[side];
+      if (m_havePlayOf[side]) {
+        const Play& k = m_lastPlayOf[side];
         m_events.push_back({Goal, k.side, k.unum, k.cycle});
-        // A goal is a shot, whatever its line.
-        if (m_haveLast && m_last.kind == 'k' && m_last.side == k.side && m_last.unum == k.unum &&
-            m_last.cycle == k.cycle && !ShotLine(k)) {
-          m_events.push_back({Shot, k.side, k.unum, k.cycle});
-        }
+        // A goal is a shot, whatever its line and whoever played the ball after it.
+        bool shot = false;
+        for (const Event& e : m_events) shot = shot || (e.type == Shot && e.cycle == k.cycle && e.unum == k.unum && e.side == k.side);
+        const bool resolvesAsShot = m_haveLast && m_last.cycle == k.cycle && m_last.unum == k.unum &&
+                                    m_last.side == k.side && k.kind == 'k' && ShotLine(k) &&
+                                    !m_duelCycles.count(k.cycle);
+        if (!shot && !resolvesAsShot) m_events.push_back({Shot, k.side, k.unum, k.cycle});
       }
       EndChain();
     } else if (starts("kick_in") || starts("corner_kick") || starts("goal_kick") || starts("kick_off") || starts("offside") ||
@@ -171,8 +183,11 @@ class CTruth {
   std::vector<Event> m_events;
   bool m_haveLast = false;
   Play m_last{};
-  bool m_haveKickOf[2] = {false, false};
-  Play m_lastKickOf[2] = {};
+  bool m_havePlayOf[2] = {false, false};
+  Play m_lastPlayOf[2] = {};  // each side's last kick or tackle since the last restart
+  int m_cycleNow = -1;
+  int m_sidesNow = 0;  // the sides that played the ball in m_cycleNow: bit 1 left, 2 right
+  std::set<int> m_duelCycles;
   bool m_runOpen = false;
   int m_runSide = 0, m_runUnum = 0, m_runKicks = 0;
   Play m_runFirst{}, m_runLast{};

@@ -11,12 +11,14 @@
 // - a tackle that drew a foul (the referee charges the tackler's side in the same cycle) is a
 //   tackle marked as a foul and no play of the ball: the free kick gives the ball back;
 // - a kick by A followed by a play of B != A is a shot when its line reaches the opponents'
-//   goal line within 2 m of the posts, else a pass, completed when B is A's teammate; when
-//   B played the ball in the same cycle it is neither (a duel for the ball);
+//   goal line within 2 m of the posts, else a pass, completed when B is A's teammate; a kick
+//   in a cycle in which players of both sides played the ball (a duel: the server adds the
+//   kicks up) is neither, nor is one a teammate played after in the same cycle;
 // - a kick-in, corner, goal kick, kick-off, offside, drop ball, half time or goal ends the
 //   chain (the kick before it went out: no pass), and so does a free kick to the side that
 //   did not kick last;
-// - a goal goes to the scoring side's last kick since the last restart;
+// - a goal goes to the scoring side's last kick or tackle since the last restart, and is a
+//   shot whatever its line;
 // - two or more kicks of one player in a row that move the ball at least 3 m: a dribble.
 //
 // Shared by the event agreement bench and the test that checks a slice of a match against it.

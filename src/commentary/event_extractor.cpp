@@ -123,6 +123,7 @@ void CEventExtractor::Reset() {
   m_shot = OpenShot{};
   m_lastShot = kNoShot;
   m_afterDuel = false;
+  m_lastPlayOf[0] = m_lastPlayOf[1] = LastPlay{};
   m_touches.clear();
   m_events.clear();
 }
@@ -181,9 +182,11 @@ void CEventExtractor::Step(const MatchFrame& before, const MatchFrame& after, bo
   }
 }
 
-// Without the commands the order of touches in one cycle is not known; the server's text
-// logs show kicks before tackles, and the player who had the ball kicking after his
-// opponents. The pass the duel ends is then not completed, and the duel leaves no pass.
+// Without the commands the order of touches in one cycle is not known. Kicks go before
+// tackles, and among them the other side's first and the player who had the ball last: the
+// pass into the duel then counts as not completed (never a completed one guessed), and a
+// tackle, whose ball the tackler sent away, ends the duel. The order matters only for that
+// pass: no pass goes from the duel's own kicks.
 void CEventExtractor::OrderDuel(std::vector<BallTouch>& touches) const {
   if (!m_run.open) return;
   const Run& run = m_run;
@@ -311,7 +314,8 @@ void CEventExtractor::OnTouch(const BallTouch& touch) {
     // The referee gives the ball back to the side fouled: the tackle did not play it.
     if (touch.foul) return;
   }
-  // Without the commands nobody knows who played the ball last in a duel: no pass from it.
+  // The kicks of a duel move the ball together (the server adds them up): no pass and no shot
+  // goes from any of them, whoever the next to play it.
   const bool afterDuel = m_afterDuel && touch.cycle != m_run.last.cycle;
   if (touch.cycle != m_run.last.cycle) m_afterDuel = false;
   const bool samePlayer = m_run.open && m_run.side == touch.side && m_run.unum == touch.unum;
@@ -326,7 +330,7 @@ void CEventExtractor::OnTouch(const BallTouch& touch) {
     if (duel || afterDuel) m_shot.open = false;
     if (m_shot.open) ResolveShot(touch.cycle, touch.ballX, touch.ballY, false);
     else if (hadRun && last.kind == TouchKind::Kick && !duel && !afterDuel) EmitPass(last, touch);
-    if (duel && m_sources.commands == nullptr) m_afterDuel = true;
+    if (duel && last.side != touch.side) m_afterDuel = true;
   }
   if (touch.kind == TouchKind::Catch) PushEvent(MatchEventType::Catch, touch, touch.cycle, touch.ballX, touch.ballY);
   if (samePlayer) {
@@ -338,6 +342,7 @@ void CEventExtractor::OnTouch(const BallTouch& touch) {
   }
   bool onTarget = false;
   if (touch.kind == TouchKind::Kick && IsShot(touch, onTarget)) m_shot = OpenShot{true, touch, onTarget};
+  if (touch.kind != TouchKind::Catch) m_lastPlayOf[touch.side < 0 ? 0 : 1] = LastPlay{true, touch};
 }
 
 void CEventExtractor::OnModeChange(const MatchFrame& frame) {
@@ -360,14 +365,18 @@ void CEventExtractor::OnStoppage(const MatchFrame& frame) {
   CloseRun(last.cycle);
   if (m_shot.open) {
     ResolveShot(frame.cycle, ball.x, ball.y, goal && m_shot.kick.side == scorer);
-  } else if (goal && m_lastShot < m_events.size() && m_events[m_lastShot].side == scorer) {
-    // The goalkeeper had it, but behind his line.
-    m_events[m_lastShot].goal = true;
-    m_events[m_lastShot].onTarget = true;
-  } else if (goal && hadRun && last.side == scorer && last.kind == TouchKind::Kick) {
-    // A goal from a kick whose line did not look like a shot (a deflection, a rebound).
-    m_shot = OpenShot{true, last, true};
-    ResolveShot(frame.cycle, ball.x, ball.y, true);
+  } else if (goal && m_lastPlayOf[scorer < 0 ? 0 : 1].open) {
+    // The goal is the scoring side's last kick or tackle: a shot the goalkeeper had behind
+    // his line, or a play that did not look like a shot (a deflection, a rebound, a duel).
+    const BallTouch& k = m_lastPlayOf[scorer < 0 ? 0 : 1].touch;
+    if (m_lastShot < m_events.size() && m_events[m_lastShot].side == k.side &&
+        m_events[m_lastShot].player == k.unum && m_events[m_lastShot].cycle == k.cycle) {
+      m_events[m_lastShot].goal = true;
+      m_events[m_lastShot].onTarget = true;
+    } else {
+      m_shot = OpenShot{true, k, true};
+      ResolveShot(frame.cycle, ball.x, ball.y, true);
+    }
   } else if ((out || goal) && hadRun && last.kind == TouchKind::Kick) {
     PushEvent(IsClearance(last, ball.x, ball.y) ? MatchEventType::Clearance : MatchEventType::OutOfPlay,
               last, frame.cycle, ball.x, ball.y);
@@ -375,6 +384,7 @@ void CEventExtractor::OnStoppage(const MatchFrame& frame) {
   m_run = Run{};
   m_afterDuel = false;
   m_lastShot = kNoShot;
+  m_lastPlayOf[0] = m_lastPlayOf[1] = LastPlay{};
 }
 
 void CEventExtractor::CloseRun(std::int32_t endCycle) {

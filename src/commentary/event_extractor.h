@@ -107,7 +107,12 @@ class CEventExtractor {
   OpenShot m_shot;
   static constexpr std::size_t kNoShot = static_cast<std::size_t>(-1);
   std::size_t m_lastShot = kNoShot;  // the latest shot resolved since play last stopped
-  bool m_afterDuel = false;  // the latest run began in a duel, its order not known
+  struct LastPlay {
+    bool open = false;
+    BallTouch touch{};
+  };
+  LastPlay m_lastPlayOf[2];  // each side's last kick or tackle since play last stopped
+  bool m_afterDuel = false;  // the latest run began in a duel of both sides for the ball
   std::vector<BallTouch> m_touches;
   std::vector<MatchEvent> m_events;
 };

@@ -146,10 +146,11 @@ const CauseCase kCases[] = {
      kDuel,
      {Kick(100, L(2)), Kick(104, L(3)), Kick(104, R(5)), Kick(106, R(5))},
      {{MatchEventType::Pass, 100, -1, 2, 3, true}}},
-    {"a duel, the text log has the teammate kick last: the pass was intercepted, his kick too",
+    {"a duel, the text log has the teammate kick last: the pass was intercepted, and the duel's "
+     "kicks, added up by the server, are no passes",
      kDuel,
      {Kick(100, L(2)), Kick(104, R(5)), Kick(104, L(3)), Kick(106, R(5))},
-     {{MatchEventType::Pass, 100, -1, 2, 5, false}, {MatchEventType::Pass, 104, -1, 3, 5, false}}},
+     {{MatchEventType::Pass, 100, -1, 2, 5, false}}},
     {"a duel without the text log: the pass it ended is not completed, and it leaves no pass",
      kDuel,
      {},
