@@ -27,6 +27,16 @@ bool TakeReal(std::string_view& text, double& out) {
   return true;
 }
 
+// Where a command's name ends (a space or its closing bracket); npos when neither comes.
+// A plain loop: the names are a few bytes, and find_first_of looks each byte up in the set
+// with a call of its own.
+std::size_t NameEnd(std::string_view body) {
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == ' ' || body[i] == ')') return i;
+  }
+  return std::string_view::npos;
+}
+
 bool KindOf(std::string_view name, PlayerCommandKind& kind) {
   if (name == "kick") kind = PlayerCommandKind::Kick;
   else if (name == "tackle") kind = PlayerCommandKind::Tackle;
@@ -120,7 +130,7 @@ void CCommandLogReader::AddLine(std::string_view line) {
     } else if (c == '(') {
       if (depth++ != 0) continue;
       const std::string_view body = text.substr(i + 1);
-      const std::size_t nameEnd = body.find_first_of(" )");
+      const std::size_t nameEnd = NameEnd(body);
       PlayerCommandKind kind;
       if (nameEnd == std::string_view::npos || !KindOf(body.substr(0, nameEnd), kind)) continue;
       std::string_view args = body.substr(nameEnd);
