@@ -1,7 +1,10 @@
 #include "dump_json.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "base/name_text.h"
 
 namespace {
 
@@ -37,19 +40,18 @@ void AppendObject(std::string& out, const ObjectState& o) {
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  ForEachNameCharacter(text, [&out](std::uint32_t point) {
+    if (point == '"' || point == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte >= 0x7f) {
+      out += static_cast<char>(point);
+    } else if (IsControlCharacter(point)) {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(point));
       out += escape;
     } else {
-      out += c;
+      AppendUtf8(out, point);
     }
-  }
+  });
   out += '"';
   return out;
 }

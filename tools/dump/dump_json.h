@@ -7,8 +7,9 @@
 #include "match/match_frame.h"
 #include "sources/match_store.h"
 
-// A quoted JSON string; control characters and bytes outside ASCII are written as \u00XX
-// so that any team name or text gives valid JSON.
+// A quoted JSON string in UTF-8: the text read as a name is (valid UTF-8 as such, other
+// bytes as Latin-1), control characters written as \u00XX, so that any team name, file
+// name or text gives valid JSON.
 std::string JsonString(std::string_view text);
 
 // One frame as one JSON object on one line, every real as %.6f.

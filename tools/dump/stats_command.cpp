@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/name_text.h"
 #include "commentary/match_moments.h"
 #include "dump_json.h"
 #include "load_for_dump.h"
@@ -99,9 +100,11 @@ std::string Json(const MatchFacts& m, bool players) {
          ",\"right\":" + TeamJson(m.statistics, +1) + (players ? PlayersJson(m.players) : "") + "}\n";
 }
 
-// A CSV field, quoted when it holds a separator, a quote or a line break.
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+// A CSV field of a name (UTF-8, control characters as \xNN), quoted when it holds a
+// separator or a quote.
+std::string CsvField(std::string_view name) {
+  const std::string text = PrintableName(name);
+  if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "base/name_text.h"
 #include "log_stream.h"
 #include "sources/log_reader.h"
 
@@ -41,8 +42,9 @@ int SummaryCommand(int argc, char** argv) {
     std::printf("cycles: %d to %d\n", firstCycle, frame.cycle);
     std::printf("final score: %d - %d\n", frame.scoreLeft, frame.scoreRight);
   }
-  std::printf("teams: %s vs %s\n", teams.leftTeam, teams.rightTeam);
+  // Names are the log's bytes: no escape sequence of theirs reaches the terminal.
+  std::printf("teams: %s vs %s\n", PrintableName(teams.leftTeam).c_str(), PrintableName(teams.rightTeam).c_str());
   std::printf("announcements:\n");
-  for (const auto& [text, n] : announcements) std::printf("  \"%s\": %d\n", text.c_str(), n);
+  for (const auto& [text, n] : announcements) std::printf("  \"%s\": %d\n", PrintableName(text).c_str(), n);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

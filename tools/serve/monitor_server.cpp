@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "base/name_text.h"
 #include "sources/monitor_protocol.h"
 
 namespace {
@@ -135,9 +137,9 @@ void CMonitorServer::OnInitDatagram() {
   const bool json = m_source.Protocol() == CServeSource::kJsonProtocol;
   if ((text && *version < 3) || (json && *version < 3 && *version != -1)) {
     std::fprintf(stderr,
-                 "corvane-serve: monitor %s:%u greeted with %.*s; this source is served as %s, "
+                 "corvane-serve: monitor %s:%u greeted with %s; this source is served as %s, "
                  "to monitors greeting with version 3 or more%s\n",
-                 address, ntohs(from.sin_port), static_cast<int>(greeting.size()), greeting.data(),
+                 address, ntohs(from.sin_port), PrintableName(greeting).c_str(),
                  text ? "text" : "JSON", text ? "" : " or -1");
     std::fflush(stderr);
     return;
@@ -147,8 +149,8 @@ void CMonitorServer::OnInitDatagram() {
   if (m_monitorFd >= 0) ::close(m_monitorFd);
   m_monitorFd = MakeSocket(0);
   m_monitor = from;
-  std::fprintf(stderr, "corvane-serve: monitor %s:%u greeted with %.*s\n", address,
-               ntohs(from.sin_port), static_cast<int>(greeting.size()), greeting.data());
+  std::fprintf(stderr, "corvane-serve: monitor %s:%u greeted with %s\n", address,
+               ntohs(from.sin_port), PrintableName(greeting).c_str());
   std::fflush(stderr);
   m_sentToMonitor = 0;
   m_nextSend = std::chrono::steady_clock::now();
@@ -158,7 +160,8 @@ void CMonitorServer::OnMonitorDatagram() {
   char buffer[kReceiveSize];
   const ssize_t got = ::recv(m_monitorFd, buffer, sizeof buffer, MSG_DONTWAIT);
   if (got < 0) return;
-  const std::string_view text = CommandText(buffer, static_cast<std::size_t>(got));
+  // The peer's bytes: none of them may reach a terminal as a command.
+  const std::string text = PrintableName(CommandText(buffer, static_cast<std::size_t>(got)));
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/name_text.h"
 #include "dump_run.h"
 
 namespace {
@@ -149,6 +150,41 @@ TEST(DumpSummary, SaysDamagedWithTheCount) {
   EXPECT_NE(run.out.find("read: damaged: 2 records dropped\nframes: 3\ncycles: 1 to 4\n"), std::string::npos)
       << run.out;
   EXPECT_EQ(run.err, "corvane-dump: " + log + ": damaged: 2 records dropped\n");
+}
+
+// Team names are the log's bytes: valid UTF-8 stays as it is, other bytes are read as
+// Latin-1, and control characters (a terminal's escape sequences) are written visibly, in the
+// plain summary, the CSV and the JSON alike; every output is valid UTF-8.
+TEST(DumpNames, ComeOutAsTheViewerShowsThemAndNeverAsTerminalCommands) {
+  const CScratchFolder scratch;
+  const struct {
+    const char* name;
+    std::string left;
+    std::string right;
+    const char* plainTeams;
+    const char* jsonTeams;
+  } rows[] = {
+      {"UTF-8 and Latin-1", "Z\xc3\xbcrich", "M\xfcnchen", "teams: Z\xc3\xbcrich vs M\xc3\xbcnchen\n",
+       "\"teams\":[\"Z\xc3\xbcrich\",\"M\xc3\xbcnchen\"]"},
+      {"a title escape", "\x1b]0;owned\x07Left", "Right\x9b" "2J", "teams: \\x1b]0;owned\\x07Left vs Right\\x9b2J\n",
+       "\"teams\":[\"\\u001b]0;owned\\u0007Left\",\"Right\\u009b2J\"]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string log = scratch.Write(
+        "names.rcg", "ULG6\n(team 1 " + row.left + " " + row.right + " 0 0)\n(show 1 ((b) 0 0 0 0))\n(show 2 ((b) 0 0 0 0))\n");
+    const DumpRun summary = Dump("summary " + log);
+    EXPECT_EQ(summary.exitCode, 0) << summary.err;
+    EXPECT_NE(summary.out.find(row.plainTeams), std::string::npos) << summary.out;
+    const DumpRun json = Dump("stats " + log);
+    EXPECT_NE(json.out.find(row.jsonTeams), std::string::npos) << json.out;
+    const DumpRun csv = Dump("stats --csv " + log);
+    for (const DumpRun* run : {&summary, &json, &csv}) {
+      EXPECT_TRUE(IsValidUtf8(run->out)) << run->out;
+      EXPECT_EQ(run->out.find('\x1b'), std::string::npos);
+      EXPECT_EQ(run->out.find('\x07'), std::string::npos);
+    }
+  }
 }
 
 TEST(DumpErrors, UsageMistakes) {
