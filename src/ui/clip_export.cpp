@@ -24,6 +24,8 @@ QStringList RenderArguments(const ClipRequest& request) {
           QStringLiteral("--from"), QString::number(request.fromCycle),
           QStringLiteral("--to"), QString::number(request.toCycle),
           QStringLiteral("--camera"), QString::number(request.camera),
+          QStringLiteral("--size"), QStringLiteral("%1x%2").arg(request.width).arg(request.height),
+          QStringLiteral("--fps"), QString::number(request.fps),
           QStringLiteral("-o"), request.outputPath};
 }
 

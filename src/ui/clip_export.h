@@ -13,7 +13,10 @@ struct ClipRequest {
   QString outputPath;
   int fromCycle = 0;
   int toCycle = 0;
-  int camera = 2;
+  int camera = 2;  // as the view's keys: 1 overhead ... 5 free orbit
+  int width = 1280;
+  int height = 720;
+  int fps = 25;     // 10, 25 or 50
 };
 
 // The cycles within `seconds` of `cycle`, kept inside the match's cycles.

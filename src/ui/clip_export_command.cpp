@@ -7,14 +7,15 @@
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <utility>
 
 #include "sources/match_store.h"
 #include "ui/app_texts.h"
 #include "ui/clip_export.h"
 #include "ui/export_clip_dlg.h"
 
-CClipExportCommand::CClipExportCommand(CMatchStore& store, QWidget* window)
-    : m_store(store), m_window(window) {}
+CClipExportCommand::CClipExportCommand(CMatchStore& store, QWidget* window, StatusText status)
+    : m_store(store), m_window(window), m_status(std::move(status)) {}
 
 CClipExportCommand::~CClipExportCommand() = default;
 
@@ -39,6 +40,7 @@ void CClipExportCommand::Run(int cycleOnScreen) {
   request.outputPath = path;
   request.fromCycle = range.Range().from;
   request.toCycle = range.Range().to;
+  range.ChooseLook(request);
   Start(request);
 }
 
@@ -55,10 +57,11 @@ void CClipExportCommand::Start(const ClipRequest& request) {
   progress->setValue(0);
   QObject::connect(m_export.get(), &CClipExport::Progress, progress.data(), &QProgressDialog::setValue);
   QObject::connect(progress.data(), &QProgressDialog::canceled, m_export.get(), &CClipExport::Cancel);
-  QObject::connect(m_export.get(), &CClipExport::Finished, m_window,
-                   [window = m_window, progress](bool ok, bool cancelled, const QString& message) {
+  QObject::connect(m_export.get(), &CClipExport::Finished, m_export.get(),
+                   [this, progress, output = request.outputPath](bool ok, bool cancelled, const QString& message) {
                      if (progress) progress->close();
-                     if (!ok && !cancelled) QMessageBox::warning(window, QString::fromLatin1(kAppTitle), message);
+                     if (ok && m_status) m_status(QStringLiteral("Clip saved: %1").arg(output));
+                     if (!ok && !cancelled) QMessageBox::warning(m_window, QString::fromLatin1(kAppTitle), message);
                    });
   m_export->Start(request);
 }

@@ -1,6 +1,8 @@
 #include "ui/export_clip_dlg.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,10 +11,23 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr int kDefaultSeconds = 10;
 constexpr int kMaxSeconds = 600;
+
+// The cameras as the view's keys number them.
+constexpr const char* kCameras[] = {"1 Overhead", "2 Broadcast", "3 Behind the left goal",
+                                    "4 Behind the right goal", "5 Free orbit"};
+constexpr int kDefaultCamera = 2;
+struct PictureSize {
+  int width, height;
+};
+constexpr PictureSize kSizes[] = {{640, 360}, {1280, 720}, {1920, 1080}};
+constexpr int kDefaultSize = 1;
+constexpr int kFrameRates[] = {10, 25, 50};
+constexpr int kDefaultFrameRate = 1;
 }  // namespace
 
 CExportClipDlg::CExportClipDlg(int currentCycle, int firstCycle, int lastCycle, QWidget* parent)
@@ -39,12 +54,27 @@ CExportClipDlg::CExportClipDlg(int currentCycle, int firstCycle, int lastCycle, 
   grid->addWidget(m_from, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("to"), this), 1, 2);
   grid->addWidget(m_to, 1, 3);
+  m_camera = new QComboBox(this);
+  for (const char* camera : kCameras) m_camera->addItem(QString::fromLatin1(camera));
+  m_camera->setCurrentIndex(kDefaultCamera - 1);
+  m_size = new QComboBox(this);
+  for (const PictureSize& size : kSizes) m_size->addItem(QStringLiteral("%1 x %2").arg(size.width).arg(size.height));
+  m_size->setCurrentIndex(kDefaultSize);
+  m_fps = new QComboBox(this);
+  for (int fps : kFrameRates) m_fps->addItem(QStringLiteral("%1 pictures a second").arg(fps));
+  m_fps->setCurrentIndex(kDefaultFrameRate);
+  auto* look = new QFormLayout;
+  look->addRow(QStringLiteral("Ca&mera:"), m_camera);
+  look->addRow(QStringLiteral("Picture &size:"), m_size);
+  look->addRow(QStringLiteral("&Frame rate:"), m_fps);
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Export..."));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
+  layout->addLayout(look);
   layout->addWidget(buttons);
   // Typing a cycle picks the typed range.
   for (QSpinBox* box : {m_from, m_to})
@@ -55,4 +85,12 @@ CExportClipDlg::CExportClipDlg(int currentCycle, int firstCycle, int lastCycle, 
 CycleRange CExportClipDlg::Range() const {
   if (m_around->isChecked()) return RangeAround(m_current, m_seconds->value(), m_first, m_last);
   return {std::min(m_from->value(), m_to->value()), std::max(m_from->value(), m_to->value())};
+}
+
+void CExportClipDlg::ChooseLook(ClipRequest& request) const {
+  request.camera = m_camera->currentIndex() + 1;
+  const PictureSize& size = kSizes[std::clamp(m_size->currentIndex(), 0, static_cast<int>(std::size(kSizes)) - 1)];
+  request.width = size.width;
+  request.height = size.height;
+  request.fps = kFrameRates[std::clamp(m_fps->currentIndex(), 0, static_cast<int>(std::size(kFrameRates)) - 1)];
 }

@@ -1,11 +1,13 @@
 #pragma once
 // "Export Clip": which cycles go into the clip, either the current cycle and a number of
-// seconds around it, or a range of cycles typed in.
+// seconds around it, or a range of cycles typed in; and how it looks: the camera, the
+// picture size and the frame rate, as corvane-render offers them.
 
 #include <QDialog>
 
 #include "ui/clip_export.h"
 
+class QComboBox;
 class QRadioButton;
 class QSpinBox;
 
@@ -20,6 +22,11 @@ class CExportClipDlg : public QDialog {
 
   // The cycles chosen, inside the match.
   CycleRange Range() const;
+  // Puts the camera, size and frame rate chosen into request.
+  void ChooseLook(ClipRequest& request) const;
+  QComboBox* CameraBox() const { return m_camera; }
+  QComboBox* SizeBox() const { return m_size; }
+  QComboBox* FpsBox() const { return m_fps; }
 
  private:
   int m_current;
@@ -30,4 +37,7 @@ class CExportClipDlg : public QDialog {
   QSpinBox* m_seconds;
   QSpinBox* m_from;
   QSpinBox* m_to;
+  QComboBox* m_camera;
+  QComboBox* m_size;
+  QComboBox* m_fps;
 };

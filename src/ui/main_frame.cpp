@@ -96,7 +96,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_sourceReporter(
           *context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); },
           [this](const QString& text) { ShowLoadOutcome(text); }),
-      m_clipExport(*context.store, this) {
+      m_clipExport(*context.store, this, [this](const QString& text) { SetFirstPane(text); }) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
@@ -475,13 +475,18 @@ void CMainFrame::SavePicture() {
                                                     QStringLiteral("corvane.png"),
                                                     QStringLiteral("PNG pictures (*.png)"));
   if (path.isEmpty()) return;
+  QString why;
   if (m_analysis->Options().Mode() == ViewMode::View2D) {
-    if (!m_analysis->TacticalView().Picture().save(path, "PNG"))
-      QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QStringLiteral("Cannot write %1").arg(path));
+    if (!m_analysis->TacticalView().Picture().save(path, "PNG")) why = QStringLiteral("Cannot write %1").arg(path);
   } else if (const Expected<void> saved = SaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window(), path);
              !saved) {
-    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QString::fromStdString(saved.Why()));
+    why = QString::fromStdString(saved.Why());
   }
+  if (!why.isEmpty()) {
+    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), why);
+    return;
+  }
+  SetFirstPane(QStringLiteral("Picture saved: %1").arg(path));
 }
 
 void CMainFrame::ExportClip() { m_clipExport.Run(m_playback->Frame().cycle); }

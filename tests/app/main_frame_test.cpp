@@ -221,6 +221,28 @@ TEST_F(MainFrameTest, OpenDialogOffersTheGameLogsFirstAndStartsInTheLastFolder) 
   EXPECT_EQ(startedIn, QDir(QStringLiteral(CORVANE_SAMPLE_DATA)).absolutePath());
 }
 
+// A picture saved says where, in the status bar.
+TEST_F(MainFrameTest, SavePictureSaysWhereItSaved) {
+  StartApp();
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  // The probe view draws no pictures; the 2D view does.
+  Frame().RunCommand(CmdToggle2D);
+  const CScratchFolder scratch;
+  const QString path = QString::fromStdString(scratch.File("picture.png"));
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Frame().RunCommand(CmdSavePicture);
+  // Back to the 3D view, which the settings keep for the tests after this one.
+  Frame().RunCommand(CmdToggle2D);
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Picture saved: ") + path);
+}
+
 // A text log opened through File > Open plays with its teams, as a binary one does.
 TEST_F(MainFrameTest, OpenDialogOpensATextLogWithItsTeams) {
   StartApp();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -19,20 +21,24 @@
 
 namespace {
 
-class CoreApp : public testing::Environment {
+// The command shows a progress dialog: widgets on the offscreen platform, chosen by the
+// argument so that the renderer started from here still draws on the display.
+class WidgetsApp : public testing::Environment {
  public:
   void SetUp() override {
-    static int argc = 1;
+    static int argc = 3;
     static char name[] = "clip-export-test";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QCoreApplication>(argc, argv);
+    static char platform[] = "-platform";
+    static char offscreen[] = "offscreen";
+    static char* argv[] = {name, platform, offscreen, nullptr};
+    m_app = std::make_unique<QApplication>(argc, argv);
   }
   void TearDown() override { m_app.reset(); }
 
  private:
-  std::unique_ptr<QCoreApplication> m_app;
+  std::unique_ptr<QApplication> m_app;
 };
-testing::Environment* const g_app = testing::AddGlobalTestEnvironment(new CoreApp);
+testing::Environment* const g_app = testing::AddGlobalTestEnvironment(new WidgetsApp);
 
 struct RangeRow {
   const char* name;
@@ -91,6 +97,24 @@ TEST(ClipExportTest, RendersTheClipAndReportsProgress) {
   EXPECT_TRUE(QFile::exists(request.outputPath));
   ASSERT_FALSE(progress.isEmpty());
   EXPECT_EQ(progress.last().at(0).toInt(), 100);
+}
+
+// A clip made through the command says where it was saved.
+TEST(ClipExportCommand, SaysWhereTheClipWasSaved) {
+  if (!HasDisplay()) GTEST_SKIP() << "corvane-render needs a display (run under xvfb-run)";
+  CMatchStore store("no-such-teams.conf");
+  QStringList said;
+  CClipExportCommand command(store, nullptr, [&](const QString& text) { said << text; });
+  ClipRequest request = Request("said.mp4", 10, 20);
+  request.width = 320;
+  request.height = 180;
+  request.fps = 10;
+  command.Start(request);
+  QElapsedTimer waited;
+  waited.start();
+  while (said.isEmpty() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(said, QStringList{QStringLiteral("Clip saved: ") + request.outputPath});
+  EXPECT_TRUE(QFile::exists(request.outputPath));
 }
 
 TEST(ClipExportTest, ReportsTheProgramsReason) {

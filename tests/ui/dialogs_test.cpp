@@ -1,4 +1,4 @@
-// The Connect dialog's data exchange and the about box.
+// The Connect dialog's data exchange, Export Clip's choices and the about box.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "offscreen_app.h"
 #include "ui/about_dlg.h"
 #include "ui/connect_dlg.h"
+#include "ui/export_clip_dlg.h"
 #include "ui/number_text.h"
 
 namespace {
@@ -141,5 +142,38 @@ TEST(AboutDlgTest, ShowsTheIconTheVersionAndOk) {
   EXPECT_EQ(buttons.front()->text(), QStringLiteral("OK"));
   EXPECT_TRUE(buttons.front()->isDefault());
 }
+
+// The camera, size and frame rate chosen in Export Clip reach corvane-render's arguments.
+struct LookRow {
+  const char* name;
+  int camera, size, fps;  // the boxes' rows; -1: left as the dialog opens
+  QStringList expected;   // the arguments after the cycles
+};
+
+class ExportClipLookTest : public testing::TestWithParam<LookRow> {};
+
+TEST_P(ExportClipLookTest, ReachesTheRenderersArguments) {
+  const LookRow& row = GetParam();
+  CExportClipDlg dialog(100, 1, 6000);
+  if (row.camera >= 0) dialog.CameraBox()->setCurrentIndex(row.camera);
+  if (row.size >= 0) dialog.SizeBox()->setCurrentIndex(row.size);
+  if (row.fps >= 0) dialog.FpsBox()->setCurrentIndex(row.fps);
+  ClipRequest request;
+  request.logPath = QStringLiteral("match.rcg");
+  request.outputPath = QStringLiteral("clip.mp4");
+  request.fromCycle = 50;
+  request.toCycle = 150;
+  dialog.ChooseLook(request);
+  EXPECT_EQ(RenderArguments(request),
+            QStringList({"match.rcg", "--from", "50", "--to", "150"}) + row.expected + QStringList({"-o", "clip.mp4"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, ExportClipLookTest,
+    testing::Values(LookRow{"as_the_renderer_by_default", -1, -1, -1,
+                            {"--camera", "2", "--size", "1280x720", "--fps", "25"}},
+                    LookRow{"overhead_small_slow", 0, 0, 0, {"--camera", "1", "--size", "640x360", "--fps", "10"}},
+                    LookRow{"orbit_large_fast", 4, 2, 2, {"--camera", "5", "--size", "1920x1080", "--fps", "50"}}),
+    [](const testing::TestParamInfo<LookRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
