@@ -6,19 +6,16 @@
 
 #include "commentary/action_analyzer.h"
 #include "config/server_params.h"
-#include "sources/match_store.h"
+#include "sources/match_file.h"
 
 namespace {
 
 struct Match {
-  CMatchStore store{"no-such-teams.conf"};
+  Expected<MatchFile> file = ReadMatchFile(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz");
+  CFrameStore empty;
+  CFrameStore& store = file ? *file->frames : empty;
   ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
-  int frames = 0;
-  Match() {
-    store.OpenLog(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz");
-    while (store.IsLoading()) std::this_thread::yield();
-    frames = store.GetFrameCount();
-  }
+  int frames = store.GetFrameCount();
 };
 
 Match& TheMatch() {

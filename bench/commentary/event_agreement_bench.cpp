@@ -17,7 +17,7 @@
 #include "config/server_params.h"
 #include "server_truth.h"
 #include "sources/command_log_reader.h"
-#include "sources/match_store.h"
+#include "sources/match_file.h"
 
 using namespace server_truth;
 
@@ -44,13 +44,12 @@ void PrintTable(const Score (&scores)[2][kTypes]) {
 // Scores of one match, [0] with the text log and [1] without it, added to the pooled ones.
 bool Measure(const char* gameLog, const char* textLog, const EventPhysics& physics, bool list,
              Score (&pooled)[2][kTypes]) {
-  CMatchStore store("no-such-teams.conf");
-  store.OpenLog(gameLog);
-  while (store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (store.GetFrameCount() == 0) {
-    std::fprintf(stderr, "event_agreement_bench: %s: %s\n", gameLog, LoadResultText(store.GetLoadResult()));
+  Expected<MatchFile> file = ReadMatchFile(gameLog);
+  if (!file || file->frames->GetFrameCount() == 0) {
+    std::fprintf(stderr, "event_agreement_bench: %s: %s\n", gameLog, file ? "no frames" : file.Why().c_str());
     return false;
   }
+  CFrameStore& store = *file->frames;
   TeamSnapshot teams{};
   store.GetTeams(teams);
   std::vector<MatchFrame> frames(static_cast<std::size_t>(store.GetFrameCount()));

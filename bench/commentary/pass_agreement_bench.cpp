@@ -21,7 +21,7 @@
 #include "commentary/event_extractor.h"
 #include "config/server_params.h"
 #include "match/player_state.h"
-#include "sources/match_store.h"
+#include "sources/match_file.h"
 #include "sources/command_log_reader.h"
 
 namespace {
@@ -117,15 +117,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pass_agreement_bench [--list] GAME_LOG TEXT_LOG [SERVER_CONF]\n");
     return 2;
   }
-  CMatchStore store("no-such-teams.conf");
   const Clock::time_point loadStart = Clock::now();
-  store.OpenLog(argv[1]);
-  while (store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Expected<MatchFile> file = ReadMatchFile(argv[1]);
   const double loadSeconds = Seconds(loadStart);
-  if (store.GetFrameCount() == 0) {
-    std::fprintf(stderr, "pass_agreement_bench: %s: %s\n", argv[1], LoadResultText(store.GetLoadResult()));
+  if (!file || file->frames->GetFrameCount() == 0) {
+    std::fprintf(stderr, "pass_agreement_bench: %s: %s\n", argv[1], file ? "no frames" : file.Why().c_str());
     return 1;
   }
+  CFrameStore& store = *file->frames;
   TeamSnapshot teams{};
   store.GetTeams(teams);
   CommandLog commands;

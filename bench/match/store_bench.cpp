@@ -56,7 +56,7 @@ double StoreLoad(CMatchStore& store, const std::string& path) {
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : CORVANE_SAMPLE_MATCH;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store{CLogoTable{}};
   // Memory first, while the allocator holds no pages from earlier loads.
   const long long before = ResidentBytes();
   StoreLoad(store, path);
@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
     bestBare = std::min(bestBare, bare);
     bestStore = std::min(bestStore, StoreLoad(store, path));
   }
-  const int frames = store.GetFrameCount();
+  const int frames = store.Frames().GetFrameCount();
   if (frames == 0) {
     std::fprintf(stderr, "store_bench: %s: no frames\n", path.c_str());
     return 1;
   }
   const double reserved =
-      static_cast<double>(store.GetFrameCapacity() * sizeof(MatchFrame)) / frames;
+      static_cast<double>(store.Frames().GetFrameCapacity() * sizeof(MatchFrame)) / frames;
   const double touched = static_cast<double>(resident) / frames;
   const int version = store.GetLogVersion();
   const bool json = version == CLogReader::kJsonVersion;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   std::printf("store memory per frame, resident: %.0f bytes, %.3f x\n", touched,
               touched / sizeof(MatchFrame));
   std::printf("store memory per frame, reserved: %.0f bytes, %.3f x (capacity %zu frames)\n",
-              reserved, reserved / sizeof(MatchFrame), store.GetFrameCapacity());
+              reserved, reserved / sizeof(MatchFrame), store.Frames().GetFrameCapacity());
   FrameExtras extras{};
   const bool carried = store.Frames().CopyFrameExtras(0, extras);
   std::printf("of that, extras beside each frame: %zu bytes (%s)\n",

@@ -59,8 +59,11 @@ int main(int argc, char** argv) {
   const std::string data = CORVANE_SAMPLE_DATA;
   const std::string match = argc > 1 ? argv[1] : data + "/sample-match.rcg.gz";
   const ServerParamsChoice serverParams = ServerParamsFromOption(data + "/server.conf");
-  CMatchStore store((data + "/teams.conf").c_str());
-  CActionAnalyzer analyzer(&store, serverParams);
+  CLogoTable logos;
+  // Without the table the picture has no logos; the measured work is the same.
+  static_cast<void>(logos.Load((data + "/teams.conf").c_str()));
+  CMatchStore store(std::move(logos));
+  CActionAnalyzer analyzer(&store.Frames(), serverParams);
   CSpeechBridge speech;  // not loaded: the speech library's own work is not measured
   CViewLibrary view;     // not loaded: the scene record is filled, nothing is drawn
   CountingOutput output;
@@ -68,8 +71,8 @@ int main(int argc, char** argv) {
 
   playback.OpenLog(match.c_str());
   while (store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::printf("%s: %d frames\n", match.c_str(), store.GetFrameCount());
-  if (store.GetFrameCount() < 2) return 1;
+  std::printf("%s: %d frames\n", match.c_str(), store.Frames().GetFrameCount());
+  if (store.Frames().GetFrameCount() < 2) return 1;
 
   Timing forward;
   Timing fast;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : CORVANE_SAMPLE_DATA "/sample-match.rcg.gz";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   const ServerParamsChoice params = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store{CLogoTable{}};
   std::vector<double> loads;
   std::vector<double> analyses;
   std::size_t marks = 0;
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
     store.OpenLog(path.c_str());
     while (store.IsLoading()) std::this_thread::yield();
     loads.push_back(Seconds(Clock::now() - start));
-    if (store.GetFrameCount() == 0) {
+    if (store.Frames().GetFrameCount() == 0) {
       std::fprintf(stderr, "timeline_bench: no frames in %s\n", path.c_str());
       return 1;
     }
     // As the window does it: the timeline starts its worker once the log has loaded.
-    CMatchTimeline timeline(store, params);
+    CMatchTimeline timeline(store.Frames(), store, params);
     timeline.Restart(false);
     start = Clock::now();
     while (!timeline.IsComplete()) {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   }
   const double load = Median(loads);
   const double analysis = Median(analyses);
-  std::printf("frames: %d, moments: %zu, rounds: %d\n", store.GetFrameCount(), marks, rounds);
+  std::printf("frames: %d, moments: %zu, rounds: %d\n", store.Frames().GetFrameCount(), marks, rounds);
   std::printf("load: %.1f ms\n", load * 1000.0);
   std::printf("timeline analysis: %.1f ms\n", analysis * 1000.0);
   std::printf("analysis / load: %.2f\n", analysis / load);

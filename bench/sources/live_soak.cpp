@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "live_soak: %s\n", error.c_str());
     return 2;
   }
-  CMatchStore store(nullptr);
+  CMatchStore store{CLogoTable{}};
   const auto start = std::chrono::steady_clock::now();
   (void)store.Connect("127.0.0.1", serve.Port(), MonitorProtocol::V2);
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   auto lastGrowth = std::chrono::steady_clock::now();
   while (stored < count && std::chrono::steady_clock::now() - lastGrowth < std::chrono::seconds(3)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const int now = store.GetFrameCount();
+    const int now = store.Frames().GetFrameCount();
     if (now != stored) {
       stored = now;
       lastGrowth = std::chrono::steady_clock::now();

@@ -21,17 +21,20 @@
 #include <string>
 #include <vector>
 
-#include "sources/match_store.h"
+#include "match/frame_store.h"
+#include "sources/log_loader.h"
 
 namespace {
 
-// The viewer's load: the store reads the whole log through the log loader.
+// The viewer's load: the log loader reads the whole log into a frame store (here on this
+// thread, as its own thread does).
 int ChildLoad(const char* path) {
-  CMatchStore store("no-such-teams.conf");
-  store.ReadLog(path);
-  const LoadResult result = store.GetLoadResult();
+  CFrameStore frames;
+  CLogLoader loader(frames);
+  loader.Run(path);
+  const LoadResult result = loader.Result();
   if (result != LoadComplete && result != LoadTruncated) return 1;
-  return store.GetFrameCount() > 0 ? 0 : 1;
+  return frames.GetFrameCount() > 0 ? 0 : 1;
 }
 
 int ChildGzread(const char* path) {

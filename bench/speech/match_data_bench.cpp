@@ -9,17 +9,17 @@
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
 #include "config/server_params.h"
-#include "sources/match_store.h"
+#include "sources/match_file.h"
 
 namespace {
 
 std::vector<ActionReport> MatchReports() {
-  CMatchStore store("no-such-teams.conf");
   const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
-  store.OpenLog(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz");
-  while (store.IsLoading()) std::this_thread::yield();
-  CActionAnalyzer analyzer(&store, conf);
+  Expected<MatchFile> file = ReadMatchFile(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz");
   std::vector<ActionReport> reports;
+  if (!file) return reports;
+  CFrameStore& store = *file->frames;
+  CActionAnalyzer analyzer(&store, conf);
   ActionReport report{};
   MatchFrame frame;
   for (int i = 0; store.CopyFrame(i, frame); ++i) {

@@ -20,7 +20,7 @@ CMonitorApp::CMonitorApp(const ServerParamsChoice& serverParams, CMatchStore::Cl
     : m_serverParams(serverParams),
       m_store(std::make_unique<CMatchStore>(SearchLogoTable(), std::move(clock), std::move(linkFactory),
                                             frameLimit)),
-      m_analyzer(std::make_unique<CActionAnalyzer>(m_store.get(), m_serverParams)),
+      m_analyzer(std::make_unique<CActionAnalyzer>(&m_store->Frames(), m_serverParams)),
       m_speech(std::make_unique<CSpeechBridge>()) {
   m_context = AppContext{&m_serverParams, m_store.get(), m_analyzer.get(), m_speech.get()};
 }

@@ -192,11 +192,6 @@ bool CFrameStore::Store(const MatchFrame& frame, const char* leftTeam, const cha
   return true;
 }
 
-void CFrameStore::SetTeams(const char* leftName, const char* rightName) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  SetTeamsLocked(leftName != nullptr ? leftName : "", rightName != nullptr ? rightName : "");
-}
-
 void CFrameStore::SetTeamsLocked(const char* leftName, const char* rightName) {
   m_teamsChanged = false;
   if (m_leftTeam[0] == '\0' && leftName[0] != '\0') {
@@ -267,6 +262,7 @@ void CFrameStore::GetTeams(TeamSnapshot& out) {
 
 void CFrameStore::Clear() {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_epoch;
   m_frames.Release();
   m_extras.Release();
   m_startAnnounced = false;
@@ -283,8 +279,14 @@ std::uint64_t CFrameStore::GetRejectedCount() {
   return m_rejected;
 }
 
+std::uint64_t CFrameStore::Epoch() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_epoch;
+}
+
 void CFrameStore::ReleaseFrames() {
   std::lock_guard<std::mutex> lock(m_lock);
+  ++m_epoch;
   m_frames.Release();
   m_extras.Release();
   m_startAnnounced = false;

@@ -19,16 +19,8 @@
 #include "match/frame_source.h"
 #include "match/logo_table.h"
 #include "match/match_frame.h"
+#include "match/match_frames.h"
 #include "match/show_decoder.h"
-
-// Team names and logo paths as the presentation reads them, copied under the lock.
-struct TeamSnapshot {
-  char leftTeam[32];
-  char rightTeam[32];
-  char leftLogo[256];
-  char rightLogo[256];
-  bool teamsChanged;
-};
 
 // A whole match is under 10,000 frames; the cap keeps a hostile file (a small gzip that
 // inflates to gigabytes of shows) from taking all memory. Later records are dropped and
@@ -36,7 +28,7 @@ struct TeamSnapshot {
 inline constexpr std::size_t kMaxStoredFrames = 131072;
 inline constexpr std::size_t kNoFrameLimit = static_cast<std::size_t>(-1);
 
-class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameExtrasSource {
+class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameExtrasSource {
  public:
   // A store that keeps only the last keepLast frames (0: all of them), for readers that go
   // through a source once front to back, holds the same memory however long the source
@@ -58,24 +50,21 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   // Protocol-2 records (version-3 logs too) carry their extras; decoded frames carry what
   // their source handed down.
   bool CopyFrameExtras(int index, FrameExtras& out) override;
-  bool CopyLastFrame(MatchFrame& out);  // false when no frame is stored
-  // Blends frames a and b (either order) into out; false unless both are stored.
-  bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
-  void GetTeams(TeamSnapshot& out);
+  bool CopyLastFrame(MatchFrame& out) override;
+  bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out) override;
+  void GetTeams(TeamSnapshot& out) override;
   std::size_t GetFrameCapacity();  // frames the storage has room for
   // Frames dropped since the source began as damaged: values no server sends (a play mode
   // outside the server's table, a number that is not finite) or a cycle that disagrees with
   // the shows around it.
-  std::uint64_t GetRejectedCount();
+  std::uint64_t GetRejectedCount() override;
   // What the current source carried through OnServerParams, if anything.
   // The values in force at the first frame; GetSourceParamsAt those at a frame (a record in
   // the middle of a match applies from the frame after it on, not to the frames before).
-  std::optional<ServerParams> GetSourceParams();
-  std::optional<ServerParams> GetSourceParamsAt(int index);
-
-  // Takes each name (with its logo) when none is known yet for that side; teamsChanged
-  // tells whether this call took one.
-  void SetTeams(const char* leftName, const char* rightName);
+  std::optional<ServerParams> GetSourceParams() override;
+  std::optional<ServerParams> GetSourceParamsAt(int index) override;
+  // Grows with every Clear and ReleaseFrames.
+  std::uint64_t Epoch() override;
 
   // A new source: frames, names, logos and the start announcement forgotten.
   void Clear();
@@ -121,4 +110,5 @@ class CFrameStore final : public IFrameSink, public IFrameSource, public IFrameE
   // What the source carried, each with the first frame it applies to, in order.
   std::vector<std::pair<std::size_t, ServerParams>> m_sourceParams;
   std::uint64_t m_rejected = 0;
+  std::uint64_t m_epoch = 0;
 };

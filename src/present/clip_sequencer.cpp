@@ -1,11 +1,11 @@
 #include "present/clip_sequencer.h"
 
 #include "present/frame_presenter.h"
-#include "sources/match_store.h"
+#include "match/match_frames.h"
 
-CClipSequencer::CClipSequencer(CMatchStore& store, CFramePresenter& presenter, int first, int last,
+CClipSequencer::CClipSequencer(IMatchFrames& frames, CFramePresenter& presenter, int first, int last,
                                int fps, PresentClock clock)
-    : m_store(store), m_presenter(presenter), m_clock(std::move(clock)), m_first(first),
+    : m_frames(frames), m_presenter(presenter), m_clock(std::move(clock)), m_first(first),
       m_last(last), m_fps(fps), m_nextPresented(first > 0 ? first - 1 : first) {
   const std::int64_t cycles = last >= first ? std::int64_t{last} - first : 0;
   m_pictures = static_cast<int>(cycles * fps / kCyclesPerSecond + 1);
@@ -23,12 +23,12 @@ bool CClipSequencer::Step(int n, SceneRecord& scene) {
   if (whole > m_last) return false;
   for (; m_nextPresented < whole; ++m_nextPresented) {
     // The presentation reads the frame being left, as it stood on screen.
-    if (!m_store.CopyFrame(m_nextPresented, m_left)) return false;
+    if (!m_frames.CopyFrame(m_nextPresented, m_left)) return false;
     if (m_clock) m_clock(std::int64_t{m_nextPresented + 1 - m_first} * 1000 / kCyclesPerSecond);
     m_presenter.PresentFrame(m_left, m_nextPresented);
   }
   const int next = whole < m_last ? whole + 1 : whole;
-  if (!m_store.GetBlendedFrame(whole, next, whole < m_last ? fraction : 0.0f, m_picture)) return false;
+  if (!m_frames.GetBlendedFrame(whole, next, whole < m_last ? fraction : 0.0f, m_picture)) return false;
   m_presenter.FillScene(m_picture, scene);
   return true;
 }

@@ -13,7 +13,7 @@
 #include "present/scene_record.h"
 
 class CFramePresenter;
-class CMatchStore;
+class IMatchFrames;
 
 inline constexpr int kCyclesPerSecond = 10;
 
@@ -23,7 +23,7 @@ class CClipSequencer {
   using PresentClock = std::function<void(std::int64_t ms)>;
 
   // first <= last, both stored; fps > 0 pictures a second.
-  CClipSequencer(CMatchStore& store, CFramePresenter& presenter, int first, int last, int fps,
+  CClipSequencer(IMatchFrames& frames, CFramePresenter& presenter, int first, int last, int fps,
                  PresentClock clock = {});
 
   // Pictures in the clip: both ends shown, each picture 1 / fps seconds long.
@@ -38,7 +38,7 @@ class CClipSequencer {
   bool Step(int n, SceneRecord& scene);
 
  private:
-  CMatchStore& m_store;
+  IMatchFrames& m_frames;
   CFramePresenter& m_presenter;
   PresentClock m_clock;
   int m_first;

@@ -12,12 +12,12 @@ namespace {
 constexpr MatchStartRecord kMatchStart{1234, 5678};
 }
 
-CFramePresenter::CFramePresenter(CMatchStore& store, CActionAnalyzer& analyzer,
+CFramePresenter::CFramePresenter(IMatchFrames& frames, CActionAnalyzer& analyzer,
                                  CSpeechBridge& speech, CViewLibrary& view, IDebugOutput& debug)
-    : m_store(store), m_analyzer(analyzer), m_speech(speech), m_view(view), m_debug(debug) {}
+    : m_frames(frames), m_analyzer(analyzer), m_speech(speech), m_view(view), m_debug(debug) {}
 
 void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
-  m_store.GetTeams(m_teams);
+  m_frames.GetTeams(m_teams);
   // A live source may name its teams after its first frame, and more records may follow
   // before the next presentation: names that differ from those set start the game again.
   const bool renamed = std::strcmp(m_teams.leftTeam, m_setTeams.leftTeam) != 0 ||
@@ -31,7 +31,7 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
   }
   // The values in force at this frame: a server_param record in the middle of a match
   // changes them from where it stands on.
-  const bool paramsChanged = m_analyzer.UseSourceParams(m_store.GetSourceParamsAt(playIndex));
+  const bool paramsChanged = m_analyzer.UseSourceParams(m_frames.GetSourceParamsAt(playIndex));
   if (m_announceParams && (paramsChanged || (first && !m_paramsAnnounced))) {
     m_debug.Print(DescribeServerParams(m_analyzer.ServerParameters()).c_str());
     m_paramsAnnounced = true;

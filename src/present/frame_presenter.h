@@ -6,8 +6,8 @@
 
 #include "commentary/action_report.h"
 #include "match/match_frame.h"
+#include "match/match_frames.h"
 #include "present/scene_record.h"
-#include "sources/match_store.h"
 
 class CActionAnalyzer;
 class CSpeechBridge;
@@ -16,7 +16,7 @@ class IDebugOutput;
 
 class CFramePresenter {
  public:
-  CFramePresenter(CMatchStore& store, CActionAnalyzer& analyzer, CSpeechBridge& speech,
+  CFramePresenter(IMatchFrames& frames, CActionAnalyzer& analyzer, CSpeechBridge& speech,
                   CViewLibrary& view, IDebugOutput& debug);
   CFramePresenter(const CFramePresenter&) = delete;
   CFramePresenter& operator=(const CFramePresenter&) = delete;
@@ -43,7 +43,7 @@ class CFramePresenter {
  private:
   void SetGame();
 
-  CMatchStore& m_store;
+  IMatchFrames& m_frames;
   CActionAnalyzer& m_analyzer;
   CSpeechBridge& m_speech;
   CViewLibrary& m_view;

@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "sources/command_log_reader.h"
-#include "sources/match_store.h"
+#include "match/match_frames.h"
+#include "sources/source_status.h"
 #include "sources/worker_thread.h"
 
 namespace {
@@ -20,15 +21,15 @@ const std::vector<BallTouch> kNoTouches;
 // commands it reads, which the thread no longer touches.
 class CMomentAnalysis final : public CWorkerThread {
  public:
-  CMomentAnalysis(CMatchStore& store, const ServerParamsChoice& serverParams, std::string logPath)
-      : m_store(store), m_serverParams(serverParams), m_logPath(std::move(logPath)) {}
+  CMomentAnalysis(IMatchFrames& frames, const ServerParamsChoice& serverParams, std::string logPath)
+      : m_frames(frames), m_serverParams(serverParams), m_logPath(std::move(logPath)) {}
   std::unique_ptr<CMomentFinder> TakeFinder() { return std::move(m_finder); }
   std::unique_ptr<CommandLog> TakeCommands() { return std::move(m_commands); }
 
  protected:
   bool Run(const std::string&) override {
     ReadTextLog();
-    m_finder = std::make_unique<CMomentFinder>(&m_store, m_serverParams, MomentCounting{true, m_commands.get()});
+    m_finder = std::make_unique<CMomentFinder>(&m_frames, m_serverParams, MomentCounting{true, m_commands.get()});
     while (!StopRequested() && m_finder->FeedNext()) {
     }
     if (StopRequested()) return false;
@@ -42,28 +43,29 @@ class CMomentAnalysis final : public CWorkerThread {
     const std::string path = m_logPath.empty() ? std::string() : FindCommandLogBeside(m_logPath);
     if (path.empty()) return;
     TeamSnapshot teams{};
-    m_store.GetTeams(teams);
+    m_frames.GetTeams(teams);
     auto commands = std::make_unique<CommandLog>();
     const CommandLogResult result = ReadCommandLogFile(path, teams.leftTeam, teams.rightTeam, *commands);
     if (result == CommandLogResult::Read || result == CommandLogResult::Damaged) m_commands = std::move(commands);
   }
 
-  CMatchStore& m_store;
+  IMatchFrames& m_frames;
   const ServerParamsChoice m_serverParams;
   const std::string m_logPath;
   std::unique_ptr<CommandLog> m_commands;
   std::unique_ptr<CMomentFinder> m_finder;
 };
 
-CMatchTimeline::CMatchTimeline(CMatchStore& store, const ServerParamsChoice& serverParams)
-    : m_store(store), m_serverParams(serverParams) {}
+CMatchTimeline::CMatchTimeline(IMatchFrames& frames, ISourceStatus& source,
+                               const ServerParamsChoice& serverParams)
+    : m_frames(frames), m_source(source), m_serverParams(serverParams) {}
 
 CMatchTimeline::~CMatchTimeline() { Restart(false); }
 
 // The values the presentation's analyzer takes for this source: those it carries where they
 // rank above the choice made at start.
 ServerParamsChoice CMatchTimeline::ParamsInUse() {
-  return WithSourceParams(m_serverParams, m_store.GetSourceParams());
+  return WithSourceParams(m_serverParams, m_frames.GetSourceParams());
 }
 
 void CMatchTimeline::Restart(bool live, std::string logPath) {
@@ -76,18 +78,22 @@ void CMatchTimeline::Restart(bool live, std::string logPath) {
 }
 
 bool CMatchTimeline::Update() {
-  // A source replaced behind our back shows as fewer frames than were analysed.
-  if (m_finder && m_store.GetFrameCount() < m_finder->FramesFed()) Restart(m_live, m_logPath);
+  // Frames replaced behind our back (a new match received, a log reopened) are found afresh.
+  if ((m_finder || m_analysis) && m_frames.Epoch() != m_epoch) Restart(m_live, m_logPath);
   if (m_live) {
-    if (!m_finder) m_finder = std::make_unique<CMomentFinder>(&m_store, ParamsInUse());
+    if (!m_finder) {
+      m_epoch = m_frames.Epoch();
+      m_finder = std::make_unique<CMomentFinder>(&m_frames, ParamsInUse());
+    }
     int fed = 0;
     while (fed < kLiveFramesPerUpdate && m_finder->FeedNext()) ++fed;
     return fed > 0;
   }
   if (m_finder) return false;
   if (!m_analysis) {
-    if (m_store.IsLoading() || m_store.GetSourceMode() != SourceLogFile) return false;
-    m_analysis = std::make_shared<CMomentAnalysis>(m_store, ParamsInUse(), m_logPath);
+    if (m_source.IsLoading() || m_source.GetSourceMode() != SourceLogFile) return false;
+    m_epoch = m_frames.Epoch();
+    m_analysis = std::make_shared<CMomentAnalysis>(m_frames, ParamsInUse(), m_logPath);
     if (!m_analysis->Start({})) {
       m_analysis.reset();
       return false;

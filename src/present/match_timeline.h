@@ -5,19 +5,21 @@
 // get what the presentation gets when it plays the frames from the first. User-interface
 // thread only, except for the worker, which reads the store through its locked readers.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commentary/match_moments.h"
 
-class CMatchStore;
 class CMomentAnalysis;
+class IMatchFrames;
+class ISourceStatus;
 
 class CMatchTimeline {
  public:
-  // store must outlive the timeline.
-  CMatchTimeline(CMatchStore& store, const ServerParamsChoice& serverParams);
+  // frames and source must outlive the timeline.
+  CMatchTimeline(IMatchFrames& frames, ISourceStatus& source, const ServerParamsChoice& serverParams);
   ~CMatchTimeline();
   CMatchTimeline(const CMatchTimeline&) = delete;
   CMatchTimeline& operator=(const CMatchTimeline&) = delete;
@@ -48,9 +50,11 @@ class CMatchTimeline {
  private:
   ServerParamsChoice ParamsInUse();
 
-  CMatchStore& m_store;
+  IMatchFrames& m_frames;
+  ISourceStatus& m_source;
   const ServerParamsChoice m_serverParams;
   bool m_live = false;
+  std::uint64_t m_epoch = 0;  // of the frames the results were found in
   std::string m_logPath;
   std::unique_ptr<CommandLog> m_commands;      // read by m_finder
   std::unique_ptr<CMomentFinder> m_finder;     // the results shown

@@ -20,7 +20,10 @@ const char* PlaySpeedText(PlaySpeed speed) {
 
 CPlayback::CPlayback(CMatchStore& store, CActionAnalyzer& analyzer, CSpeechBridge& speech,
                      CViewLibrary& view, IDebugOutput& debug)
-    : m_store(store), m_view(view), m_presenter(store, analyzer, speech, view, debug) {}
+    : m_store(store),
+      m_frames(store.Frames()),
+      m_view(view),
+      m_presenter(store.Frames(), analyzer, speech, view, debug) {}
 
 void CPlayback::OnPlaybackTick() {
   m_playMode &= ~PlayStalled;
@@ -55,12 +58,12 @@ void CPlayback::OnPlaybackTick() {
 
   bool stepped;
   if (m_halfStepDue) {
-    stepped = m_store.GetBlendedFrame(from, to, 0.5f, m_frame);
+    stepped = m_frames.GetBlendedFrame(from, to, 0.5f, m_frame);
     if (stepped) m_halfStepDue = false;
   } else {
     // The presentation reads the picture of the previous tick and the frame not yet left.
     m_presenter.PresentFrame(m_frame, m_playIndex);
-    stepped = m_store.GetBlendedFrame(from, to, 1.0f, m_frame);
+    stepped = m_frames.GetBlendedFrame(from, to, 1.0f, m_frame);
     if (stepped) {
       m_playIndex = to;
       m_halfStepDue = true;
@@ -82,7 +85,7 @@ bool CPlayback::TakeFastSteps(int direction, int steps) {
   // carry the frame at the position: show that frame first, so that its own presentation
   // (a match start among them) comes before the step that leaves it.
   bool moved = false;
-  if (m_halfStepDue && m_store.CopyFrame(m_playIndex, m_frame)) {
+  if (m_halfStepDue && m_frames.CopyFrame(m_playIndex, m_frame)) {
     m_halfStepDue = false;
     moved = true;
   }
@@ -90,7 +93,7 @@ bool CPlayback::TakeFastSteps(int direction, int steps) {
     const int to = m_playIndex + direction;
     m_stepPending = true;
     m_presenter.PresentFrame(m_frame, m_playIndex);
-    if (!m_store.CopyFrame(to, m_frame)) {
+    if (!m_frames.CopyFrame(to, m_frame)) {
       m_playMode |= PlayStalled;
       return moved;
     }
@@ -106,7 +109,7 @@ bool CPlayback::TakeFastSteps(int direction, int steps) {
 // it at once, presenting every frame passed so that the commentary misses none.
 bool CPlayback::CatchUpLive() {
   if (m_store.GetLinkState() != LinkReceiving) return false;
-  const int waiting = m_store.GetFrameCount() - 1 - m_playIndex;
+  const int waiting = m_frames.GetFrameCount() - 1 - m_playIndex;
   if (waiting <= kLiveLagFrames) return false;
   const bool moved = TakeFastSteps(+1, waiting);
   m_eighths = 0;
@@ -116,7 +119,7 @@ bool CPlayback::CatchUpLive() {
 
 int CPlayback::LiveLag() {
   if (m_store.GetLinkState() != LinkReceiving) return 0;
-  const int waiting = m_store.GetFrameCount() - 1 - m_playIndex;
+  const int waiting = m_frames.GetFrameCount() - 1 - m_playIndex;
   return waiting > 0 ? waiting : 0;
 }
 
@@ -130,7 +133,7 @@ bool CPlayback::TakeStepAtSpeed(int direction) {
   m_stepPending = true;
   if (m_eighths + eighths < kEighthsPerStep) {
     const float fraction = static_cast<float>(m_eighths + eighths) / kEighthsPerStep;
-    if (!m_store.GetBlendedFrame(m_playIndex, to, fraction, m_frame)) {
+    if (!m_frames.GetBlendedFrame(m_playIndex, to, fraction, m_frame)) {
       m_playMode |= PlayStalled;
       return false;
     }
@@ -139,7 +142,7 @@ bool CPlayback::TakeStepAtSpeed(int direction) {
     return true;
   }
   m_presenter.PresentFrame(m_frame, m_playIndex);
-  if (!m_store.GetBlendedFrame(m_playIndex, to, 1.0f, m_frame)) {
+  if (!m_frames.GetBlendedFrame(m_playIndex, to, 1.0f, m_frame)) {
     m_playMode |= PlayStalled;
     return false;
   }
@@ -158,7 +161,7 @@ void CPlayback::SetSpeed(PlaySpeed speed) {
 }
 
 bool CPlayback::JumpTo(int index) {
-  const int count = m_store.GetFrameCount();
+  const int count = m_frames.GetFrameCount();
   if (count <= 0) return false;
   m_playIndex = index < 0 ? 0 : index >= count ? count - 1 : index;
   m_eighths = 0;
@@ -233,7 +236,7 @@ void CPlayback::Run(PlaybackCommand command) {
       m_playMode = PlayFastBackward;
       break;
     case PlaybackCommand::StepForward:
-      if (m_playIndex < m_store.GetFrameCount()) {
+      if (m_playIndex < m_frames.GetFrameCount()) {
         ++m_playIndex;
         m_stepPending = true;
       }
@@ -250,7 +253,7 @@ void CPlayback::Run(PlaybackCommand command) {
       m_stepPending = true;
       break;
     case PlaybackCommand::SeekToEnd:
-      m_playIndex = m_store.GetFrameCount() - 1;
+      m_playIndex = m_frames.GetFrameCount() - 1;
       m_playMode = PlayStopped;
       m_stepPending = true;
       break;
@@ -265,12 +268,12 @@ void CPlayback::SeekTo(int index) {
 
 PlaybackStatus CPlayback::GetStatus() {
   const LinkState state = m_store.GetLinkState();
-  PlaybackStatus status = StatusFor(state, m_playIndex, m_store.GetFrameCount());
+  PlaybackStatus status = StatusFor(state, m_playIndex, m_frames.GetFrameCount());
   // How far the picture is behind the server, at 10 cycles a second.
   // One frame waiting is the normal pace of live play and not shown.
   const int lag = LiveLag();
   if (lag > 1) {
-    std::snprintf(status.pane2, sizeof status.pane2, "%d/%d -%d.%ds", m_playIndex, m_store.GetFrameCount(),
+    std::snprintf(status.pane2, sizeof status.pane2, "%d/%d -%d.%ds", m_playIndex, m_frames.GetFrameCount(),
                   lag / 10, lag % 10);
   }
   return status;
@@ -309,15 +312,14 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
   return status;
 }
 
-bool CPlayback::OpenLog(const char* path) {
+void CPlayback::OpenLog(const std::string& path) {
   m_playIndex = 0;
   m_eighths = 0;
   m_stepPending = true;
   StartWithHalfStep();
   m_store.OpenLog(path);
   m_playMode &= ~PlayStalled;
-  if (m_playMode == PlayBackward) m_playIndex = m_store.GetFrameCount() - 1;
-  return true;
+  if (m_playMode == PlayBackward) m_playIndex = m_frames.GetFrameCount() - 1;
 }
 
 Expected<void> CPlayback::Connect(const char* host, std::uint16_t port, MonitorProtocol protocol) {
@@ -336,12 +338,11 @@ Expected<void> CPlayback::Connect(const char* host, std::uint16_t port, MonitorP
 // unpresented and the match start unseen, depending on the step last taken in the old source.
 void CPlayback::StartWithHalfStep() { m_halfStepDue = true; }
 
-bool CPlayback::Disconnect() {
+void CPlayback::Disconnect() {
   m_playMode = PlayStopped;
   m_playIndex = 0;
-  const bool ended = m_store.Disconnect();
+  m_store.Disconnect();
   if (m_store.GetLinkState() == LinkEmpty) ClearPicture();
-  return ended;
 }
 
 // With nothing left to play the view shows what it showed at start-up: no teams, no players.

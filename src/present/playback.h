@@ -8,6 +8,7 @@
 // The window forwards its timer, the playback commands, the position bar and status updates here.
 
 #include <cstdint>
+#include <string>
 
 #include "match/match_frame.h"
 #include "sources/match_store.h"
@@ -100,13 +101,13 @@ class CPlayback {
   // Sources, wrapped with the playback rules that go with them.
   // Opens a log: playback restarts at its first frame, whose presentation starts the match;
   // the mode stays, backward play starts from the last frame stored at this moment.
-  bool OpenLog(const char* path);
+  void OpenLog(const std::string& path);
   // Connects to a server and plays forward from the first frame that arrives; the store's
   // result (a link that could not be opened) is handed back.
   Expected<void> Connect(const char* host, std::uint16_t port, MonitorProtocol protocol);
   // Stops and returns to frame 0 without a step, then ends the store's source; when no
   // recording is left (a log was closed) the view is cleared.
-  bool Disconnect();
+  void Disconnect();
 
   // Play speed of forward and backward play; the fast modes keep their own. Slower speeds
   // show in-between pictures of eighths of a step, faster ones take whole steps, each one
@@ -147,7 +148,8 @@ class CPlayback {
   void RenderFrame();
   void ClearPicture();
 
-  CMatchStore& m_store;
+  CMatchStore& m_store;    // the source controls and the link's state
+  IMatchFrames& m_frames;  // its frames
   CViewLibrary& m_view;
   CFramePresenter m_presenter;
   std::int32_t m_playIndex = 0;

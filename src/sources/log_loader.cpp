@@ -3,6 +3,7 @@
 #include "match/frame_sink.h"
 #include "match/wire_format.h"
 #include "sources/log_reader.h"
+#include "sources/match_file.h"
 
 CLogLoader::CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait,
                        CLogReader::Inflate inflate)
@@ -24,34 +25,47 @@ bool CLogLoader::Run(const std::string& path) {
          result == LoadFrameLimit;
 }
 
+// Hands each call on through the loader's gate; once Stop closed it, nothing more reaches
+// the sink and the read ends as stopped.
+class CLogLoader::CGatedSink final : public IFrameSink {
+ public:
+  CGatedSink(CLogLoader& loader, IFrameSink& sink) : m_loader(loader), m_sink(sink) {}
+  bool Closed() const { return m_closed; }
+
+  bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override {
+    return Pass([&] { return m_sink.OnDisplayRecord(protocol, record); });
+  }
+  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                      const FrameExtras* extras) override {
+    return Pass([&] { return m_sink.OnDecodedFrame(frame, leftTeam, rightTeam, extras); });
+  }
+  void OnServerParams(const ServerParams& params) override {
+    Pass([&] {
+      m_sink.OnServerParams(params);
+      return true;
+    });
+  }
+  bool OnSourceEnd() override {
+    return Pass([&] { return m_sink.OnSourceEnd(); });
+  }
+
+ private:
+  template <typename Call>
+  bool Pass(Call&& call) {
+    bool room = true;
+    if (!m_loader.Deliver([&] { room = call(); })) m_closed = true;
+    return room && !m_closed;
+  }
+
+  CLogLoader& m_loader;
+  IFrameSink& m_sink;
+  bool m_closed = false;
+};
+
 LoadResult CLogLoader::Read(CLogReader& reader, const std::string& path) {
   if (!reader.Open(path)) return reader.Result();
   m_version = reader.Version();
-  const DisplayProtocol protocol =
-      reader.RecordSize() == kDisplayRecordV2Size ? DisplayProtocol::V2 : DisplayProtocol::V1;
-  std::optional<ServerParams> carried;
-  while (reader.Next()) {
-    bool room = true;
-    const bool delivered = Deliver([&] {
-      if (reader.IsText()) {
-        const TextMatchState& text = reader.TextState();
-        // The parameter line comes before the first show; handed on once, before it.
-        if (const auto now = CarriedServerParams(text.serverValues); now && now != carried) {
-          carried = now;
-          m_sink.OnServerParams(*now);
-        }
-        room = m_sink.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam,
-                                     &reader.Extras());
-      } else {
-        room = m_sink.OnDisplayRecord(protocol, reader.Record());
-      }
-    });
-    if (!delivered) return LoadStopped;
-    if (!room) return LoadFrameLimit;
-  }
-  // Shows held back to be judged by the shows after them are judged by those there are.
-  bool room = true;
-  if (!Deliver([&] { room = m_sink.OnSourceEnd(); })) return LoadStopped;
-  if (!room) return LoadFrameLimit;
-  return reader.Result();
+  CGatedSink gated(*this, m_sink);
+  const LoadResult result = ReadShowsInto(reader, gated);
+  return gated.Closed() ? LoadStopped : result;
 }

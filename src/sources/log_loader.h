@@ -33,6 +33,7 @@ class CLogLoader final : public CWorkerThread {
   std::uint64_t DamagedRecords() const { return m_damaged.load(); }
 
  private:
+  class CGatedSink;
   LoadResult Read(CLogReader& reader, const std::string& path);
 
   IFrameSink& m_sink;

@@ -11,10 +11,6 @@
 
 namespace {
 
-LogProbe Failed(LoadResult result, std::string reason) {
-  return LogProbe{false, result, std::move(reason)};
-}
-
 // What a file that yields no show says it is, by its header: a version byte below the
 // printable ones is a binary log's version, a digit a text log's.
 std::string NoShowReason(const std::string& path) {
@@ -43,14 +39,14 @@ std::string NoShowReason(const std::string& path) {
 
 }  // namespace
 
-LogProbe ProbeLog(const std::string& path) {
+Expected<void> ProbeLog(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Failed(LoadCannotOpen, std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return Failed(LoadCannotOpen, "a folder, not a file");
-  if (!S_ISREG(st.st_mode)) return LogProbe{true, LoadReading, {}};
+  if (::stat(path.c_str(), &st) != 0) return Failure{std::strerror(errno)};
+  if (S_ISDIR(st.st_mode)) return Failure{"a folder, not a file"};
+  if (!S_ISREG(st.st_mode)) return {};
 
   CLogReader reader;
-  if (reader.Open(path) && reader.Next()) return LogProbe{true, LoadReading, {}};
-  if (reader.Result() == LoadCannotOpen) return Failed(LoadCannotOpen, "cannot be read");
-  return Failed(LoadNotALog, NoShowReason(path));
+  if (reader.Open(path) && reader.Next()) return {};
+  if (reader.Result() == LoadCannotOpen) return Failure{"cannot be read"};
+  return Failure{NoShowReason(path)};
 }

@@ -5,14 +5,9 @@
 
 #include <string>
 
-#include "sources/load_result.h"
+#include "base/expected.h"
 
-struct LogProbe {
-  bool playable = false;  // the file opened and yielded a show
-  LoadResult result = LoadNone;  // when not playable: LoadCannotOpen or LoadNotALog
-  std::string reason;     // when not playable: why, in a few words for the user
-};
-
-// Files that are no regular file or folder (a FIFO, a device) are not read here: reading
-// them could block, so they count as playable and the loader finds out on its own thread.
-LogProbe ProbeLog(const std::string& path);
+// Fails with why, in a few words for the user, when the file cannot be read or holds no match
+// frame. Files that are no regular file or folder (a FIFO, a device) are not read here:
+// reading them could block, so they pass and the loader finds out on its own thread.
+Expected<void> ProbeLog(const std::string& path);

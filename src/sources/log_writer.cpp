@@ -216,28 +216,28 @@ void AppendShow(std::string& out, const MatchFrame& frame, const FrameExtras& ex
 // Writes to a temporary file beside path, then renames it into place. A name ending in
 // ".gz" is compressed, any other is not.
 template <typename Fill>
-LogWriteResult WriteThroughPart(const std::string& path, Fill&& fill) {
+Expected<void> WriteThroughPart(const std::string& path, Fill&& fill) {
   const std::string part = path + ".part";
   {
     CGzOut out(part, std::string_view(path).ends_with(".gz"));
-    if (!out.IsOpen()) return {false, "cannot create " + part + ": " + std::strerror(errno)};
+    if (!out.IsOpen()) return Failure{"cannot create " + part + ": " + std::strerror(errno)};
     fill(out);
     if (!out.Close()) {
       std::remove(part.c_str());
-      return {false, "cannot write " + part};
+      return Failure{"cannot write " + part};
     }
   }
   if (std::rename(part.c_str(), path.c_str()) != 0) {
     const std::string why = std::strerror(errno);
     std::remove(part.c_str());
-    return {false, "cannot rename " + part + " to " + path + ": " + why};
+    return Failure{"cannot rename " + part + " to " + path + ": " + why};
   }
-  return {true, {}};
+  return {};
 }
 
 }  // namespace
 
-LogWriteResult WriteGameLogText(const std::string& path, const RecordedMatch& match) {
+Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& match) {
   return WriteThroughPart(path, [&](CGzOut& out) {
     std::string text = "ULG6\n";
     if (match.params) {
@@ -284,14 +284,14 @@ LogWriteResult WriteGameLogText(const std::string& path, const RecordedMatch& ma
   });
 }
 
-LogWriteResult WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match) {
+Expected<void> WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match) {
   if (format == LogFormat::Version3) {
     return WriteGameLogV3(path, match.frames, match.leftTeam, match.rightTeam);
   }
   return WriteGameLogText(path, match);
 }
 
-LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
+Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
                               const std::string& leftTeam, const std::string& rightTeam) {
   return WriteThroughPart(path, [&](CGzOut& out) {
     out.Write("ULG\3", 4);

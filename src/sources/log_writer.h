@@ -19,18 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "config/server_params.h"
 #include "match/frame_extras.h"
 #include "match/match_frame.h"
 
-struct LogWriteResult {
-  bool ok = false;
-  std::string error;  // why not, in words, when ok is false
-};
-
 // Writes to a temporary file beside path and renames it into place, so a failed write never
-// leaves half a log under the name. The caller owns frames; nothing is kept.
-LogWriteResult WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
+// leaves half a log under the name; a failure says which step failed. The caller owns
+// frames; nothing is kept.
+Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
                               const std::string& leftTeam, const std::string& rightTeam);
 
 // What a text log is written from: the frames, their extras (none, or one per frame; a
@@ -42,10 +39,10 @@ struct RecordedMatch {
   std::string rightTeam;
   std::optional<ServerParams> params;
 };
-LogWriteResult WriteGameLogText(const std::string& path, const RecordedMatch& match);
+Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& match);
 
 enum class LogFormat { Text, Version3 };
-LogWriteResult WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match);
+Expected<void> WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match);
 
 // Where received recordings are kept: $XDG_DATA_HOME/Ardenholt/Corvane II/recordings, or
 // ~/.local/share/... when XDG_DATA_HOME is not set. Empty when neither is known.

@@ -1,195 +1,110 @@
 #pragma once
-// The hub of match data: the frame store of the current source and the source control
-// above it. It starts, owns and stops the sources (the log loader, the link to a soccer
-// server), keeps the source's kind, the link's state and its clock, greets the server and
-// passes referee commands on. Sources hand their records down to the frame store; the
-// store never calls back into a source.
+// The match on screen and the source behind it: the frame store of the current source, the
+// log loader or the live session that feeds it, and the recording keeper that saves what was
+// received before anything drops it. It starts, owns and stops the sources; they hand their
+// records down to the frame store, which never calls back into a source.
+//
+// Threads: the source controls (OpenLog, Connect, Disconnect, SendCommand, the saving calls)
+// on the user-interface thread (the tools' own). The loader's thread and the link's receive
+// thread feed the frame store; readers reach it through Frames() and the source's state
+// through ISourceStatus from any thread.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "match/frame_sink.h"
-#include "match/frame_source.h"
+#include "base/expected.h"
 #include "match/frame_store.h"
-#include "match/json_records.h"
 #include "match/logo_table.h"
-#include "match/match_frame.h"
-#include "match/text_records.h"
-#include "match/wire_format.h"
+#include "sources/live_session.h"
 #include "sources/load_result.h"
-#include "sources/log_writer.h"
 #include "sources/monitor_link.h"
 #include "sources/monitor_protocol.h"
+#include "sources/recording_keeper.h"
+#include "sources/source_status.h"
 
 class CLogLoader;
 
-enum SourceMode : std::int32_t {
-  SourceMonitorV1 = 0,
-  SourceMonitorV2 = 1,
-  SourceMonitorText = 2,  // the text protocol, greeting with version 5
-  SourceLogFile = 3,
-  SourceNone = 4,
-  SourceMonitorJson = 5,  // the JSON protocol, greeting with version -1
-};
-
-enum LinkState : std::int32_t {
-  LinkEmpty = 0,
-  LinkLogReady = 1,
-  LinkConnecting = 2,
-  LinkReceiving = 3,
-  LinkNoResponse = 4,
-};
-
-class CMatchStore final : public IDatagramSink, public IFrameSink, public IFrameSource {
+class CMatchStore final : public ISourceStatus {
  public:
-  // Calendar time in whole seconds; tests pass their own to move time.
-  using Clock = std::function<std::int64_t()>;
-  // Makes the store's link; the default makes a CUdpLink that hands its datagrams to this
-  // store.
-  using LinkFactory = std::function<std::unique_ptr<IMonitorLink>(CMatchStore&)>;
+  using Clock = CLiveSession::Clock;
+  using LinkFactory = MonitorLinkFactory;
 
-  explicit CMatchStore(const char* logoTablePath = "teams.conf", Clock clock = {},
-                       LinkFactory linkFactory = {}, std::size_t frameLimit = kMaxStoredFrames);
-  // With a logo table read by the caller (the programs' own: SearchLogoTable()).
+  // logos: the team logo table the caller found (SearchLogoTable(), or none). clock and
+  // linkFactory go to the live session; frameLimit caps the frames held.
   explicit CMatchStore(CLogoTable logos, Clock clock = {}, LinkFactory linkFactory = {},
-              std::size_t frameLimit = kMaxStoredFrames);
+                       std::size_t frameLimit = kMaxStoredFrames);
   ~CMatchStore();
   CMatchStore(const CMatchStore&) = delete;
   CMatchStore& operator=(const CMatchStore&) = delete;
 
-  // Sources (user-interface thread). They stop and start workers; none is called while a
-  // worker's delivery is waited for.
-  bool OpenLog(const char* path);
-  // As OpenLog, but reads the whole log on the caller's thread before it returns (the
-  // tools); the loader's result and version read as after OpenLog.
-  bool ReadLog(const char* path);
-  // Greets the server in the protocol and starts receiving. Fails when the link cannot be
+  // Sources. They stop and start workers; none is called while a worker's delivery is waited
+  // for. A log is read on the loader's thread; IsLoading tells when it is done.
+  void OpenLog(const std::string& path);
+  // Greets the server in the protocol and starts receiving. A reconnect to the same server
+  // keeps the match received so far (its first show decides whether it goes on); received
+  // frames of another server are handed to the keeper first. Fails when the link cannot be
   // opened (no such host, no socket); the store is then a live source that hears nothing,
   // and the link state turns to LinkNoResponse after the usual silence.
   Expected<void> Connect(const char* host, std::uint16_t port, MonitorProtocol protocol);
-  bool Disconnect();
+  // The first keeps received frames as a recording that plays like a log; the next (or one
+  // while a log is open) empties the store, handing a received recording to the keeper.
+  void Disconnect();
+  // A command to the server; false when the link could not send it.
   bool SendCommand(const char* text);
 
-  // Readers (user-interface thread). None of them changes the store.
-  LinkState GetLinkState();
-  SourceMode GetSourceMode();
-  int GetFrameCount() override;
-  bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out);
-  bool CopyFrame(int index, MatchFrame& out) override;  // false when index names no stored frame
-  bool CopyLastFrame(MatchFrame& out);                  // false when no frame is stored
-  void GetTeams(TeamSnapshot& out);
-  // True while a log loader is still reading; false once it has finished or none exists.
-  // These three read the loader, which only the user-interface thread changes.
-  bool IsLoading();
-  // How the current log's loader did, and the log's version (0 when not known yet). The
-  // outcome counts the records dropped as damaged, by the reader and by the frames; its
+  // ISourceStatus.
+  LinkState GetLinkState() override;
+  SourceMode GetSourceMode() override;
+  bool IsLoading() override;
+  // The outcome counts the records dropped as damaged, by the reader and by the frames; its
   // result is LoadDamaged for a log read to the end that dropped any, LoadNotALog for one
   // that left no frame. GetLoadResult is the outcome's result.
   LoadOutcome GetLoadOutcome();
-  LoadResult GetLoadResult() { return GetLoadOutcome().result; }
-  int GetLogVersion();
-  // Frames the storage has room for (memory measurements).
-  std::size_t GetFrameCapacity();
-  // Frames of the current source dropped for values no server sends.
-  std::uint64_t GetRejectedCount() { return m_frames.GetRejectedCount(); }
-  // The server parameters the current source carried, if any.
-  std::optional<ServerParams> GetSourceParams() { return m_frames.GetSourceParams(); }
-  std::optional<ServerParams> GetSourceParamsAt(int index) { return m_frames.GetSourceParamsAt(index); }
+  LoadResult GetLoadResult() override { return GetLoadOutcome().result; }
+  int GetLogVersion() override;
 
-  // Record entries (loader thread, link receive thread). A datagram is a sign of life of
-  // the server; it is stored when it is a whole display record of the connected protocol,
-  // or, for the text protocol, a text show (NUL-terminated, one record a datagram).
-  // True for a record of the connected protocol (a show or a message), the server's answer.
-  bool OnDatagram(const std::uint8_t* data, std::size_t length) override;
-  void OnV1Record(const std::uint8_t* record);  // kDisplayRecordV1Size bytes
-  void OnV2Record(const std::uint8_t* record);  // kDisplayRecordV2Size bytes
-  bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override;
-  bool OnDecodedFrame(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                      const FrameExtras* extras) override;
-  void OnServerParams(const ServerParams& params) override;
-  bool OnSourceEnd() override;
-  void SetTeams(const char* leftName, const char* rightName);
-
-  // The file the last received recording was saved to before a new match replaced it, with
-  // a count that grows with every save (0: none yet); the error text when saving failed.
-  struct SavedRecording {
-    int count = 0;
-    std::string path;
-    std::string error;
-  };
-  SavedRecording GetSavedRecording();
-  // Writes the frames held (received or loaded) with their extras as a game log of the
-  // format; received frames are saved as text logs.
-  LogWriteResult SaveFrames(const std::string& path, LogFormat format);
-  // Received frames are saved under RecordingsFolder() before anything drops them (a new
-  // match or another server, Disconnect of the kept recording, a log opened over it), unless
-  // they were saved since they last grew; loaded frames never are. This saves them so at the
-  // end of the program (after Disconnect); GetSavedRecording tells how it went. False when
-  // nothing needed saving.
-  bool SaveReceivedRecording();
-
-  // The frames alone, for those that only read or feed them.
+  // The frames of the current source: the one way in for readers and for sources.
   CFrameStore& Frames() { return m_frames; }
+  // The connection to the server (its datagrams enter here).
+  CLiveSession& Live() { return m_live; }
 
-  // The logo table as read from the file (for tests and the dump tool).
-  const std::vector<TeamLogoEntry>& Logos() const { return m_frames.Logos().Rows(); }
-  std::string FindLogo(const char* teamName) const { return m_frames.Logos().FindLogo(teamName); }
+  // Writes the frames held (received or loaded) with their extras as a game log of the
+  // format to path now; received frames are saved automatically as text logs.
+  Expected<void> SaveFrames(const std::string& path, LogFormat format);
+  // Received frames not saved since they last grew are written under the recordings folder
+  // and waited for (the end of the program, after Disconnect); LastSaved tells how it went.
+  // False when nothing needed saving.
+  bool SaveReceivedRecording();
+  // The last automatic save (a new match, another server, a log opened over a recording...).
+  SavedRecording LastSaved() { return m_keeper.LastSaved(); }
+  // Waits for the automatic saves handed to the keeper so far.
+  void FlushRecordings() { m_keeper.Flush(); }
 
  private:
-  std::int64_t Now() const;
+  enum class Kind { None, Log, Live };
+
+  Kind CurrentKind();
   // Stops and destroys the loader; never called with the state lock held.
   void StopLoader();
-  bool OnBinaryDatagram(DisplayProtocol protocol, const std::uint8_t* record);
-  bool OnTextDatagram(const std::uint8_t* data, std::size_t length);
-  // Ends the current source and makes the store an empty log's; a live link says goodbye
-  // and closes as on Disconnect.
-  void BeginLog();
-  // Says goodbye to the server, stops the link and closes its socket.
-  void SayGoodbye();
-  // A show arrived after a reconnect: a new match (its cycle starts again, or other team
-  // names) replaces the frames held, after they are saved; one that continues is appended.
-  void ResolveResume(int cycle, const std::string& leftTeam, const std::string& rightTeam);
-  // Saves the received frames under RecordingsFolder() unless they were saved since they
-  // last grew; false when nothing needed saving.
-  bool SaveReceived();
-  // SaveReceived, then forgets the frames.
-  void SaveAndClearReceived();
+  // Hands received frames to the keeper unless they were saved since they last grew.
+  void KeepReceived();
   // Forgets the frames, and with them what was saved of them.
   void ClearFrames();
 
   CFrameStore m_frames;
-  const Clock m_clock;
-  std::unique_ptr<IMonitorLink> m_link;
+  CRecordingKeeper m_keeper;
+  CLiveSession m_live;
   // Shared with the loader's thread, which keeps it alive until the thread ends. Only the
   // user-interface thread changes it.
   std::shared_ptr<CLogLoader> m_loader;
 
-  // The source's kind and the link's state, set by the user-interface thread and by the
-  // link's receive thread.
+  // Set by the user-interface thread, read by any.
   std::mutex m_stateLock;
-  SourceMode m_sourceMode = SourceNone;
-  LinkState m_linkState = LinkEmpty;
-  std::int64_t m_lastReceive = 0;
+  Kind m_kind = Kind::None;
   // The frames held came from a live source; Connect to the same server keeps them.
   bool m_holdsReceived = false;
-  std::string m_liveServer;  // host:port/protocol of the last connection
-  // Set by a Connect that kept the frames; the first show decides (link thread).
-  std::atomic<bool> m_resumePending{false};
-  std::mutex m_savedLock;
-  SavedRecording m_saved;
-  // Frames held when they were last saved (automatically or on request); 0 after a clear.
-  int m_savedFrameCount = 0;
-
-  // What the text datagrams of the current connection said so far (link receive thread;
-  // reset by Connect).
-  std::mutex m_textLock;
-  TextMatchState m_textState;
-  CJsonRecordDecoder m_jsonRecords;
+  std::string m_liveServer;  // host:port/version of the last connection
 };

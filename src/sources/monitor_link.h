@@ -1,9 +1,11 @@
 #pragma once
-// What the store needs of its connection to a soccer server, and what the connection hands
-// its datagrams to. CUdpLink is the real link; tests may hand the store another.
+// What the live session needs of its connection to a soccer server, and what the connection
+// hands its datagrams to. CUdpLink is the real link; tests may hand the session another.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "base/expected.h"
 
@@ -35,3 +37,6 @@ class IMonitorLink {
   // Closes the socket; Send fails until the next Open.
   virtual void Close() = 0;
 };
+
+// Makes the link that hands its datagrams to sink (a CUdpLink; tests hand in another).
+using MonitorLinkFactory = std::function<std::unique_ptr<IMonitorLink>(IDatagramSink& sink)>;

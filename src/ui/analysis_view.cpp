@@ -160,7 +160,7 @@ void CAnalysisView::OnViewKey(int key, bool shift) {
 }
 
 double CAnalysisView::BallDecay() {
-  const double decay = WithSourceParams(m_serverParams, m_store.GetSourceParams()).values.ballDecay;
+  const double decay = WithSourceParams(m_serverParams, m_store.Frames().GetSourceParams()).values.ballDecay;
   return decay > 0.0 && decay < 1.0 ? decay : kDefaultBallDecay;
 }
 
@@ -174,7 +174,7 @@ void CAnalysisView::Update() {
 void CAnalysisView::Refresh() {
   const MatchFrame& frame = m_playback.Frame();
   TeamSnapshot teams{};
-  m_store.GetTeams(teams);
+  m_store.Frames().GetTeams(teams);
   // Another match: the player selected there is no one here.
   if (std::strncmp(teams.leftTeam, m_teams[0], sizeof m_teams[0]) != 0 ||
       std::strncmp(teams.rightTeam, m_teams[1], sizeof m_teams[1]) != 0) {
@@ -187,7 +187,7 @@ void CAnalysisView::Refresh() {
   const unsigned shown = m_options.Overlays();
   const int index = m_playback.PlayIndex();
   const OverlayData& data =
-      m_overlays.Build(m_store, frame, index, shown, m_timeline.Events(), BallDecay());
+      m_overlays.Build(m_store.Frames(), frame, index, shown, m_timeline.Events(), BallDecay());
   if (m_tactical->isVisible() || m_options.Mode() == ViewMode::View2D) {
     m_tactical->Show(frame, data, QString::fromUtf8(teams.leftTeam), QString::fromUtf8(teams.rightTeam));
   }

@@ -21,13 +21,13 @@ CClipExportCommand::~CClipExportCommand() = default;
 
 bool CClipExportCommand::CanRun() const {
   return m_store.GetLinkState() == LinkLogReady && m_store.GetSourceMode() == SourceLogFile &&
-         !m_store.IsLoading() && !m_logPath.isEmpty() && m_store.GetFrameCount() > 0 &&
+         !m_store.IsLoading() && !m_logPath.isEmpty() && m_store.Frames().GetFrameCount() > 0 &&
          !(m_export && m_export->IsRunning()) && !RenderProgramPath().isEmpty();
 }
 
 void CClipExportCommand::Run(int cycleOnScreen) {
   MatchFrame first{}, last{};
-  if (!m_store.CopyFrame(0, first) || !m_store.CopyLastFrame(last)) return;
+  if (!m_store.Frames().CopyFrame(0, first) || !m_store.Frames().CopyLastFrame(last)) return;
   const int current = std::clamp(cycleOnScreen, first.cycle, last.cycle);
   CExportClipDlg range(current, first.cycle, last.cycle, m_window);
   if (range.exec() != QDialog::Accepted) return;

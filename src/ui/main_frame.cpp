@@ -343,7 +343,7 @@ CommandFacts CMainFrame::Facts() {
   facts.link = store.GetLinkState();
   facts.playMode = m_playback->Mode();
   facts.speed = m_playback->Speed();
-  facts.framesHeld = store.GetFrameCount() > 0 && !store.IsLoading();
+  facts.framesHeld = store.Frames().GetFrameCount() > 0 && !store.IsLoading();
   facts.clipExportable = m_clipExport.CanRun();
   facts.pictureSavable = CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());
   facts.debugShown = m_debugWnd->isVisible();

@@ -83,7 +83,7 @@ const char* StatisticsSourceText(bool live, bool textLog) {
 
 CMomentCommands::CMomentCommands(CMatchStore& store, const ServerParamsChoice& serverParams,
                                  CPlayback& playback, QWidget* window)
-    : m_store(store), m_playback(playback), m_window(window), m_timeline(store, serverParams),
+    : m_store(store), m_playback(playback), m_window(window), m_timeline(store.Frames(), store, serverParams),
       m_statisticsWnd(std::make_unique<CStatisticsWnd>()) {}
 
 CMomentCommands::~CMomentCommands() = default;
@@ -128,7 +128,7 @@ void CMomentCommands::Jump(MomentJump jump) {
 }
 
 bool CMomentCommands::GoToCycle(const QString& text) {
-  const CycleLookup found = FindCycleFrame(m_store, text.toStdString());
+  const CycleLookup found = FindCycleFrame(m_store.Frames(), text.toStdString());
   if (found.frame < 0) {
     Notice(QString::fromStdString(found.error));
     return false;
@@ -140,7 +140,7 @@ bool CMomentCommands::GoToCycle(const QString& text) {
 
 void CMomentCommands::OpenGoToCycle() {
   CGotoCycleDlg dialog(
-      [this](const QString& text) { return FindCycleFrame(m_store, text.toStdString()); }, m_window);
+      [this](const QString& text) { return FindCycleFrame(m_store.Frames(), text.toStdString()); }, m_window);
   if (dialog.exec() != QDialog::Accepted) return;
   m_jumps.Forget();
   Land(dialog.Frame());
@@ -178,7 +178,7 @@ void CMomentCommands::ShowKeysHelp() {
 void CMomentCommands::SetMarks() {
   if (m_bar == nullptr) return;
   TeamSnapshot teams;
-  m_store.GetTeams(teams);
+  m_store.Frames().GetTeams(teams);
   const QString left = QString::fromLatin1(teams.leftTeam);
   const QString right = QString::fromLatin1(teams.rightTeam);
   QList<PositionMark> marks;
@@ -194,13 +194,13 @@ void CMomentCommands::UpdateStatistics() {
   PlayerTable players;
   MatchFrame frame;
   if (!m_timeline.StatisticsAt(index, statistics) || !m_timeline.PlayersAt(index, players) ||
-      !m_store.CopyFrame(index, frame)) {
-    m_statisticsWnd->ShowPending(m_store.GetFrameCount() > 0 ? QStringLiteral("Counting...")
+      !m_store.Frames().CopyFrame(index, frame)) {
+    m_statisticsWnd->ShowPending(m_store.Frames().GetFrameCount() > 0 ? QStringLiteral("Counting...")
                                                              : QStringLiteral("No match"));
     return;
   }
   TeamSnapshot teams;
-  m_store.GetTeams(teams);
+  m_store.Frames().GetTeams(teams);
   m_statisticsWnd->ShowStatistics(QString::fromLatin1(teams.leftTeam),
                                   QString::fromLatin1(teams.rightTeam), frame.cycle, statistics, players);
   // A log's numbers are shown once its analysis is complete; a live match's as it arrives.
@@ -223,7 +223,7 @@ void CMomentCommands::UpdatePane() {
   m_notice.clear();
   MatchFrame frame;
   QString text;
-  if (m_store.CopyFrame(m_playback.PlayIndex(), frame))
+  if (m_store.Frames().CopyFrame(m_playback.PlayIndex(), frame))
     text = QStringLiteral("cycle %1").arg(frame.cycle);
   if (m_playback.Speed() != PlaySpeed::Normal)
     text += QStringLiteral("  %1").arg(QString::fromLatin1(PlaySpeedText(m_playback.Speed())));

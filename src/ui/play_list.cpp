@@ -33,10 +33,10 @@ PlayListPick CPlayList::PickFrom(int index) {
     const int at = (index + n) % m_files.size();
     const QByteArray& path = m_files.at(at);
     if (m_failed.contains(path)) continue;
-    const LogProbe probe = m_probe(path.toStdString());
-    if (!probe.playable) {
+    const Expected<void> probe = m_probe(path.toStdString());
+    if (!probe) {
       m_failed.insert(path);
-      pick.failures.push_back({path, probe.reason});
+      pick.failures.push_back({path, probe.Why()});
       continue;
     }
     pick.path = path;

@@ -27,7 +27,7 @@ struct PlayListPick {
 
 class CPlayList {
  public:
-  using Probe = std::function<LogProbe(const std::string& path)>;
+  using Probe = std::function<Expected<void>(const std::string& path)>;
   explicit CPlayList(Probe probe = ProbeLog);
 
   // A list given by the user: each of its files is tried again. The first that can be shown

@@ -14,15 +14,15 @@ CRecordingReports::CRecordingReports(CMatchStore& store, IDebugOutput& debug, St
 
 Expected<void> CRecordingReports::Save(const QByteArray& path, LogFormat format) {
   const std::string file = path.toStdString();
-  const LogWriteResult result = m_store.SaveFrames(file, format);
-  const QString text = Report(file, result.ok ? std::string() : result.error);
-  if (!result.ok) return Failure{text.toStdString()};
+  const Expected<void> saved = m_store.SaveFrames(file, format);
+  const QString text = Report(file, saved.Why());
+  if (!saved) return Failure{text.toStdString()};
   return {};
 }
 
 QByteArray CRecordingReports::SuggestedPath(std::time_t now) {
   TeamSnapshot teams{};
-  m_store.GetTeams(teams);
+  m_store.Frames().GetTeams(teams);
   const std::string folder = RecordingsFolder();
   if (!folder.empty()) {
     std::error_code ignored;
@@ -39,9 +39,9 @@ void CRecordingReports::SaveReceived() {
 }
 
 void CRecordingReports::ReportAutomaticSaves() {
-  const CMatchStore::SavedRecording saved = m_store.GetSavedRecording();
+  const SavedRecording saved = m_store.LastSaved();
   if (saved.count == m_reportedSaves) return;
-  Report(saved.path, saved.error);
+  Report(saved.path, saved.why);
   m_reportedSaves = saved.count;
 }
 

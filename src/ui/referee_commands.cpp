@@ -31,7 +31,7 @@ void CRefereeCommands::KickOff() { m_store.SendCommand(KickOffText().c_str()); }
 
 void CRefereeCommands::FreeKick(RefereeKick side) {
   MatchFrame newest{};
-  if (!m_store.CopyLastFrame(newest)) newest = MatchFrame{};
+  if (!m_store.Frames().CopyLastFrame(newest)) newest = MatchFrame{};
   m_store.SendCommand(FreeKickText(newest, side).c_str());
 }
 

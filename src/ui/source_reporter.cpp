@@ -19,7 +19,7 @@ void CSourceReporter::Poll() {
 
 void CSourceReporter::CheckLoadedLog() {
   if (m_loadingLog.isEmpty() || m_store.IsLoading()) return;
-  if (m_store.GetSourceMode() == SourceLogFile && m_store.GetFrameCount() == 0) {
+  if (m_store.GetSourceMode() == SourceLogFile && m_store.Frames().GetFrameCount() == 0) {
     std::fprintf(stderr, "corvane: no match frames in %s\n", m_loadingLog.constData());
   }
   const LoadOutcome outcome = m_store.GetLoadOutcome();
@@ -27,7 +27,7 @@ void CSourceReporter::CheckLoadedLog() {
     // Frames are missing: the log holds more than the store keeps, ends before its end, or
     // has damaged records. Say what was read.
     const QString file = QFile::decodeName(m_loadingLog);
-    const int frames = m_store.GetFrameCount();
+    const int frames = m_store.Frames().GetFrameCount();
     const QString said = QString::fromLatin1(LoadOutcomeText(outcome).c_str());
     const QString notice = QStringLiteral("%1: %2, %3 frames %4")
                                .arg(file, said)
@@ -48,7 +48,7 @@ void CSourceReporter::CheckLoadedLog() {
 }
 
 void CSourceReporter::CheckRejectedFrames() {
-  const std::uint64_t rejected = m_store.GetRejectedCount();
+  const std::uint64_t rejected = m_store.Frames().GetRejectedCount();
   if (rejected > m_reportedRejected) {
     DebugPrint(m_debug, "Frames dropped for values no server sends: %llu",
                static_cast<unsigned long long>(rejected));

@@ -37,5 +37,5 @@ class FakeLink : public IMonitorLink {
 };
 
 inline CMatchStore::LinkFactory FakeLinks(FakeLinkLog& log) {
-  return [&log](CMatchStore&) { return std::make_unique<FakeLink>(log); };
+  return [&log](IDatagramSink&) { return std::make_unique<FakeLink>(log); };
 }

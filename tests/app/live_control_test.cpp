@@ -45,7 +45,7 @@ class LiveControlTest : public ShellTest {
     Frame().RunCommand(CmdConnect);
   }
   bool WaitForFrames(int count) {
-    return WaitFor([&] { return Store().GetFrameCount() >= count; });
+    return WaitFor([&] { return Store().Frames().GetFrameCount() >= count; });
   }
   // The server's reads stay short so that the window's timers and the store keep running
   // while the test waits; empty when nothing came.
@@ -81,7 +81,7 @@ TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
 
   Frame().RunCommand(CmdDisconnect);
-  const int kept = Store().GetFrameCount();
+  const int kept = Store().Frames().GetFrameCount();
   EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
   Frame().UpdateCommands();
   EXPECT_EQ(Frame().PaneText(2), QStringLiteral("0/%1").arg(kept));
@@ -89,7 +89,7 @@ TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
   // Receiving has stopped: the recording does not grow.
   QTest::qWait(200);
-  EXPECT_EQ(Store().GetFrameCount(), kept);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), kept);
 }
 
 TEST_F(LiveControlTest, DialogConnectSetsTheToolbarAndConnects) {
@@ -127,7 +127,7 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   ASSERT_TRUE(WaitForFrames(8));
   // Still answering as far as the clock knows: no reconnect.
   Frame().SourceTimers().OnReconnectTick();
-  EXPECT_EQ(Store().GetFrameCount(), 8);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), 8);
 
   m_clock.Advance(6);
   Frame().UpdateCommands();
@@ -140,13 +140,14 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   // frame of both connections is kept in order.
   ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkReceiving; }));
   ASSERT_TRUE(WaitForFrames(16));
-  EXPECT_EQ(Store().GetFrameCount(), 16);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), 16);
   MatchFrame first{};
   MatchFrame last{};
-  ASSERT_TRUE(Store().CopyFrame(0, first));
-  ASSERT_TRUE(Store().CopyFrame(15, last));
+  ASSERT_TRUE(Store().Frames().CopyFrame(0, first));
+  ASSERT_TRUE(Store().Frames().CopyFrame(15, last));
   EXPECT_EQ(last.cycle - first.cycle, 15);
-  EXPECT_EQ(Store().GetSavedRecording().count, 0);
+  Store().FlushRecordings();
+  EXPECT_EQ(Store().LastSaved().count, 0);
 }
 
 TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
@@ -165,7 +166,7 @@ TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
 
   // Fouls give the free kick where the ball is in the newest frame.
   MatchFrame last{};
-  ASSERT_TRUE(Store().CopyLastFrame(last));
+  ASSERT_TRUE(Store().Frames().CopyLastFrame(last));
   const int x16 = static_cast<int>(std::trunc(last.objects[0].x * 16));
   const int y16 = static_cast<int>(std::trunc(last.objects[0].y * 16));
   Frame().Action(CmdFoulLeft)->trigger();

@@ -32,6 +32,7 @@
 #include "match/big_endian.h"
 #include "present/playback.h"
 #include "shell_fixture.h"
+#include "sources/match_file.h"
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/net_toolbar.h"
@@ -62,7 +63,7 @@ class MainFrameTest : public ShellTest {
         break;
       case Source::Receiving:
         Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
-        Store().OnDatagram(noise, sizeof noise);
+        Store().Live().OnDatagram(noise, sizeof noise);
         break;
       case Source::NoResponse:
         Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
@@ -256,10 +257,10 @@ TEST_F(MainFrameTest, OpenDialogOpensATextLogWithItsTeams) {
   Frame().RunCommand(CmdOpenFile);
   EXPECT_EQ(Frame().windowTitle(), Title(TestData("text-v6-head.rcg.gz")));
   ASSERT_TRUE(WaitForLoadedLog());
-  EXPECT_EQ(Store().GetFrameCount(), 60);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), 60);
   EXPECT_EQ(Store().GetLogVersion(), 6);
   TeamSnapshot teams{};
-  Store().GetTeams(teams);
+  Store().Frames().GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "Dev_Left");
   EXPECT_STREQ(teams.rightTeam, "Dev_Right_Team");
 }
@@ -387,10 +388,10 @@ TEST_P(UnshowableFileTest, KeepsTheMatchSaysWhyOnceAndIsSkippedByThePlayList) {
   const QStringList good{TestData("head-200-v3.rcg")};
   Frame().StartPlayList(good);
   ASSERT_TRUE(WaitForLoadedLog());
-  const int frames = Store().GetFrameCount();
+  const int frames = Store().Frames().GetFrameCount();
 
   Frame().StartPlayList(QStringList{bad});
-  EXPECT_EQ(Store().GetFrameCount(), frames);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), frames);
   EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
   EXPECT_EQ(Frame().windowTitle(), Title(good[0]));
   EXPECT_EQ(PlayListNames(), good);
@@ -444,7 +445,7 @@ TEST_F(MainFrameTest, FileNamesThatAreNoUtf8OpenFromEverySource) {
   }
   StartApp();
   const auto opened = [this] {
-    return !Store().IsLoading() && Store().GetFrameCount() > 0 && Store().GetLinkState() == LinkLogReady;
+    return !Store().IsLoading() && Store().Frames().GetFrameCount() > 0 && Store().GetLinkState() == LinkLogReady;
   };
   CommandLine line;
   line.files = {name.toStdString()};
@@ -484,10 +485,10 @@ TEST_F(MainFrameTest, LivePlayFallenBehindStepsToTheNewestFrameAndMissesNoCommen
     CPlayback& playback = Frame().Playback();
     for (int next = 0; next < recordCount;) {
       for (int n = 0; n < burst && next < recordCount; ++n, ++next) {
-        Store().OnDatagram(reinterpret_cast<const std::uint8_t*>(records.constData()) + next * kDisplayRecordV1Size,
+        Store().Live().OnDatagram(reinterpret_cast<const std::uint8_t*>(records.constData()) + next * kDisplayRecordV1Size,
                            kDisplayRecordV1Size);
       }
-      const int newest = Store().GetFrameCount() - 1;
+      const int newest = Store().Frames().GetFrameCount() - 1;
       const bool behind = newest - playback.PlayIndex() > kLiveLagFrames;
       if (behind) {
         Frame().UpdateStatus();
@@ -499,7 +500,7 @@ TEST_F(MainFrameTest, LivePlayFallenBehindStepsToTheNewestFrameAndMissesNoCommen
       }
       playback.OnPlaybackTick();
     }
-    while (playback.PlayIndex() < Store().GetFrameCount() - 1) playback.OnPlaybackTick();
+    while (playback.PlayIndex() < Store().Frames().GetFrameCount() - 1) playback.OnPlaybackTick();
     EXPECT_EQ(Store().GetLinkState(), LinkReceiving);
     return Frame().DebugWnd()->Text();
   };
@@ -581,7 +582,7 @@ TEST_F(MainFrameTest, ACutGzipLogIsReportedUntilTheNextFile) {
   Frame().StartPlayList({cut});
   ASSERT_TRUE(WaitForLoadedLog());
   EXPECT_EQ(Store().GetLoadResult(), LoadTruncated);
-  const QString frames = QString::number(Store().GetFrameCount());
+  const QString frames = QString::number(Store().Frames().GetFrameCount());
   EXPECT_TRUE(WaitFor([&] { return Frame().LoadOutcomeBox() != nullptr && Frame().LoadOutcomeBox()->isVisible(); }));
   EXPECT_TRUE(Frame().DebugWnd()->Text().contains(cut + QStringLiteral(": truncated or damaged, ") + frames +
                                                   QStringLiteral(" frames read")))
@@ -629,22 +630,23 @@ TEST_F(MainFrameTest, QuittingSavesTheReceivedFramesAndSaysWhere) {
       std::memcpy(&show[kV2ShowInfoOffset + kLeftTeamNameOffset], "Alpha", 5);
       std::memcpy(&show[kV2ShowInfoOffset + kRightTeamNameOffset], "Beta", 4);
       WriteU16BE(&show[kV2ShowInfoOffset + 1464], static_cast<std::uint16_t>(cycle));
-      Store().OnDatagram(show.data(), show.size());
+      Store().Live().OnDatagram(show.data(), show.size());
     }
-    ASSERT_EQ(Store().GetFrameCount(), 20);
+    ASSERT_EQ(Store().Frames().GetFrameCount(), 20);
     if (disconnectFirst) Frame().RunCommand(CmdDisconnect);
     Frame().RunCommand(CmdExit);
 
-    const CMatchStore::SavedRecording saved = Store().GetSavedRecording();
+    // Closing waits until the recording is written.
+    const SavedRecording saved = Store().LastSaved();
     ASSERT_EQ(saved.count, 1);
     const QString said = QStringLiteral("Recording saved: ") + QFile::decodeName(saved.path.c_str());
     EXPECT_TRUE(Frame().DebugWnd()->Text().contains(said)) << Frame().DebugWnd()->Text().toStdString();
     EXPECT_EQ(Frame().PaneText(0), said);
     EXPECT_EQ(saved.path.rfind(std::string(std::getenv("XDG_DATA_HOME")) + "/Ardenholt/Corvane II/recordings/", 0), 0u)
         << saved.path;
-    CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
-    ASSERT_TRUE(reread.ReadLog(saved.path.c_str()));
-    EXPECT_EQ(reread.GetFrameCount(), 20);
+    const Expected<MatchFile> reread = ReadMatchFile(saved.path);
+    ASSERT_TRUE(reread) << reread.Why();
+    EXPECT_EQ(reread->frames->GetFrameCount(), 20);
   }
 }
 
@@ -655,13 +657,13 @@ TEST_F(MainFrameTest, DebugOutputCountsFramesWithImpossibleValues) {
   std::vector<std::uint8_t> show(kDisplayRecordV2Size, 0);
   show[1] = 1;
   show[kV2ShowInfoOffset] = 60;  // no play mode of the server's
-  Store().OnDatagram(show.data(), show.size());
-  Store().OnDatagram(show.data(), show.size());
+  Store().Live().OnDatagram(show.data(), show.size());
+  Store().Live().OnDatagram(show.data(), show.size());
   EXPECT_TRUE(WaitFor([this] {
     return Frame().DebugWnd()->Text().contains(
         QStringLiteral("Frames dropped for values no server sends: 2"));
   }));
-  EXPECT_EQ(Store().GetFrameCount(), 0);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), 0);
 }
 
 TEST_F(MainFrameTest, AClosedLogIsDroppedFirst) {
@@ -670,7 +672,7 @@ TEST_F(MainFrameTest, AClosedLogIsDroppedFirst) {
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().close();
   EXPECT_EQ(Store().GetLinkState(), LinkEmpty);
-  EXPECT_EQ(Store().GetFrameCount(), 0);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), 0);
 }
 
 TEST_F(MainFrameTest, MainWindowHasAFixedSizeWithTheViewBelowIt) {
@@ -729,11 +731,12 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   ASSERT_TRUE(written) << written.Why();
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Recording saved: ") + QFile::decodeName(path));
 
-  CMatchStore saved;
-  ASSERT_TRUE(saved.ReadLog(path.constData()));
-  ASSERT_EQ(saved.GetFrameCount(), Store().GetFrameCount());
+  const Expected<MatchFile> file = ReadMatchFile(path.toStdString());
+  ASSERT_TRUE(file) << file.Why();
+  CFrameStore& saved = *file->frames;
+  ASSERT_EQ(saved.GetFrameCount(), Store().Frames().GetFrameCount());
   MatchFrame held{}, read{};
-  ASSERT_TRUE(Store().CopyLastFrame(held));
+  ASSERT_TRUE(Store().Frames().CopyLastFrame(held));
   ASSERT_TRUE(saved.CopyLastFrame(read));
   EXPECT_EQ(read.cycle, held.cycle);
   EXPECT_EQ(read.matchMode, held.matchMode);
@@ -741,7 +744,7 @@ TEST_F(MainFrameTest, SaveRecordingWritesTheFramesHeldAsAGameLog) {
   EXPECT_EQ(read.scoreRight, held.scoreRight);
   EXPECT_NEAR(read.objects[0].x, held.objects[0].x, 1e-4);
   TeamSnapshot heldTeams{}, readTeams{};
-  Store().GetTeams(heldTeams);
+  Store().Frames().GetTeams(heldTeams);
   saved.GetTeams(readTeams);
   EXPECT_STREQ(readTeams.leftTeam, heldTeams.leftTeam);
   EXPECT_STREQ(readTeams.rightTeam, heldTeams.rightTeam);

@@ -60,11 +60,11 @@ TEST_F(MomentsUiTest, ThePositionBarMarksEveryMomentWithItsHoverText) {
   }
   // Hovering over the bar where a goal lies names it, with the scoring team's name and the
   // cycle.
-  bar->SetRange(0, Store().GetFrameCount());
+  bar->SetRange(0, Store().Frames().GetFrameCount());
   const int h = bar->height();
   for (const MomentMark& goal : Goals()) {
     const int x = 3 * h + static_cast<int>(static_cast<std::int64_t>(goal.frame) * (bar->width() - 6 * h) /
-                                           Store().GetFrameCount());
+                                           Store().Frames().GetFrameCount());
     EXPECT_TRUE(bar->MarkTextAt(x).contains(
         QStringLiteral("%1 GOAL at cycle %2")
             .arg(goal.side < 0 ? QStringLiteral("HELIOS_base") : QStringLiteral("HELIOS_opponent"))
@@ -115,7 +115,7 @@ TEST_F(MomentsUiTest, GoToCycleLandsOnTheFirstFrameOfTheCycleOrSaysWhy) {
   OpenSample();
   MatchFrame frame;
   int first2478 = -1;
-  for (int i = 0; first2478 < 0 && Store().CopyFrame(i, frame); ++i)
+  for (int i = 0; first2478 < 0 && Store().Frames().CopyFrame(i, frame); ++i)
     if (frame.cycle == 2478) first2478 = i;
   ASSERT_GE(first2478, 0);
   EXPECT_TRUE(Frame().Moments().GoToCycle(QStringLiteral("2478")));
@@ -126,7 +126,7 @@ TEST_F(MomentsUiTest, GoToCycleLandsOnTheFirstFrameOfTheCycleOrSaysWhy) {
   EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("No cycle 7000: the last is 6000"));
 
   // The dialog stays open on a cycle it cannot find and closes on one it can.
-  CGotoCycleDlg dialog([this](const QString& text) { return FindCycleFrame(Store(), text.toStdString()); });
+  CGotoCycleDlg dialog([this](const QString& text) { return FindCycleFrame(Store().Frames(), text.toStdString()); });
   dialog.Edit()->setText(QStringLiteral("twelve"));
   dialog.accept();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -143,7 +143,7 @@ TEST_F(MomentsUiTest, PlayingKeysWorkInBothWindowsButNeverInTheBoxes) {
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().RunCommand(CmdStop);
   Frame().UpdateCommands();
-  const int count = Store().GetFrameCount();
+  const int count = Store().Frames().GetFrameCount();
   struct Window {
     const char* name;
     QWidget* widget;
@@ -209,7 +209,7 @@ TEST_F(MomentsUiTest, TheBoxesTakeKeysOnlyOnceEnteredAndGiveThemBack) {
   EXPECT_FALSE(inBoxes());
   // Keys go where the keyboard sends them: to the widget with the focus.
   QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_End);
-  EXPECT_EQ(Index(), Store().GetFrameCount() - 1);
+  EXPECT_EQ(Index(), Store().Frames().GetFrameCount() - 1);
   QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Home);
   EXPECT_EQ(Index(), 0);
   for (const Qt::Key digit : {Qt::Key_1, Qt::Key_2, Qt::Key_7, Qt::Key_0}) QTest::keyClick(static_cast<QWidget*>(nullptr), digit);

@@ -127,7 +127,7 @@ class ShellTest : public testing::Test {
   CMatchStore& Store() { return *m_app->Context().store; }
   // Waits until a log's loader has finished and stored frames.
   bool WaitForLoadedLog() {
-    return WaitFor([this] { return !Store().IsLoading() && Store().GetFrameCount() > 0; });
+    return WaitFor([this] { return !Store().IsLoading() && Store().Frames().GetFrameCount() > 0; });
   }
 
   TestClock m_clock;

@@ -25,12 +25,12 @@ std::string Describe(const std::vector<server_truth::Event>& events) {
 
 TEST(EventAgreement, AStretchOfAMatchAgreesWithTheServersAccount) {
   const std::string base = CORVANE_TEST_DATA "/v6-fouls-duels";
-  CMatchStore store("no-such-teams.conf");
+  test::LoadedMatch store;
   ASSERT_TRUE(test::LoadMatch(store, base + ".rcg.gz"));
   TeamSnapshot teams{};
-  store.GetTeams(teams);
-  std::vector<MatchFrame> frames(static_cast<std::size_t>(store.GetFrameCount()));
-  for (std::size_t i = 0; i < frames.size(); ++i) store.CopyFrame(static_cast<int>(i), frames[i]);
+  store.Frames().GetTeams(teams);
+  std::vector<MatchFrame> frames(static_cast<std::size_t>(store.Frames().GetFrameCount()));
+  for (std::size_t i = 0; i < frames.size(); ++i) store.Frames().CopyFrame(static_cast<int>(i), frames[i]);
   std::vector<server_truth::LogItem> items;
   CommandLog commands;
   ASSERT_TRUE(server_truth::ReadItems((base + ".rcl.gz").c_str(), teams.leftTeam, items));

@@ -18,21 +18,21 @@
 namespace {
 
 struct Slice {
-  CMatchStore store{"no-such-teams.conf"};
+  test::LoadedMatch store;
   CommandLog commands;
   bool loaded = false;
 
   explicit Slice(const std::string& name) {
     loaded = test::LoadMatch(store, CORVANE_TEST_DATA "/" + name + ".rcg.gz");
     TeamSnapshot teams{};
-    store.GetTeams(teams);
+    store.Frames().GetTeams(teams);
     loaded = loaded && ReadCommandLogFile(CORVANE_TEST_DATA "/" + name + ".rcl.gz", teams.leftTeam,
                                           teams.rightTeam, commands) == CommandLogResult::Read;
   }
 
   std::vector<MatchFrame> Frames() {
-    std::vector<MatchFrame> frames(static_cast<std::size_t>(store.GetFrameCount()));
-    for (std::size_t i = 0; i < frames.size(); ++i) store.CopyFrame(static_cast<int>(i), frames[i]);
+    std::vector<MatchFrame> frames(static_cast<std::size_t>(store.Frames().GetFrameCount()));
+    for (std::size_t i = 0; i < frames.size(); ++i) store.Frames().CopyFrame(static_cast<int>(i), frames[i]);
     return frames;
   }
 };
@@ -50,7 +50,7 @@ EventSources SourcesFor(Source source, const CommandLog& commands) {
 
 CEventExtractor Extract(Slice& slice, Source source) {
   CEventExtractor extractor(EventPhysics{}, SourcesFor(source, slice.commands));
-  ExtractStoredEvents(slice.store, extractor);
+  ExtractStoredEvents(slice.store.Frames(), extractor);
   return extractor;
 }
 
@@ -260,7 +260,7 @@ TEST(EventExtractor, MomentsCountTheEvents) {
       t.catches += e.type == MatchEventType::Catch;
       t.tackles += e.type == MatchEventType::Tackle;
     }
-    CMomentFinder finder(&slice.store, ServerParamsChoice{});
+    CMomentFinder finder(&slice.store.Frames(), ServerParamsChoice{});
     while (finder.FeedNext()) {
     }
     finder.Finish();

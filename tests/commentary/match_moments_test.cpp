@@ -21,7 +21,7 @@ class SampleMoments : public testing::Test {
     ASSERT_TRUE(test::LoadMatch(m_store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
     while (m_finder.FeedNext()) {
     }
-    ASSERT_EQ(m_finder.FramesFed(), m_store.GetFrameCount());
+    ASSERT_EQ(m_finder.FramesFed(), m_store.Frames().GetFrameCount());
   }
 
   std::set<int> MarkedFrames(MomentKind kind) const {
@@ -31,16 +31,16 @@ class SampleMoments : public testing::Test {
     return frames;
   }
 
-  CMatchStore m_store{"no-such-teams.conf"};
+  test::LoadedMatch m_store;
   const ServerParamsChoice m_conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
   // The analyzer's counts and marks; those of the match events have tests of their own.
-  CMomentFinder m_finder{&m_store, m_conf, MomentCounting{false}};
+  CMomentFinder m_finder{&m_store.Frames(), m_conf, MomentCounting{false}};
 };
 
 TEST_F(SampleMoments, GoalsSetPiecesAndHalfTimeAreMarkedWhereTheFramesAnnounceThem) {
   std::map<MomentKind, std::set<int>> announced;
   MatchFrame frame;
-  for (int i = 0; m_store.CopyFrame(i, frame); ++i) {
+  for (int i = 0; m_store.Frames().CopyFrame(i, frame); ++i) {
     switch (frame.eventKind) {
       case EventGoal: announced[MomentKind::Goal].insert(i); break;
       case EventHalfTime: announced[MomentKind::HalfTime].insert(i); break;
@@ -65,7 +65,7 @@ TEST_F(SampleMoments, ShotsAndCatchesAreMarkedAtTheFirstFrameTheAnalyzerReportsT
   std::map<MomentKind, std::set<int>> reported;
   std::set<std::pair<int, int>> seen;
   int index = 0;
-  test::ReplayActions(m_store, m_conf, [&](const ActionReport& r) {
+  test::ReplayActions(m_store.Frames(), m_conf, [&](const ActionReport& r) {
     if ((r.action == ActionShoot || r.action == ActionCatch) && seen.insert({r.cycle, r.action}).second)
       reported[r.action == ActionShoot ? MomentKind::Shot : MomentKind::Catch].insert(index);
     ++index;
@@ -83,7 +83,7 @@ TEST_F(SampleMoments, ShotsAndCatchesAreMarkedAtTheFirstFrameTheAnalyzerReportsT
 TEST_F(SampleMoments, StatisticsGrowFrameByFrameUpToTheWholeMatch) {
   const int last = m_finder.FramesFed() - 1;
   EXPECT_EQ(m_finder.StatisticsAt(-1), MatchStatistics{});
-  EXPECT_EQ(m_finder.StatisticsAt(last), CountMatchStatistics(m_store, m_conf, MomentCounting{false}));
+  EXPECT_EQ(m_finder.StatisticsAt(last), CountMatchStatistics(m_store.Frames(), m_conf, MomentCounting{false}));
   EXPECT_EQ(m_finder.StatisticsAt(last + 100), m_finder.StatisticsAt(last));
   const MatchStatistics end = m_finder.StatisticsAt(last);
   EXPECT_EQ(end.left.goals, 3);
@@ -101,7 +101,7 @@ TEST_F(SampleMoments, StatisticsGrowFrameByFrameUpToTheWholeMatch) {
 // statistics, fed as the frames arrive, ends with the whole match's statistics.
 class WindowFeed final : public IFrameSink {
  public:
-  WindowFeed(CMatchStore& whole, const ServerParamsChoice& conf, MomentCounting counting)
+  WindowFeed(IMatchFrames& whole, const ServerParamsChoice& conf, MomentCounting counting)
       : m_whole(whole), m_finder(&m_window, conf, counting, FrameHistory::Latest) {}
 
   bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override {
@@ -123,7 +123,7 @@ class WindowFeed final : public IFrameSink {
   }
 
   CFrameStore m_window{CLogoTable{}, kNoFrameLimit, kKept};
-  CMatchStore& m_whole;
+  IMatchFrames& m_whole;
   CMomentFinder m_finder;
   int m_differing = 0;
   int m_heldTooLong = 0;  // frames still held once more than kKept came after them
@@ -148,16 +148,16 @@ class WindowFeed final : public IFrameSink {
 
 TEST_F(SampleMoments, AWindowOfFramesReadOnceGivesTheWholeMatchsStatistics) {
   for (const MomentCounting counting : {MomentCounting{false}, MomentCounting{true}}) {
-    WindowFeed feed(m_store, m_conf, counting);
+    WindowFeed feed(m_store.Frames(), m_conf, counting);
     CLogLoader loader(feed);
     ASSERT_TRUE(loader.Run(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
-    EXPECT_EQ(feed.m_window.GetFrameCount(), m_store.GetFrameCount());
+    EXPECT_EQ(feed.m_window.GetFrameCount(), m_store.Frames().GetFrameCount());
     EXPECT_EQ(feed.m_differing, 0);
     EXPECT_EQ(feed.m_heldTooLong, 0);
     feed.m_finder.Finish();
-    EXPECT_EQ(feed.m_finder.FramesFed(), m_store.GetFrameCount());
+    EXPECT_EQ(feed.m_finder.FramesFed(), m_store.Frames().GetFrameCount());
     EXPECT_TRUE(feed.m_finder.Marks().empty());
-    const MatchNumbers whole = CountMatchNumbers(m_store, m_conf, counting);
+    const MatchNumbers whole = CountMatchNumbers(m_store.Frames(), m_conf, counting);
     const int last = feed.m_finder.FramesFed() - 1;
     EXPECT_EQ(feed.m_finder.StatisticsAt(last), whole.teams) << counting.fromEvents;
     EXPECT_TRUE(feed.m_finder.PlayersAt(last).players == whole.players.players) << counting.fromEvents;

@@ -34,15 +34,15 @@ TEST(PlayerStatistics, PlayersAddUpToTheirTeamAtEveryFrame) {
   for (const char* name : {"v6-kickoff-goal", "v6-shot-catch", "v6-fouls-duels"}) {
     for (const bool withTextLog : {true, false}) {
       SCOPED_TRACE(std::string(name) + (withTextLog ? " with the text log" : " without it"));
-      CMatchStore store("no-such-teams.conf");
+      test::LoadedMatch store;
       ASSERT_TRUE(test::LoadMatch(store, std::string(CORVANE_TEST_DATA "/") + name + ".rcg.gz"));
       TeamSnapshot teams{};
-      store.GetTeams(teams);
+      store.Frames().GetTeams(teams);
       CommandLog commands;
       ASSERT_EQ(ReadCommandLogFile(std::string(CORVANE_TEST_DATA "/") + name + ".rcl.gz", teams.leftTeam,
                                    teams.rightTeam, commands),
                 CommandLogResult::Read);
-      CMomentFinder finder(&store, ServerParamsChoice{}, MomentCounting{true, withTextLog ? &commands : nullptr});
+      CMomentFinder finder(&store.Frames(), ServerParamsChoice{}, MomentCounting{true, withTextLog ? &commands : nullptr});
       while (finder.FeedNext()) {
       }
       finder.Finish();

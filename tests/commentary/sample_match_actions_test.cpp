@@ -18,11 +18,11 @@ struct Tally {
 };
 
 Tally ReplaySample() {
-  CMatchStore store("no-such-teams.conf");
+  test::LoadedMatch store;
   Tally t;
   if (!test::LoadMatch(store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz")) return t;
   const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
-  test::ReplayActions(store, conf, [&](const ActionReport& r) {
+  test::ReplayActions(store.Frames(), conf, [&](const ActionReport& r) {
     if (r.action >= 0 && r.action <= 4) ++t.actions[static_cast<std::size_t>(r.action)];
     if (r.eventKind == EventPossession) ++t.possessionChanges;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);

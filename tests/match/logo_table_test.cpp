@@ -6,7 +6,6 @@
 
 #include "match/logo_table.h"
 #include "scratch_folder.h"
-#include "sources/match_store.h"
 
 namespace {
 
@@ -18,9 +17,10 @@ struct Row {
 
 std::vector<Row> RowsOf(const std::string& text) {
   const std::string path = WriteScratchFile("logo-table-test.conf", text);
-  CMatchStore store(path.c_str());
+  CLogoTable table;
+  EXPECT_TRUE(table.Load(path.c_str()));
   std::vector<Row> rows;
-  for (const TeamLogoEntry& e : store.Logos()) rows.push_back({e.name, e.path});
+  for (const TeamLogoEntry& e : table.Rows()) rows.push_back({e.name, e.path});
   return rows;
 }
 
@@ -53,10 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindLogo, FirstRowContainedInTheTeamNameWins) {
   const std::string path = WriteScratchFile(
       "find-logo-test.conf", "alpha: logos/alpha.bmp\nalpha2: logos/second.bmp\nhelios: logos/helios.bmp\n");
-  CMatchStore store(path.c_str());
-  EXPECT_EQ(store.FindLogo("Alpha2002"), "logos/alpha.bmp");
-  EXPECT_EQ(store.FindLogo("HELIOS_base"), "logos/helios.bmp");
-  EXPECT_EQ(store.FindLogo("Beta"), kDefaultLogo);
+  CLogoTable table;
+  ASSERT_TRUE(table.Load(path.c_str()));
+  EXPECT_EQ(table.FindLogo("Alpha2002"), "logos/alpha.bmp");
+  EXPECT_EQ(table.FindLogo("HELIOS_base"), "logos/helios.bmp");
+  EXPECT_EQ(table.FindLogo("Beta"), kDefaultLogo);
 }
 
 TEST(FindLogo, LogosOfATableInAnotherFolderCanBeNamedInThatFolder) {
@@ -72,9 +73,10 @@ TEST(FindLogo, LogosOfATableInAnotherFolderCanBeNamedInThatFolder) {
 }
 
 TEST(FindLogo, MissingTableGivesTheDefaultLogo) {
-  CMatchStore store("no-such-teams.conf");
-  EXPECT_TRUE(store.Logos().empty());
-  EXPECT_EQ(store.FindLogo("Anyone"), "logos\\logo.bmp");
+  CLogoTable table;
+  EXPECT_FALSE(table.Load("no-such-teams.conf"));
+  EXPECT_TRUE(table.Rows().empty());
+  EXPECT_EQ(table.FindLogo("Anyone"), "logos\\logo.bmp");
 }
 
 }  // namespace

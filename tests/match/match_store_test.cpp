@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "match_reading.h"
 #include "record_builder.h"
 #include "scratch_folder.h"
+#include "sources/match_file.h"
 #include "sources/monitor_link.h"
 
 namespace {
@@ -19,8 +21,9 @@ namespace {
 // Received frames are saved when they would be dropped: each test saves into a folder of its own.
 const bool kScratchDataHome = ScratchDataHomeForEachTest();
 
-// Records what the store asks of its link; Stop checks that the store is not locked by
-// reading from another thread (a held lock would hang the test).
+// Records what the store asks of its link; Stop checks that neither the store's state nor
+// its frames are locked by reading them from another thread (a held lock would hang the
+// test).
 class FakeLink : public IMonitorLink {
  public:
   FakeLink(CMatchStore& store, std::vector<std::string>& calls) : m_store(store), m_calls(calls) {}
@@ -38,7 +41,9 @@ class FakeLink : public IMonitorLink {
     return true;
   }
   bool Stop() override {
-    std::async(std::launch::async, [this] { return m_store.GetFrameCount(); }).get();
+    std::async(std::launch::async, [this] {
+      return m_store.GetLinkState() == LinkEmpty || m_store.Frames().GetFrameCount() > 0;
+    }).get();
     m_calls.push_back("stop");
     return true;
   }
@@ -49,20 +54,26 @@ class FakeLink : public IMonitorLink {
   std::vector<std::string>& m_calls;
 };
 
+// The last automatic save once the keeper has written what it was handed.
+SavedRecording WrittenRecording(CMatchStore& store) {
+  store.FlushRecordings();
+  return store.LastSaved();
+}
+
 // Shows of one match between Alpha and Beta, cycles from firstCycle on.
 void FeedV2To(CMatchStore& store, int count, int firstCycle) {
   for (int i = 0; i < count; ++i) {
     test::V2Record r;
     r.Mode(3).Cycle(firstCycle + i).Teams("Alpha", "Beta").Ball(i, 0, 0, 0);
-    store.OnDatagram(r.bytes.data(), r.bytes.size());
+    store.Live().OnDatagram(r.bytes.data(), r.bytes.size());
   }
 }
 
 class MatchStoreTest : public testing::Test {
  protected:
   MatchStoreTest()
-      : store("no-such-teams.conf", [this] { return now; },
-              [this](CMatchStore& s) { return std::make_unique<FakeLink>(s, calls); }) {}
+      : store(CLogoTable{}, [this] { return now; },
+              [this](IDatagramSink&) { return std::make_unique<FakeLink>(store, calls); }) {}
 
   void FeedV2(int count, int firstCycle = 1) { FeedV2To(store, count, firstCycle); }
 
@@ -74,10 +85,10 @@ class MatchStoreTest : public testing::Test {
 TEST_F(MatchStoreTest, StartsEmpty) {
   EXPECT_EQ(store.GetSourceMode(), SourceNone);
   EXPECT_EQ(store.GetLinkState(), LinkEmpty);
-  EXPECT_EQ(store.GetFrameCount(), 0);
-  EXPECT_EQ(store.GetFrameCapacity(), 6000u);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCapacity(), 6000u);
   MatchFrame f{};
-  EXPECT_FALSE(store.CopyLastFrame(f));
+  EXPECT_FALSE(store.Frames().CopyLastFrame(f));
 }
 
 TEST_F(MatchStoreTest, ConnectGreetsInTheChosenProtocol) {
@@ -145,79 +156,79 @@ TEST_F(MatchStoreTest, DatagramsOfTheOtherProtocolAreSignsOfLifeOnly) {
     now += 10;
     std::vector<std::uint8_t> datagram(c.length, 0);
     datagram[1] = 1;
-    store.OnDatagram(datagram.data(), datagram.size());
+    store.Live().OnDatagram(datagram.data(), datagram.size());
     EXPECT_EQ(store.GetLinkState(), LinkReceiving);
-    EXPECT_EQ(store.GetFrameCount(), c.frames) << ProtocolInfo(c.protocol).version << " " << c.length;
+    EXPECT_EQ(store.Frames().GetFrameCount(), c.frames) << ProtocolInfo(c.protocol).version << " " << c.length;
   }
 }
 
 // Text datagrams end in a NUL; each is one record, and only shows make frames.
 TEST_F(MatchStoreTest, TextProtocolTakesTextDatagramsOnly) {
   const auto send = [this](const std::string& text) {
-    store.OnDatagram(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
+    store.Live().OnDatagram(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
   };
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::Text));
-  EXPECT_FALSE(store.GetSourceParams().has_value());
+  EXPECT_FALSE(store.Frames().GetSourceParams().has_value());
   send("(server_param (ball_speed_max 2.5)(kickable_margin 0.9))");
-  ASSERT_TRUE(store.GetSourceParams().has_value());
-  EXPECT_EQ(*store.GetSourceParams(), (ServerParams{2.5, 0.9}));
+  ASSERT_TRUE(store.Frames().GetSourceParams().has_value());
+  EXPECT_EQ(*store.Frames().GetSourceParams(), (ServerParams{2.5, 0.9}));
   send("(show 0 (pm 1) (tm null null 0 0) ((b) 0 0 0 0))");
   TeamSnapshot teams{};
-  store.GetTeams(teams);
+  store.Frames().GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "");
   send("(show 1 (pm 4) (tm Alpha Beta 0 0) ((b) 1 2 0 0) ((l 1) 0 0x9 -49 0 0 0 0 0 "
        "(v h 180) (s 8000 1 1 130555)))");
   send("(show 2 ((b) 1 2");
   std::vector<std::uint8_t> binary(kDisplayRecordV2Size, 0);
   binary[1] = 1;
-  store.OnDatagram(binary.data(), binary.size());
-  ASSERT_EQ(store.GetFrameCount(), 2);
+  store.Live().OnDatagram(binary.data(), binary.size());
+  ASSERT_EQ(store.Frames().GetFrameCount(), 2);
   MatchFrame last{};
-  store.CopyLastFrame(last);
+  store.Frames().CopyLastFrame(last);
   EXPECT_EQ(last.cycle, 1);
   EXPECT_EQ(last.matchMode, ModeKickOffLeft);
   EXPECT_EQ(last.objects[1].modeFlags, 0x9);
-  store.GetTeams(teams);
+  store.Frames().GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "Alpha");
   EXPECT_STREQ(teams.rightTeam, "Beta");
 
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   send("(show 3 ((b) 1 2 0 0))");
-  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
 }
 
 TEST_F(MatchStoreTest, RecordsOtherThanShowsAreIgnored) {
   test::V2Record message;
   test::PutU16(message.bytes.data(), 2);
-  store.OnV2Record(message.bytes.data());
+  store.Frames().OnDisplayRecord(DisplayProtocol::V2, message.bytes.data());
   test::V1Record v1;
   test::PutU16(v1.bytes.data(), 0x0100);
-  store.OnV1Record(v1.bytes.data());
-  EXPECT_EQ(store.GetFrameCount(), 0);
+  store.Frames().OnDisplayRecord(DisplayProtocol::V1, v1.bytes.data());
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
 }
 
 TEST_F(MatchStoreTest, DisconnectKeepsReceivedFramesAsALogThenClears) {
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(100);
   calls.clear();
-  EXPECT_TRUE(store.Disconnect());
+  store.Disconnect();
   // The server hears goodbye and the socket closes: it keeps sending to no one otherwise.
   EXPECT_EQ(calls, (std::vector<std::string>{"send (dispbye)", "stop", "close"}));
   EXPECT_EQ(store.GetSourceMode(), SourceLogFile);
   EXPECT_EQ(store.GetLinkState(), LinkLogReady);
-  EXPECT_EQ(store.GetFrameCount(), 100);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 100);
   TeamSnapshot teams;
-  store.GetTeams(teams);
+  store.Frames().GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "Alpha");
   EXPECT_STREQ(teams.rightTeam, "Beta");
 
-  EXPECT_TRUE(store.Disconnect());
+  store.Disconnect();
   EXPECT_EQ(store.GetSourceMode(), SourceNone);
   EXPECT_EQ(store.GetLinkState(), LinkEmpty);
-  EXPECT_EQ(store.GetFrameCount(), 0);
-  EXPECT_EQ(store.GetFrameCapacity(), 0u);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCapacity(), 0u);
 
-  EXPECT_TRUE(store.Disconnect());
+  store.Disconnect();
   EXPECT_EQ(store.GetSourceMode(), SourceNone);
 }
 
@@ -233,17 +244,17 @@ TEST_F(MatchStoreTest, OpenLogStopsTheLinkAndStartsAfresh) {
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(3);
   calls.clear();
-  EXPECT_TRUE(store.OpenLog("no-such-file.rcg"));
+  store.OpenLog("no-such-file.rcg");
   EXPECT_EQ(calls, (std::vector<std::string>{"send (dispbye)", "stop", "close"}));
   EXPECT_EQ(store.GetSourceMode(), SourceLogFile);
   EXPECT_EQ(store.GetLinkState(), LinkLogReady);
-  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
   TeamSnapshot teams;
-  store.GetTeams(teams);
+  store.Frames().GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "");
   EXPECT_FALSE(teams.teamsChanged);
   calls.clear();
-  EXPECT_TRUE(store.OpenLog("no-such-file.rcg"));
+  store.OpenLog("no-such-file.rcg");
   EXPECT_EQ(calls, std::vector<std::string>{"stop"}) << "no server to say goodbye to";
 }
 
@@ -253,9 +264,9 @@ TEST_F(MatchStoreTest, TeamNamesAreTakenOnceFromTheFirstRecordThatCarriesThem) {
     test::V2Record r;
     r.Cycle(i);
     if (i >= 50) r.Teams(i == 50 ? "SixteenCharsLong" : "Other", "");
-    store.OnDatagram(r.bytes.data(), r.bytes.size());
+    store.Live().OnDatagram(r.bytes.data(), r.bytes.size());
     TeamSnapshot teams;
-    store.GetTeams(teams);
+    store.Frames().GetTeams(teams);
     EXPECT_EQ(teams.teamsChanged, i == 50) << i;
     EXPECT_STREQ(teams.leftTeam, i >= 50 ? "SixteenCharsLong" : "");
     EXPECT_STREQ(teams.leftLogo, i >= 50 ? kDefaultLogo : "");
@@ -268,16 +279,16 @@ TEST_F(MatchStoreTest, StartIsAnnouncedOncePerSource) {
   for (int i = 0; i < 6; ++i) {
     test::V2Record r;
     r.Mode(modes[i]).Cycle(i + 1);
-    store.OnDatagram(r.bytes.data(), r.bytes.size());
+    store.Live().OnDatagram(r.bytes.data(), r.bytes.size());
   }
   std::vector<std::string> texts;
   MatchFrame f{};
-  for (int i = 0; i < store.GetFrameCount(); ++i) {
-    store.CopyFrame(i, f);
+  for (int i = 0; i < store.Frames().GetFrameCount(); ++i) {
+    store.Frames().CopyFrame(i, f);
     texts.push_back(f.eventText);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"", "", "Start", "", "Red Team Kick Off", ""}));
-  store.CopyFrame(0, f);
+  store.Frames().CopyFrame(0, f);
   EXPECT_EQ(f.eventKind, EventFirstFrame);
 }
 
@@ -287,38 +298,38 @@ TEST_F(MatchStoreTest, BlendedFrameChecksBothIndices) {
   MatchFrame out{};
   out.cycle = -7;
   for (auto [a, b] : {std::pair{9, 10}, std::pair{-1, 0}, std::pair{10, 10}}) {
-    EXPECT_FALSE(store.GetBlendedFrame(a, b, 0.5f, out)) << a << "," << b;
+    EXPECT_FALSE(store.Frames().GetBlendedFrame(a, b, 0.5f, out)) << a << "," << b;
     EXPECT_EQ(out.cycle, -7);
   }
-  EXPECT_TRUE(store.GetBlendedFrame(9, 9, 1.0f, out));
+  EXPECT_TRUE(store.Frames().GetBlendedFrame(9, 9, 1.0f, out));
   EXPECT_EQ(out.cycle, 10);
-  ASSERT_TRUE(store.GetBlendedFrame(5, 4, 0.25f, out));
+  ASSERT_TRUE(store.Frames().GetBlendedFrame(5, 4, 0.25f, out));
   EXPECT_EQ(out.cycle, 6);
   EXPECT_NEAR(out.objects[0].x, 4.25, 1e-4);
   MatchFrame copy{};
-  ASSERT_TRUE(store.GetBlendedFrame(3, 3, 0.5f, out));
-  ASSERT_TRUE(store.CopyFrame(3, copy));
+  ASSERT_TRUE(store.Frames().GetBlendedFrame(3, 3, 0.5f, out));
+  ASSERT_TRUE(store.Frames().CopyFrame(3, copy));
   EXPECT_EQ(std::memcmp(&out, &copy, sizeof out), 0);
 }
 
 TEST_F(MatchStoreTest, StorageGrowsInStepsOf2000FromEmpty) {
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
-  EXPECT_EQ(store.GetFrameCapacity(), 0u);
+  EXPECT_EQ(store.Frames().GetFrameCapacity(), 0u);
   FeedV2(1);
-  EXPECT_EQ(store.GetFrameCapacity(), 2000u);
+  EXPECT_EQ(store.Frames().GetFrameCapacity(), 2000u);
   FeedV2(1980, 2);
-  EXPECT_EQ(store.GetFrameCapacity(), 2000u);
+  EXPECT_EQ(store.Frames().GetFrameCapacity(), 2000u);
   FeedV2(1, 1982);
-  EXPECT_EQ(store.GetFrameCapacity(), 4000u);
+  EXPECT_EQ(store.Frames().GetFrameCapacity(), 4000u);
 }
 
 TEST(MatchStoreLimit, FramesBeyondTheLimitAreDropped) {
-  CMatchStore store("no-such-teams.conf", {}, {}, 30);
+  CMatchStore store(CLogoTable{}, {}, {}, 30);
   test::V2Record r;
-  for (int i = 1; i <= 40; ++i) store.OnV2Record(r.Cycle(i).bytes.data());
-  EXPECT_EQ(store.GetFrameCount(), 30);
+  for (int i = 1; i <= 40; ++i) store.Frames().OnDisplayRecord(DisplayProtocol::V2, r.Cycle(i).bytes.data());
+  EXPECT_EQ(store.Frames().GetFrameCount(), 30);
   MatchFrame last{};
-  store.CopyLastFrame(last);
+  store.Frames().CopyLastFrame(last);
   EXPECT_EQ(last.cycle, 30);
 }
 
@@ -337,32 +348,32 @@ class ImpossibleValuesTest : public testing::TestWithParam<ImpossibleCase> {};
 
 TEST_P(ImpossibleValuesTest, AreCountedNotStored) {
   const ImpossibleCase& c = GetParam();
-  CMatchStore store("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
+  CMatchStore store(CLogoTable{}, {}, [](IDatagramSink&) { return nullptr; });
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   for (int cycle = 1; cycle <= 10; ++cycle) {
     test::V2Record r;
     r.Mode(3).Cycle(cycle).Ball(cycle, 0, 0, 0);
-    store.OnDatagram(r.bytes.data(), r.bytes.size());
+    store.Live().OnDatagram(r.bytes.data(), r.bytes.size());
   }
   MatchFrame frame{};
   frame.cycle = c.cycle;
   frame.matchMode = c.mode;
   frame.objects[0].x = c.ballX;
   frame.objects[3].bodyAngle = c.bodyAngle;
-  store.OnDecodedFrame(frame, "Alpha", "Beta", nullptr);
+  store.Frames().OnDecodedFrame(frame, "Alpha", "Beta", nullptr);
   test::V2Record binary;
   binary.Mode(c.mode).Cycle(c.cycle).Teams("Gamma", "Delta");
   if (std::isfinite(c.ballX) && std::isfinite(c.bodyAngle)) {
-    store.OnDatagram(binary.bytes.data(), binary.bytes.size());
+    store.Live().OnDatagram(binary.bytes.data(), binary.bytes.size());
   }
   const int sent = std::isfinite(c.ballX) && std::isfinite(c.bodyAngle) ? 2 : 1;
-  EXPECT_EQ(store.GetFrameCount(), 10 + (c.stored ? sent : 0)) << c.what;
-  EXPECT_EQ(store.GetRejectedCount(), c.stored ? 0u : static_cast<std::uint64_t>(sent)) << c.what;
+  EXPECT_EQ(store.Frames().GetFrameCount(), 10 + (c.stored ? sent : 0)) << c.what;
+  EXPECT_EQ(store.Frames().GetRejectedCount(), c.stored ? 0u : static_cast<std::uint64_t>(sent)) << c.what;
   TeamSnapshot teams{};
-  store.GetTeams(teams);
+  store.Frames().GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, c.stored ? "Alpha" : "") << c.what;
   EXPECT_TRUE(store.Connect("localhost", 6001, MonitorProtocol::V2));
-  EXPECT_EQ(store.GetRejectedCount(), 0u) << "a new source counts afresh";
+  EXPECT_EQ(store.Frames().GetRejectedCount(), 0u) << "a new source counts afresh";
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -387,36 +398,36 @@ TEST_F(MatchStoreTest, AReconnectKeepsTheMatchAndANewMatchIsSavedFirst) {
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(100);
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
-  EXPECT_EQ(store.GetFrameCount(), 100);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 100);
   FeedV2(50, 101);
-  EXPECT_EQ(store.GetFrameCount(), 150);
-  EXPECT_EQ(store.GetSavedRecording().count, 0);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 150);
+  EXPECT_EQ(WrittenRecording(store).count, 0);
 
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   FeedV2(10, 1);
-  EXPECT_EQ(store.GetFrameCount(), 10);
-  const CMatchStore::SavedRecording saved = store.GetSavedRecording();
+  EXPECT_EQ(store.Frames().GetFrameCount(), 10);
+  const SavedRecording saved = WrittenRecording(store);
   ASSERT_EQ(saved.count, 1);
-  EXPECT_EQ(saved.error, "");
+  EXPECT_EQ(saved.why, "");
   EXPECT_NE(saved.path.find("/Ardenholt/Corvane II/recordings/"), std::string::npos) << saved.path;
   // Named by date and teams ("-2", "-3", ... behind them when that name was taken).
   EXPECT_NE(saved.path.find("-Alpha-vs-Beta"), std::string::npos) << saved.path;
   EXPECT_TRUE(saved.path.ends_with(".rcg.gz")) << saved.path;
 
-  CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
-  reread.ReadLog(saved.path.c_str());
-  EXPECT_EQ(reread.GetLoadResult(), LoadComplete);
-  EXPECT_EQ(reread.GetLogVersion(), 6);  // received frames are saved as text logs
-  ASSERT_EQ(reread.GetFrameCount(), 150);
+  Expected<MatchFile> reread = ReadMatchFile(saved.path);
+  ASSERT_TRUE(reread) << reread.Why();
+  EXPECT_EQ(reread->outcome.result, LoadComplete);
+  EXPECT_EQ(reread->logVersion, 6);  // received frames are saved as text logs
+  ASSERT_EQ(reread->frames->GetFrameCount(), 150);
   MatchFrame frame{};
   for (int i = 0; i < 150; ++i) {
-    ASSERT_TRUE(reread.CopyFrame(i, frame));
+    ASSERT_TRUE(reread->frames->CopyFrame(i, frame));
     EXPECT_EQ(frame.cycle, i + 1);
     EXPECT_EQ(frame.matchMode, 3);
     EXPECT_DOUBLE_EQ(frame.objects[0].x, i < 100 ? i : i - 100);
   }
   TeamSnapshot teams{};
-  reread.GetTeams(teams);
+  reread->frames->GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "Alpha");
   EXPECT_STREQ(teams.rightTeam, "Beta");
 }
@@ -444,7 +455,7 @@ const DropCase kDropCases[] = {
      }, 1, 30, 0},
     {"a log opened over the kept recording", [](CMatchStore& s, const auto&) {
        s.Disconnect();
-       s.ReadLog(DataLog("head-200-v2.rcg").c_str());
+       test::OpenAndWait(s, DataLog("head-200-v2.rcg"));
      }, 1, 30, 200},
     {"a log opened while receiving", [](CMatchStore& s, const auto&) {
        s.OpenLog(DataLog("head-200-v2.rcg").c_str());
@@ -460,13 +471,13 @@ const DropCase kDropCases[] = {
        EXPECT_TRUE(s.Connect("otherhost", 6000, MonitorProtocol::V2));
      }, 2, 20, 0},
     {"saved by the user, not grown since", [](CMatchStore& s, const auto&) {
-       EXPECT_TRUE(s.SaveFrames(ChosenPath(), LogFormat::Text).ok);
+       EXPECT_TRUE(s.SaveFrames(ChosenPath(), LogFormat::Text));
        s.Disconnect();
        s.Disconnect();
        EXPECT_FALSE(s.SaveReceivedRecording());
      }, 0, 0, 0},
     {"saved by the user, grown since", [](CMatchStore& s, const auto& feed) {
-       EXPECT_TRUE(s.SaveFrames(ChosenPath(), LogFormat::Text).ok);
+       EXPECT_TRUE(s.SaveFrames(ChosenPath(), LogFormat::Text));
        feed(10, 31);
        s.Disconnect();
        s.Disconnect();
@@ -477,8 +488,8 @@ const DropCase kDropCases[] = {
        EXPECT_FALSE(s.SaveReceivedRecording());
      }, 1, 30, 0},
     {"loaded frames", [](CMatchStore& s, const auto&) {
-       s.ReadLog(DataLog("head-200-v2.rcg").c_str());
-       s.ReadLog(DataLog("head-200-v3.rcg").c_str());
+       test::OpenAndWait(s, DataLog("head-200-v2.rcg"));
+       test::OpenAndWait(s, DataLog("head-200-v3.rcg"));
        s.Disconnect();
        EXPECT_FALSE(s.SaveReceivedRecording());
      }, 0, 0, 0, false},
@@ -487,8 +498,8 @@ const DropCase kDropCases[] = {
 TEST_F(MatchStoreTest, ReceivedFramesAreSavedBeforeTheyAreDropped) {
   for (const DropCase& c : kDropCases) {
     SCOPED_TRACE(c.name);
-    CMatchStore live("no-such-teams.conf", [this] { return now; },
-                     [this](CMatchStore& s) { return std::make_unique<FakeLink>(s, calls); });
+    CMatchStore live(CLogoTable{}, [this] { return now; },
+                     [this, &live](IDatagramSink&) { return std::make_unique<FakeLink>(live, calls); });
     const auto feed = [&live](int count, int firstCycle) { FeedV2To(live, count, firstCycle); };
     if (c.receives) {
       EXPECT_TRUE(live.Connect("localhost", 6000, MonitorProtocol::V2));
@@ -496,17 +507,48 @@ TEST_F(MatchStoreTest, ReceivedFramesAreSavedBeforeTheyAreDropped) {
     }
     c.act(live, feed);
     if (c.framesLeft >= 0) {
-      EXPECT_EQ(live.GetFrameCount(), c.framesLeft);
+      EXPECT_EQ(live.Frames().GetFrameCount(), c.framesLeft);
     }
-    const CMatchStore::SavedRecording saved = live.GetSavedRecording();
+    const SavedRecording saved = WrittenRecording(live);
     ASSERT_EQ(saved.count, c.saves);
     if (c.saves == 0) continue;
-    EXPECT_EQ(saved.error, "");
-    CMatchStore reread("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
-    reread.ReadLog(saved.path.c_str());
-    EXPECT_EQ(reread.GetLoadResult(), LoadComplete);
-    EXPECT_EQ(reread.GetFrameCount(), c.savedFrames);
+    EXPECT_EQ(saved.why, "");
+    Expected<MatchFile> reread = ReadMatchFile(saved.path);
+    ASSERT_TRUE(reread) << reread.Why();
+    EXPECT_EQ(reread->outcome.result, LoadComplete);
+    EXPECT_EQ(reread->frames->GetFrameCount(), c.savedFrames);
   }
+}
+
+// Readers learn that the frames they read were replaced from the epoch, not from the count:
+// a new match may hold as many frames as the one it replaced.
+TEST_F(MatchStoreTest, TheEpochChangesWhenTheFramesHeldAreReplaced) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool replaced;
+  };
+  const Step steps[] = {
+      {"connect", [&] { EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2)); }, true},
+      {"frames appended", [&] { FeedV2(10); }, false},
+      {"a reconnect that goes on", [&] {
+         EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
+         FeedV2(10, 11);
+       }, false},
+      {"a new match of the same length", [&] {
+         EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
+         FeedV2(20, 1);
+       }, true},
+      {"the first disconnect keeps them", [&] { store.Disconnect(); }, false},
+      {"the second lets them go", [&] { store.Disconnect(); }, true},
+      {"a log opened", [&] { test::OpenAndWait(store, DataLog("head-200-v2.rcg")); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = store.Frames().Epoch();
+    step.act();
+    EXPECT_EQ(store.Frames().Epoch() != before, step.replaced) << step.what;
+  }
+  EXPECT_EQ(store.Frames().GetFrameCount(), 200);
 }
 
 TEST_F(MatchStoreTest, SendCommandGoesToTheLink) {

@@ -9,17 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "sources/match_store.h"
+#include "match_reading.h"
+#include "sources/match_file.h"
 
 namespace {
 
 std::vector<MatchFrame> Load(const std::string& path, LoadResult* result = nullptr) {
-  CMatchStore store("no-such-teams.conf");
-  store.OpenLog(path.c_str());
-  while (store.IsLoading()) std::this_thread::yield();
-  if (result != nullptr) *result = store.GetLoadResult();
-  std::vector<MatchFrame> frames(store.GetFrameCount());
-  for (std::size_t i = 0; i < frames.size(); ++i) store.CopyFrame(static_cast<int>(i), frames[i]);
+  test::LoadedMatch store;
+  test::LoadMatch(store, path);
+  if (result != nullptr) *result = store.outcome;
+  std::vector<MatchFrame> frames(store.Frames().GetFrameCount());
+  for (std::size_t i = 0; i < frames.size(); ++i) store.Frames().CopyFrame(static_cast<int>(i), frames[i]);
   return frames;
 }
 
@@ -73,18 +73,18 @@ class SameFramesTest : public testing::TestWithParam<SameFramesCase> {};
 
 // A whole text match, thinned to the shows around every change of play mode and a few more.
 TEST(SampleMatch, AnnouncementsOfAWholeTextMatch) {
-  CMatchStore store("no-such-teams.conf");
-  store.OpenLog(Data("text-v6-thinned.rcg.gz").c_str());
-  while (store.IsLoading()) std::this_thread::yield();
-  EXPECT_EQ(store.GetLoadResult(), LoadComplete);
-  EXPECT_EQ(store.GetLogVersion(), 6);
+  const Expected<MatchFile> read = ReadMatchFile(Data("text-v6-thinned.rcg.gz"));
+  ASSERT_TRUE(read) << read.Why();
+  EXPECT_EQ(read->outcome.result, LoadComplete);
+  EXPECT_EQ(read->logVersion, 6);
+  CFrameStore& frames = *read->frames;
   TeamSnapshot teams{};
-  store.GetTeams(teams);
+  frames.GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "Dev_Left");
   EXPECT_STREQ(teams.rightTeam, "Dev_Right_Team");
   std::map<std::string, int> count;
   MatchFrame frame{};
-  for (int i = 0; store.CopyFrame(i, frame); ++i) {
+  for (int i = 0; frames.CopyFrame(i, frame); ++i) {
     if (frame.eventText[0] != '\0') ++count[frame.eventText];
   }
   EXPECT_EQ(frame.cycle, 6000);

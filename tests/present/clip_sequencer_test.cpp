@@ -14,9 +14,9 @@ using ClipSequencer = PlaybackRig;
 
 TEST_F(ClipSequencer, EveryPictureCarriesTheBallHolderOfTheLatestPresentation) {
   OpenAndLoad(kSliceV3);
-  CFramePresenter presenter(m_store, m_analyzer, m_speech, m_view, m_debug);
+  CFramePresenter presenter(m_store.Frames(), m_analyzer, m_speech, m_view, m_debug);
   m_analyzer.Reset();
-  CClipSequencer clip(m_store, presenter, 1, m_store.GetFrameCount() - 1, 25);
+  CClipSequencer clip(m_store.Frames(), presenter, 1, m_store.Frames().GetFrameCount() - 1, 25);
   SceneRecord scene{};
   int withHolder = 0;
   for (int n = 0; n < clip.PictureCount(); ++n) {

@@ -27,7 +27,7 @@ class Presentation : public PlaybackRig {
 
 TEST_F(Presentation, RealMatchTextsReachTheDebugOutputByteForByteInOrder) {
   OpenAndLoad(kSliceV3);
-  const int count = m_store.GetFrameCount();
+  const int count = m_store.Frames().GetFrameCount();
   PlayFromTheStart(2 * count + 10);
   ASSERT_EQ(m_playback.PlayIndex(), count - 1);
 
@@ -125,14 +125,14 @@ TEST_F(Presentation, TeamsNamedAfterTheFirstFrameSetTheGame) {
   OpenEmpty();
   m_playback.Run(PlaybackCommand::PlayForward);
   MatchFrame frame{};
-  m_store.OnDecodedFrame(frame, "", "", nullptr);
+  m_store.Frames().OnDecodedFrame(frame, "", "", nullptr);
   frame.cycle = 1;
-  m_store.OnDecodedFrame(frame, "", "", nullptr);
+  m_store.Frames().OnDecodedFrame(frame, "", "", nullptr);
   Ticks(3);
   ASSERT_EQ(probeCallCount("gcSetGame"), 1);  // the match start, without names
   for (int cycle = 2; cycle <= 3; ++cycle) {
     frame.cycle = cycle;
-    m_store.OnDecodedFrame(frame, "HELIOS_base", "HELIOS_opponent", nullptr);
+    m_store.Frames().OnDecodedFrame(frame, "HELIOS_base", "HELIOS_opponent", nullptr);
   }
   Ticks(4);
   EXPECT_EQ(probeCallCount("gcSetGame"), 2);
@@ -146,7 +146,7 @@ TEST_F(Presentation, OutsideTheStoredFramesTheEventStillShowsButNothingIsAnalyse
   PlayFromTheStart(2);  // now on the half step after frame 1, "Start"
   ASSERT_STREQ(m_playback.Frame().eventText, "Start");
   m_playback.Run(PlaybackCommand::Stop);
-  m_playback.SeekTo(m_store.GetFrameCount());
+  m_playback.SeekTo(m_store.Frames().GetFrameCount());
   const std::size_t texts = m_debug.texts.size();
   const int reports = recorderMatchDataCount();
   probeReset();
@@ -168,7 +168,7 @@ TEST_F(Presentation, TheServerParametersInUseAreSaidOnceAndOnChange) {
   ASSERT_EQ(fromFile.rfind("Server parameters: ball_speed_max 3, kickable_margin 0.7, from ", 0), 0u);
   for (int source = 0; source < 2; ++source) {
     OpenAndLoad(kSliceV3);
-    m_store.OnServerParams({3.0, 0.7});
+    m_store.Frames().OnServerParams({3.0, 0.7});
     m_debug.texts.clear();
     PlayFromTheStart(2);
     const std::vector<std::string> first = {kSetGame, fromFile};
@@ -177,7 +177,7 @@ TEST_F(Presentation, TheServerParametersInUseAreSaidOnceAndOnChange) {
 
   // Without a named file, what the source carried is taken from the frame it applies to:
   // the log's own values, then those of a record in the middle.
-  CActionAnalyzer found(&m_store, ServerParamsChoice{});
+  CActionAnalyzer found(&m_store.Frames(), ServerParamsChoice{});
   CPlayback playback(m_store, found, m_speech, m_view, m_debug);
   playback.Presenter().AnnounceServerParams(true);
   std::string log = "ULG6\n(server_param (ball_speed_max 2.5)(kickable_margin 0.5))\n"
@@ -186,8 +186,8 @@ TEST_F(Presentation, TheServerParametersInUseAreSaidOnceAndOnChange) {
     if (cycle == 4) log += "(server_param (ball_speed_max 2)(kickable_margin 0.4))\n";
     log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
   }
-  playback.OpenLog(WriteScratchFile("carried-params.rcg", log).c_str());
-  while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  playback.OpenLog(WriteScratchFile("carried-params.rcg", log));
+  test::WaitUntilLoaded(m_store);
   m_debug.texts.clear();
   playback.OnPlaybackTick();
   playback.Run(PlaybackCommand::PlayForward);

@@ -92,10 +92,10 @@ TEST_F(MomentsPlayback, SlowMotionBlendsInEighthsForwardAndBackward) {
 class SampleJumps : public PlaybackRig {
  protected:
   void SetUp() override {
-    m_playback.OpenLog(SampleData("sample-match.rcg.gz").c_str());
-    while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_playback.OpenLog(SampleData("sample-match.rcg.gz"));
+    test::WaitUntilLoaded(m_store);
     // The analyzer's marks, some of which share a frame.
-    CMomentFinder finder(&m_store, m_serverConf, MomentCounting{false});
+    CMomentFinder finder(&m_store.Frames(), m_serverConf, MomentCounting{false});
     while (finder.FeedNext()) {
     }
     m_marks = finder.Marks();
@@ -120,7 +120,7 @@ TEST_F(SampleJumps, GoalJumpsVisitEveryGoalAndStopAtTheEnds) {
   EXPECT_EQ(m_jumps.Find(m_marks, at, MomentJump::NextGoal), -1);
   EXPECT_STREQ(NoMomentText(MomentJump::NextGoal), "No next goal");
 
-  at = m_store.GetFrameCount() - 1;
+  at = m_store.Frames().GetFrameCount() - 1;
   for (auto goal = m_goals.rbegin(); goal != m_goals.rend(); ++goal) {
     at = m_jumps.Find(m_marks, at, MomentJump::PreviousGoal);
     EXPECT_EQ(at, *goal - kJumpLeadFrames);
@@ -162,19 +162,19 @@ TEST_F(SampleJumps, AJumpRestartsTheCommentaryAtItsLanding) {
   EXPECT_EQ(recorderReport(0)->cycle, Stored(landing).cycle);
   const std::string sequence = recorderSequence();
   EXPECT_EQ(sequence.find('I', 1), std::string::npos) << sequence;
-  EXPECT_TRUE(m_playback.JumpTo(m_store.GetFrameCount() + 50));
-  EXPECT_EQ(m_playback.PlayIndex(), m_store.GetFrameCount() - 1);
+  EXPECT_TRUE(m_playback.JumpTo(m_store.Frames().GetFrameCount() + 50));
+  EXPECT_EQ(m_playback.PlayIndex(), m_store.Frames().GetFrameCount() - 1);
 }
 
 TEST_F(SampleJumps, GoToCycleFindsTheFirstFrameOfACycle) {
   // Cycle 2478 stands still for thirty frames while the goalkeeper holds the ball.
   int first2478 = -1;
   MatchFrame frame;
-  for (int i = 0; m_store.CopyFrame(i, frame); ++i) {
+  for (int i = 0; m_store.Frames().CopyFrame(i, frame); ++i) {
     if (frame.cycle == 2478 && first2478 < 0) first2478 = i;
   }
   ASSERT_GE(first2478, 0);
-  ASSERT_TRUE(m_store.CopyFrame(first2478 + 1, frame));
+  ASSERT_TRUE(m_store.Frames().CopyFrame(first2478 + 1, frame));
   ASSERT_EQ(frame.cycle, 2478);
   struct Row {
     const char* name;
@@ -189,7 +189,7 @@ TEST_F(SampleJumps, GoToCycleFindsTheFirstFrameOfACycle) {
                          Row{"number and text", "12x", -1, "\"12x\" is no cycle number"},
                          Row{"negative", "-3", -1, "\"-3\" is no cycle number"},
                          Row{"empty", "", -1, "\"\" is no cycle number"}}) {
-    const CycleLookup found = FindCycleFrame(m_store, row.text);
+    const CycleLookup found = FindCycleFrame(m_store.Frames(), row.text);
     EXPECT_EQ(found.frame, row.frame) << row.name;
     EXPECT_EQ(found.error, row.error) << row.name;
   }
@@ -202,7 +202,7 @@ namespace {
 using MomentsTimeline = PlaybackRig;
 
 TEST_F(MomentsTimeline, ALogIsAnalysedOnceLoadedALiveMatchAsItsFramesArrive) {
-  CMatchTimeline timeline(m_store, m_serverConf);
+  CMatchTimeline timeline(m_store.Frames(), m_store, m_serverConf);
   OpenAndLoad(kSliceV3);
   timeline.Restart(false);
   while (!timeline.IsComplete()) {
@@ -210,9 +210,9 @@ TEST_F(MomentsTimeline, ALogIsAnalysedOnceLoadedALiveMatchAsItsFramesArrive) {
     std::this_thread::yield();
   }
   MatchStatistics shown;
-  ASSERT_TRUE(timeline.StatisticsAt(m_store.GetFrameCount() - 1, shown));
-  EXPECT_EQ(shown, CountMatchStatistics(m_store, m_serverConf));
-  EXPECT_FALSE(timeline.StatisticsAt(m_store.GetFrameCount(), shown));
+  ASSERT_TRUE(timeline.StatisticsAt(m_store.Frames().GetFrameCount() - 1, shown));
+  EXPECT_EQ(shown, CountMatchStatistics(m_store.Frames(), m_serverConf));
+  EXPECT_FALSE(timeline.StatisticsAt(m_store.Frames().GetFrameCount(), shown));
 
   // Frames stored one by one, as a live match delivers them.
   OpenEmpty();
@@ -225,7 +225,7 @@ TEST_F(MomentsTimeline, ALogIsAnalysedOnceLoadedALiveMatchAsItsFramesArrive) {
   StoreV1Frames(60);
   EXPECT_TRUE(timeline.Update());
   ASSERT_TRUE(timeline.StatisticsAt(119, shown));
-  CMomentFinder whole(&m_store, m_serverConf);
+  CMomentFinder whole(&m_store.Frames(), m_serverConf);
   while (whole.FeedNext()) {
   }
   EXPECT_EQ(shown, whole.StatisticsAt(119));

@@ -15,6 +15,7 @@
 #include "commentary/action_analyzer.h"
 #include "commentary/speech_bridge.h"
 #include "config/server_params.h"
+#include "match_reading.h"
 #include "sources/match_store.h"
 #include "present/debug_output.h"
 #include "present/playback.h"
@@ -27,6 +28,12 @@ inline std::string TestData(const char* name) {
 }
 inline std::string SampleData(const char* name) {
   return std::string(CORVANE_SAMPLE_DATA) + "/" + name;
+}
+// The bundled logo table, its paths as written (relative to the sample data).
+inline CLogoTable SampleLogos() {
+  CLogoTable logos;
+  EXPECT_TRUE(logos.Load(SampleData("teams.conf").c_str()));
+  return logos;
 }
 
 // The first 200 show records of a real version-3 log.
@@ -52,17 +59,17 @@ class PlaybackRig : public testing::Test {
 
   // Opens a log through the playback and waits until the loader has read all of it.
   void OpenAndLoad(const char* name) {
-    m_playback.OpenLog(TestData(name).c_str());
-    while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GT(m_store.GetFrameCount(), 0);
+    m_playback.OpenLog(TestData(name));
+    test::WaitUntilLoaded(m_store);
+    ASSERT_GT(m_store.Frames().GetFrameCount(), 0);
   }
 
   // A log source that stays empty (its file cannot be read), for frames stored by hand.
   void OpenEmpty() {
-    m_playback.OpenLog(TestData("no-such-log.rcg").c_str());
-    while (m_store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_playback.OpenLog(TestData("no-such-log.rcg"));
+    test::WaitUntilLoaded(m_store);
     ASSERT_EQ(m_store.GetLinkState(), LinkLogReady);
-    ASSERT_EQ(m_store.GetFrameCount(), 0);
+    ASSERT_EQ(m_store.Frames().GetFrameCount(), 0);
   }
 
   // Stores records of the version-1 slice, as the loader would, until `count` more frames
@@ -73,10 +80,10 @@ class PlaybackRig : public testing::Test {
       m_v1.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       ASSERT_EQ(m_v1.size() % kDisplayRecordV1Size, 0u);
     }
-    const int target = m_store.GetFrameCount() + count;
-    while (m_store.GetFrameCount() < target) {
+    const int target = m_store.Frames().GetFrameCount() + count;
+    while (m_store.Frames().GetFrameCount() < target) {
       ASSERT_LE((m_v1Next + 1) * kDisplayRecordV1Size, m_v1.size());
-      m_store.OnV1Record(reinterpret_cast<const std::uint8_t*>(m_v1.data()) +
+      m_store.Frames().OnDisplayRecord(DisplayProtocol::V1, reinterpret_cast<const std::uint8_t*>(m_v1.data()) +
                          m_v1Next * kDisplayRecordV1Size);
       ++m_v1Next;
     }
@@ -88,13 +95,13 @@ class PlaybackRig : public testing::Test {
 
   MatchFrame Stored(int index) {
     MatchFrame frame{};
-    EXPECT_TRUE(m_store.CopyFrame(index, frame)) << index;
+    EXPECT_TRUE(m_store.Frames().CopyFrame(index, frame)) << index;
     return frame;
   }
 
   const ServerParamsChoice m_serverConf = ServerParamsFromOption(SampleData("server.conf"));
-  CMatchStore m_store{SampleData("teams.conf").c_str()};
-  CActionAnalyzer m_analyzer{&m_store, m_serverConf};
+  CMatchStore m_store{SampleLogos()};
+  CActionAnalyzer m_analyzer{&m_store.Frames(), m_serverConf};
   CSpeechBridge m_speech;
   CViewLibrary m_view;
   TextLog m_debug;

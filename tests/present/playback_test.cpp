@@ -162,7 +162,7 @@ TEST_F(Playback, SeekToEndWithoutFramesWaitsAtMinusOne) {
 
 TEST_F(Playback, FastForwardTakesEightWholeStepsPerTickAndPresentsEveryFrame) {
   OpenAndLoad(kSliceV3);
-  const int count = m_store.GetFrameCount();
+  const int count = m_store.Frames().GetFrameCount();
   m_playback.Run(PlaybackCommand::FastForward);
   Ticks(5);
   EXPECT_EQ(m_playback.PlayIndex(), 5 * kFastSteps);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match_reading.h"
 #include "sources/match_store.h"
 
 namespace {
@@ -26,9 +27,9 @@ struct Inspected {
 // The rows for the left player `unum` in the first frame of the log, as the viewer shows
 // them for that log kind.
 Inspected InspectLog(const char* name, int unum, bool bodyDetails) {
-  CMatchStore store("no-such-teams.conf");
+  test::LoadedMatch store;
   Inspected out;
-  if (!store.ReadLog(DataLog(name).c_str()) || !store.CopyFrame(0, out.frame)) return out;
+  if (!test::LoadMatch(store, DataLog(name)) || !store.Frames().CopyFrame(0, out.frame)) return out;
   FrameExtras extras{};
   InspectedPlayer player;
   player.index = unum;

@@ -14,14 +14,14 @@ namespace {
 
 MatchStatistics WholeMatch(CMatchStore& store, CMatchTimeline& timeline, const std::string& log,
                            const std::string& timelinePath) {
-  EXPECT_TRUE(store.OpenLog(log.c_str()));
+  store.OpenLog(log);
   timeline.Restart(false, timelinePath);
   while (!timeline.IsComplete()) {
     timeline.Update();
     std::this_thread::yield();
   }
   MatchStatistics statistics;
-  EXPECT_TRUE(timeline.StatisticsAt(store.GetFrameCount() - 1, statistics));
+  EXPECT_TRUE(timeline.StatisticsAt(store.Frames().GetFrameCount() - 1, statistics));
   return statistics;
 }
 
@@ -34,8 +34,8 @@ TEST(TimelineTextLog, TheTextLogBesideTheLogDecidesTheTouches) {
   // The commands of other cycles: with them nobody touches the ball in this slice.
   std::filesystem::copy_file(CORVANE_TEST_DATA "/v6-shot-catch.rcl.gz", dir / "match.rcl.gz");
 
-  CMatchStore store("no-such-teams.conf");
-  CMatchTimeline timeline(store, ServerParamsChoice{});
+  CMatchStore store{CLogoTable{}};
+  CMatchTimeline timeline(store.Frames(), store, ServerParamsChoice{});
   const MatchStatistics framesAlone = WholeMatch(store, timeline, log, "");
   EXPECT_GT(framesAlone.left.passesCompleted, 0);
   EXPECT_EQ(framesAlone.left.shots, 1);

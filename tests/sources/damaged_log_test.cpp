@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/big_endian.h"
+#include "match_reading.h"
 #include "scratch_folder.h"
 #include "sources/gz_stream.h"
 #include "sources/log_probe.h"
@@ -102,17 +103,17 @@ TEST_P(DamagedLogTest, DropsOnlyTheDamagedShows) {
   }
   ASSERT_GT(shows, 50u);
 
-  CMatchStore store("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
-  ASSERT_TRUE(store.ReadLog(path.c_str()));
+  CMatchStore store(CLogoTable{}, {}, [](IDatagramSink&) { return nullptr; });
+  test::OpenAndWait(store, path);
   const LoadOutcome outcome = store.GetLoadOutcome();
   EXPECT_EQ(outcome.result, LoadDamaged);
   EXPECT_EQ(outcome.dropped, static_cast<std::uint64_t>(c.count));
   EXPECT_EQ(LoadOutcomeText(outcome),
             "damaged: " + std::to_string(c.count) + (c.count == 1 ? " record dropped" : " records dropped"));
-  ASSERT_EQ(static_cast<std::size_t>(store.GetFrameCount()), shows - static_cast<std::size_t>(c.count));
+  ASSERT_EQ(static_cast<std::size_t>(store.Frames().GetFrameCount()), shows - static_cast<std::size_t>(c.count));
   MatchFrame frame{};
   int previous = -1;
-  for (int i = 0; store.CopyFrame(i, frame); ++i) {
+  for (int i = 0; store.Frames().CopyFrame(i, frame); ++i) {
     EXPECT_GE(frame.cycle, previous) << i;
     EXPECT_LT(frame.cycle, 1000) << i;
     previous = frame.cycle;
@@ -154,8 +155,8 @@ TEST(DamagedLog, OutcomesOfTextLogs) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    CMatchStore store("no-such-teams.conf", {}, [](CMatchStore&) { return nullptr; });
-    store.ReadLog(WriteScratchFile("text-outcome.rcg", row.bytes).c_str());
+    CMatchStore store(CLogoTable{}, {}, [](IDatagramSink&) { return nullptr; });
+    test::OpenAndWait(store, WriteScratchFile("text-outcome.rcg", row.bytes));
     const LoadOutcome outcome = store.GetLoadOutcome();
     EXPECT_EQ(outcome.result, row.result);
     EXPECT_EQ(outcome.dropped, row.dropped);
@@ -181,10 +182,9 @@ TEST(DamagedLog, ProbeReasonsNameTheFormat) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const LogProbe probe = ProbeLog(WriteScratchFile("probed.rcg", row.bytes));
-    EXPECT_FALSE(probe.playable);
-    EXPECT_EQ(probe.result, LoadNotALog);
-    EXPECT_EQ(probe.reason, row.reason);
+    const Expected<void> probe = ProbeLog(WriteScratchFile("probed.rcg", row.bytes));
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(probe.Why(), row.reason);
   }
 }
 

@@ -27,14 +27,14 @@ TEST(LiveChurn, ConnectReconnectDisconnectCycles) {
                                                      "/sample-match.rcg.gz"},
                           error))
       << error;
-  CMatchStore store(nullptr);
+  CMatchStore store{CLogoTable{}};
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     EXPECT_TRUE(store.Connect(kServer, serve.Port(), MonitorProtocol::V2));
-    ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() > 0; }));
     // The reconnect timer's path: a new socket while the receive thread is waiting.
     EXPECT_TRUE(store.Connect(kServer, serve.Port(), MonitorProtocol::V2));
-    ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() > 0; }));
     EXPECT_TRUE(WaitUntil([] { return ReceiveThreadCount() == 1; }));
     store.SendCommand("(dispstart)");
     store.Disconnect();

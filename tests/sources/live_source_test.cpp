@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "live_testing.h"
+#include "match_reading.h"
 #include "loopback_socket.h"
 #include "scratch_folder.h"
 #include "sources/match_store.h"
@@ -99,30 +100,29 @@ TEST(LiveSource, FramesEqualThoseOfLoadingTheSameLog) {
     SCOPED_TRACE(c.log);
     Served served({"--interval-ms", "2", Data(c.log)});
     ASSERT_TRUE(served.started);
-    CMatchStore live(nullptr);
+    CMatchStore live{CLogoTable{}};
     EXPECT_TRUE(live.Connect(kServer, served.serve.Port(), c.protocol));
     std::uint16_t monitorPort = 0;
     std::string greeting;
     ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
     EXPECT_EQ(greeting, c.greeting);
-    ASSERT_TRUE(WaitUntil([&] { return live.GetFrameCount() == kShows; }))
-        << live.GetFrameCount() << " frames";
+    ASSERT_TRUE(WaitUntil([&] { return live.Frames().GetFrameCount() == kShows; }))
+        << live.Frames().GetFrameCount() << " frames";
 
-    CMatchStore loaded(nullptr);
-    loaded.OpenLog(Data(c.log).c_str());
-    ASSERT_TRUE(WaitUntil([&] { return !loaded.IsLoading(); }));
-    ASSERT_EQ(loaded.GetFrameCount(), kShows);
+    test::LoadedMatch loaded;
+    ASSERT_TRUE(test::LoadMatch(loaded, Data(c.log)));
+    ASSERT_EQ(loaded.Frames().GetFrameCount(), kShows);
     for (int i = 0; i < kShows; ++i) {
       MatchFrame a{};
       MatchFrame b{};
-      ASSERT_TRUE(live.CopyFrame(i, a));
-      ASSERT_TRUE(loaded.CopyFrame(i, b));
+      ASSERT_TRUE(live.Frames().CopyFrame(i, a));
+      ASSERT_TRUE(loaded.Frames().CopyFrame(i, b));
       ExpectSameFrame(a, b, i);
     }
     TeamSnapshot liveTeams{};
     TeamSnapshot loadedTeams{};
-    live.GetTeams(liveTeams);
-    loaded.GetTeams(loadedTeams);
+    live.Frames().GetTeams(liveTeams);
+    loaded.Frames().GetTeams(loadedTeams);
     EXPECT_STREQ(liveTeams.leftTeam, c.leftTeam);
     EXPECT_STREQ(liveTeams.rightTeam, loadedTeams.rightTeam);
   }
@@ -134,7 +134,7 @@ TEST(LiveSource, LinkStateFollowsTheServer) {
   CTestClock clock;
   // The held sink keeps the first datagram out until the state has been read.
   CHeldSink held;
-  CMatchStore store(nullptr, clock.Function(), [&held](CMatchStore& owner) {
+  CMatchStore store(CLogoTable{}, clock.Function(), [&held](IDatagramSink& owner) {
     held.Attach(owner);
     return std::make_unique<CUdpLink>(held);
   });
@@ -142,7 +142,7 @@ TEST(LiveSource, LinkStateFollowsTheServer) {
   EXPECT_EQ(store.GetLinkState(), LinkConnecting);
   held.Release();
 
-  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 5; }));
+  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 5; }));
   EXPECT_EQ(store.GetLinkState(), LinkReceiving);
   clock.Advance(5);
   EXPECT_EQ(store.GetLinkState(), LinkReceiving);
@@ -150,7 +150,7 @@ TEST(LiveSource, LinkStateFollowsTheServer) {
   EXPECT_EQ(store.GetLinkState(), LinkNoResponse);
 
   served.serve.Resume();
-  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 10; }));
+  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 10; }));
   EXPECT_EQ(store.GetLinkState(), LinkReceiving);
 }
 
@@ -158,12 +158,12 @@ TEST(LiveSource, AnotherLocalAddressCannotFeedTheMatch) {
   Served served({"--interval-ms", "2", "--silent-after", "3", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
   CTestClock clock;
-  CMatchStore store(nullptr, clock.Function());
+  CMatchStore store(CLogoTable{}, clock.Function());
   EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), MonitorProtocol::V2));
   std::uint16_t monitorPort = 0;
   std::string greeting;
   ASSERT_TRUE(served.serve.ReadMonitor(monitorPort, greeting, 10s));
-  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 3; }));
   clock.Advance(6);
   ASSERT_EQ(store.GetLinkState(), LinkNoResponse);
 
@@ -177,16 +177,16 @@ TEST(LiveSource, AnotherLocalAddressCannotFeedTheMatch) {
 
   // The server's next datagrams queue behind the stranger's.
   served.serve.Resume();
-  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() == 6; }));
+  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 6; }));
   EXPECT_EQ(clock.Delivered(), 6);
 }
 
 TEST(LiveSource, CommandsReachTheServersDedicatedPort) {
   Served served({"--interval-ms", "5", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
-  CMatchStore store(nullptr);
+  CMatchStore store{CLogoTable{}};
   EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), MonitorProtocol::V2));
-  ASSERT_TRUE(WaitUntil([&] { return store.GetFrameCount() > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() > 0; }));
   store.SendCommand("(dispstart)");
   store.SendCommand("(dispfoul 160 -80 0)");
   std::string line;
@@ -199,7 +199,7 @@ TEST(LiveSource, CommandsReachTheServersDedicatedPort) {
 TEST(LiveSource, DisconnectReturnsPromptlyFromASilentServer) {
   Served served({"--silent-after", "0", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
-  CMatchStore store(nullptr);
+  CMatchStore store{CLogoTable{}};
   EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), MonitorProtocol::V2));
   std::uint16_t monitorPort = 0;
   std::string greeting;
@@ -222,11 +222,11 @@ TEST(LiveSource, DatagramsOfTheOtherProtocolAreOnlySignsOfLife) {
     Served served({"--interval-ms", "2", "--silent-after", "5", Data(c.log)});
     ASSERT_TRUE(served.started);
     CTestClock clock;
-    CMatchStore store(nullptr, clock.Function());
+    CMatchStore store(CLogoTable{}, clock.Function());
     EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), c.protocol));
     ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == 5; }));
     EXPECT_EQ(store.GetLinkState(), LinkReceiving);
-    EXPECT_EQ(store.GetFrameCount(), 0);
+    EXPECT_EQ(store.Frames().GetFrameCount(), 0);
   }
 }
 
@@ -240,29 +240,28 @@ TEST(LiveSource, ReplayedTextCaptureGivesTheLogsFrames) {
   Served served({"--interval-ms", "2", Data("live-text-head.cap.gz")});
   ASSERT_TRUE(served.started);
   CTestClock clock;
-  CMatchStore live(nullptr, clock.Function());
+  CMatchStore live(CLogoTable{}, clock.Function());
   EXPECT_TRUE(live.Connect(kServer, served.serve.Port(), MonitorProtocol::Text));
   ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == static_cast<int>(datagrams.size()); }))
       << clock.Delivered() << " of " << datagrams.size();
   // The clock is read as a datagram arrives, before its frame is stored.
-  WaitUntil([&] { return live.GetFrameCount() >= shows; }, 5s);
-  ASSERT_EQ(live.GetFrameCount(), shows);
+  WaitUntil([&] { return live.Frames().GetFrameCount() >= shows; }, 5s);
+  ASSERT_EQ(live.Frames().GetFrameCount(), shows);
   TeamSnapshot teams{};
-  live.GetTeams(teams);
+  live.Frames().GetTeams(teams);
   EXPECT_STREQ(teams.leftTeam, "Dev_Left");
   EXPECT_STREQ(teams.rightTeam, "Dev_Right_Team");
 
-  CMatchStore loaded(nullptr);
-  loaded.OpenLog(Data("text-v6-head.rcg.gz").c_str());
-  ASSERT_TRUE(WaitUntil([&] { return !loaded.IsLoading(); }));
-  ASSERT_EQ(loaded.GetFrameCount(), 60);
+  test::LoadedMatch loaded;
+  ASSERT_TRUE(test::LoadMatch(loaded, Data("text-v6-head.rcg.gz")));
+  ASSERT_EQ(loaded.Frames().GetFrameCount(), 60);
   // The log starts at cycle 1, the capture with the shows before kick-off: the last 58
   // frames of each have the same predecessors and so the same derived values.
   for (int back = 1; back <= 58; ++back) {
     MatchFrame a{};
     MatchFrame b{};
-    ASSERT_TRUE(live.CopyFrame(shows - back, a));
-    ASSERT_TRUE(loaded.CopyFrame(60 - back, b));
+    ASSERT_TRUE(live.Frames().CopyFrame(shows - back, a));
+    ASSERT_TRUE(loaded.Frames().CopyFrame(60 - back, b));
     ExpectSameFrame(a, b, 60 - back);
   }
 }
@@ -288,14 +287,14 @@ TEST(LiveSource, ReplayedCaptureStoresEveryShowDatagram) {
     Served served({"--interval-ms", "2", Data(c.capture)});
     ASSERT_TRUE(served.started);
     CTestClock clock;
-    CMatchStore store(nullptr, clock.Function());
+    CMatchStore store(CLogoTable{}, clock.Function());
     EXPECT_TRUE(store.Connect(kServer, served.serve.Port(), c.protocol));
     ASSERT_TRUE(WaitUntil([&] { return clock.Delivered() == static_cast<int>(datagrams.size()); }))
         << clock.Delivered() << " of " << datagrams.size();
-    ASSERT_EQ(store.GetFrameCount(), static_cast<int>(cycles.size()));
+    ASSERT_EQ(store.Frames().GetFrameCount(), static_cast<int>(cycles.size()));
     for (std::size_t i = 0; i < cycles.size(); ++i) {
       MatchFrame frame{};
-      ASSERT_TRUE(store.CopyFrame(static_cast<int>(i), frame));
+      ASSERT_TRUE(store.Frames().CopyFrame(static_cast<int>(i), frame));
       EXPECT_EQ(frame.cycle, cycles[i]) << "show " << i;
     }
   }

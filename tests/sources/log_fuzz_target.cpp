@@ -27,7 +27,7 @@
 
 namespace {
 
-std::unique_ptr<IMonitorLink> NoLink(CMatchStore&) { return nullptr; }
+std::unique_ptr<IMonitorLink> NoLink(IDatagramSink&) { return nullptr; }
 
 // A few frames are enough for every path of the store, the cut at the limit included; a whole
 // match's worth of storage per input would cost more than the input itself.
@@ -41,16 +41,16 @@ void Check(bool ok, const char* what) {
 }
 
 // Binary records carry names of up to 16 bytes, text records up to the field's size.
-void CheckFrames(CMatchStore& store, std::size_t longestName) {
+void CheckFrames(IMatchFrames& frames, std::size_t longestName) {
   MatchFrame f;
-  for (int i = 0; store.CopyFrame(i, f); ++i) {
+  for (int i = 0; frames.CopyFrame(i, f); ++i) {
     Check(std::memchr(f.eventText, '\0', sizeof f.eventText) != nullptr, "event text ends");
     Check(i == 0 || f.eventKind != EventFirstFrame, "one first frame");
     Check(f.matchMode >= 0 && f.matchMode <= 51, "a play mode of the server's table");
     for (const ObjectState& o : f.objects) Check(o.z == 0.0 && o.vz == 0.0, "no height");
   }
   TeamSnapshot teams;
-  store.GetTeams(teams);
+  frames.GetTeams(teams);
   Check(strnlen(teams.leftTeam, sizeof teams.leftTeam) <= longestName &&
             strnlen(teams.rightTeam, sizeof teams.rightTeam) <= longestName,
         "short names");
@@ -151,7 +151,7 @@ class CInputFile {
 // protocol, text frames as the decoder makes them, names that end.
 class CCheckingSink final : public IFrameSink {
  public:
-  explicit CCheckingSink(CMatchStore& store) : m_store(store) {}
+  explicit CCheckingSink(CFrameStore& store) : m_store(store) {}
 
   bool OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* record) override {
     Check(ReadI16BE(record) == kShowRecordType, "a show record");
@@ -176,7 +176,7 @@ class CCheckingSink final : public IFrameSink {
   DisplayProtocol Protocol() const { return m_protocol; }
 
  private:
-  CMatchStore& m_store;
+  CFrameStore& m_store;
   std::size_t m_records = 0;
   DisplayProtocol m_protocol = DisplayProtocol::V1;
 };
@@ -184,7 +184,7 @@ class CCheckingSink final : public IFrameSink {
 void FuzzLogFile(const std::uint8_t* data, std::size_t size) {
   static CInputFile input;
   const std::string& path = input.Fill(data, size);
-  CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
+  CFrameStore store(CLogoTable{}, kFuzzFrameLimit);
   CCheckingSink sink(store);
   // No thread an input: the fuzzer runs thousands of them a second.
   CLogLoader loader(sink, CLogLoader::kStopWait, CLogReader::Inflate::OnCallersThread);
@@ -217,20 +217,20 @@ void ForEachDatagram(const std::uint8_t* data, std::size_t size, Fn fn) {
 }
 
 void FuzzDatagrams(int protocol, const std::uint8_t* data, std::size_t size) {
-  CMatchStore store(nullptr, {}, NoLink, kFuzzFrameLimit);
+  CMatchStore store(CLogoTable{}, {}, NoLink, kFuzzFrameLimit);
   (void)store.Connect("127.0.0.1", 9, *ProtocolAt(protocol));
   std::size_t datagrams = 0;
   CLineChecker lines;
   ForEachDatagram(data, size, [&](const std::uint8_t* datagram, std::size_t length) {
-    store.OnDatagram(datagram, length);
+    store.Live().OnDatagram(datagram, length);
     ++datagrams;
     if (protocol >= 2) {
       const auto* text = reinterpret_cast<const char*>(datagram);
       lines.Feed(std::string_view(text, strnlen(text, length)));
     }
   });
-  Check(static_cast<std::size_t>(store.GetFrameCount()) <= datagrams, "a frame per datagram");
-  CheckFrames(store, protocol >= 2 ? kTextTeamNameSize - 1 : 16);
+  Check(static_cast<std::size_t>(store.Frames().GetFrameCount()) <= datagrams, "a frame per datagram");
+  CheckFrames(store.Frames(), protocol >= 2 ? kTextTeamNameSize - 1 : 16);
 }
 
 }  // namespace

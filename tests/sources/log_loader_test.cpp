@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "match_reading.h"
 #include "scratch_folder.h"
 #include "test_files.h"
 #include "sources/match_store.h"
@@ -33,8 +34,7 @@ struct Loaded {
 };
 
 Loaded LoadNow(const std::string& path) {
-  CMatchStore store("no-such-teams.conf");
-  EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));  // an empty sequence that accepts records
+  CFrameStore store;
   CLogLoader loader(store);
   loader.Run(path);
   Loaded out{loader.Result(), loader.Version(), {}, {}};
@@ -273,8 +273,7 @@ TEST(LogLoader, GzipMembersReadOneAfterTheOther) {
 
 // A store that is full ends the load with its own outcome, the frames up to the limit kept.
 TEST(LogLoader, TheFrameLimitEndsTheLoadAndSaysSo) {
-  CMatchStore store("no-such-teams.conf", {}, {}, 50);
-  EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));
+  CFrameStore store(CLogoTable{}, 50);
   CLogLoader loader(store);
   loader.Run(TestDataPath("head-200-v3.rcg.gz"));
   EXPECT_EQ(loader.Result(), LoadFrameLimit);
@@ -316,43 +315,41 @@ TEST(LogLoader, EndlessInputWithoutShowsEnds) {
 }
 
 TEST(LogLoader, OpenLogReadsOnItsOwnThreadAndReports) {
-  CMatchStore store("no-such-teams.conf");
-  ASSERT_TRUE(store.OpenLog(TestDataPath("head-200-v2.rcg.gz").c_str()));
-  while (store.IsLoading()) std::this_thread::yield();
+  CMatchStore store{CLogoTable{}};
+  test::OpenAndWait(store, TestDataPath("head-200-v2.rcg.gz"));
   EXPECT_EQ(store.GetLoadResult(), LoadComplete);
   EXPECT_EQ(store.GetLogVersion(), 2);
-  EXPECT_EQ(store.GetFrameCount(), 200);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 200);
   store.Disconnect();
   EXPECT_EQ(store.GetLoadResult(), LoadNone);
-  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
 }
 
 TEST(LogLoader, ANewLogOrTheStoresEndStopsAReadingLoader) {
   const std::string sample = std::string(CORVANE_SAMPLE_DATA) + "/sample-match.rcg.gz";
   {
-    CMatchStore store("no-such-teams.conf");
+    CMatchStore store{CLogoTable{}};
     store.OpenLog(sample.c_str());
   }
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store{CLogoTable{}};
   store.OpenLog(sample.c_str());
-  store.OpenLog(TestDataPath("head-200-v1.rcg").c_str());
-  while (store.IsLoading()) std::this_thread::yield();
+  test::OpenAndWait(store, TestDataPath("head-200-v1.rcg"));
   // Only the second log's records are in the store.
-  EXPECT_EQ(store.GetFrameCount(), 195);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 195);
   EXPECT_EQ(store.GetLogVersion(), 1);
   store.OpenLog(sample.c_str());
   store.Disconnect();
-  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
   EXPECT_FALSE(store.IsLoading());
 }
 
 TEST(LogLoader, ConnectingStopsTheLogBeingRead) {
-  CMatchStore store("no-such-teams.conf", {},
-                    [](CMatchStore&) { return std::unique_ptr<IMonitorLink>(); });
+  CMatchStore store(CLogoTable{}, {},
+                    [](IDatagramSink&) { return std::unique_ptr<IMonitorLink>(); });
   store.OpenLog((std::string(CORVANE_SAMPLE_DATA) + "/sample-match.rcg.gz").c_str());
   EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));
   EXPECT_FALSE(store.IsLoading());
-  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
   EXPECT_EQ(store.GetSourceMode(), SourceMonitorV2);
 }
 
@@ -362,8 +359,7 @@ TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
   const std::string fifo = "stuck-loader.fifo";
   ::unlink(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  CMatchStore store("no-such-teams.conf");
-  EXPECT_TRUE(store.Connect("127.0.0.1", 9, MonitorProtocol::V2));
+  CFrameStore store;
   auto loader = std::make_shared<CLogLoader>(store, std::chrono::milliseconds(1));
   ASSERT_TRUE(loader->Start(fifo));
   EXPECT_FALSE(loader->Stop());
@@ -386,9 +382,9 @@ TEST(LogWriter, AWrittenLogReadsBackToTheSameFrames) {
   ASSERT_EQ(original.frames.size(), 200u);
   const CScratchFolder scratch;
   const std::string path = scratch.File("written-v3.rcg.gz");
-  const LogWriteResult written = WriteGameLogV3(path, original.frames, original.teams.leftTeam,
+  const Expected<void> written = WriteGameLogV3(path, original.frames, original.teams.leftTeam,
                                                 original.teams.rightTeam);
-  ASSERT_TRUE(written.ok) << written.error;
+  ASSERT_TRUE(written) << written.Why();
   const Loaded again = LoadNow(path);
   EXPECT_EQ(again.result, LoadComplete);
   EXPECT_EQ(again.version, 3);
@@ -418,7 +414,8 @@ TEST(LogWriter, AWrittenLogReadsBackToTheSameFrames) {
       EXPECT_EQ(q.viewQuality, p.viewQuality) << i << " " << k;
     }
   }
-  EXPECT_FALSE(WriteGameLogV3(scratch.File("no-such-folder/x.rcg.gz"), original.frames, "a", "b").ok);
+  const Expected<void> nowhere = WriteGameLogV3(scratch.File("no-such-folder/x.rcg.gz"), original.frames, "a", "b");
+  EXPECT_EQ(nowhere.Why().rfind("cannot create ", 0), 0u) << nowhere.Why();
 }
 
 // Two recordings saved within one second get names of their own; neither replaces the other.

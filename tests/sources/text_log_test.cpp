@@ -18,6 +18,8 @@
 #include "match/big_endian.h"
 #include "match/json_records.h"
 #include "match/text_records.h"
+#include "match_reading.h"
+#include "sources/match_file.h"
 #include "scratch_folder.h"
 #include "test_files.h"
 #include "sources/log_reader.h"
@@ -249,30 +251,31 @@ TEST(Recording, TextLogKeepsEveryStoredValue) {
   const CScratchFolder scratch;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    CMatchStore original(nullptr);
-    ASSERT_TRUE(original.ReadLog(Data(row.source).c_str()));
+    CMatchStore original{CLogoTable{}};
+    test::OpenAndWait(original, Data(row.source));
     const std::string path = scratch.File(row.saved);
-    ASSERT_TRUE(original.SaveFrames(path, LogFormat::Text).ok);
+    ASSERT_TRUE(original.SaveFrames(path, LogFormat::Text));
     const std::string bytes = ReadGzip(path);
     EXPECT_TRUE(bytes.starts_with("ULG6\n"));
     const bool gzip = std::string_view(row.saved).ends_with(".gz");
     EXPECT_EQ(ReadWholeFile(path).at(0) == 0x1f, gzip);
 
-    CMatchStore reread(nullptr);
-    ASSERT_TRUE(reread.ReadLog(path.c_str()));
-    EXPECT_EQ(reread.GetLogVersion(), 6);
-    ASSERT_EQ(reread.GetFrameCount(), original.GetFrameCount());
-    EXPECT_EQ(reread.GetSourceParams(), original.GetSourceParams());
+    const Expected<MatchFile> file = ReadMatchFile(path);
+    ASSERT_TRUE(file) << file.Why();
+    EXPECT_EQ(file->logVersion, 6);
+    CFrameStore& reread = *file->frames;
+    ASSERT_EQ(reread.GetFrameCount(), original.Frames().GetFrameCount());
+    EXPECT_EQ(reread.GetSourceParams(), original.Frames().GetSourceParams());
     TeamSnapshot a{};
     TeamSnapshot b{};
-    original.GetTeams(a);
+    original.Frames().GetTeams(a);
     reread.GetTeams(b);
     EXPECT_STREQ(a.leftTeam, b.leftTeam);
     EXPECT_STREQ(a.rightTeam, b.rightTeam);
-    for (int i = 0; i < original.GetFrameCount(); ++i) {
+    for (int i = 0; i < original.Frames().GetFrameCount(); ++i) {
       MatchFrame p{};
       MatchFrame q{};
-      ASSERT_TRUE(original.CopyFrame(i, p));
+      ASSERT_TRUE(original.Frames().CopyFrame(i, p));
       ASSERT_TRUE(reread.CopyFrame(i, q));
       SCOPED_TRACE(p.cycle);
       if (!row.whole) {
@@ -293,7 +296,7 @@ TEST(Recording, TextLogKeepsEveryStoredValue) {
       FrameExtras e{};
       FrameExtras f{};
       if (original.Frames().CopyFrameExtras(i, e)) {
-        ASSERT_TRUE(reread.Frames().CopyFrameExtras(i, f));
+        ASSERT_TRUE(reread.CopyFrameExtras(i, f));
         for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
           PlayerExtras& written = f.players[k];
           // The text log names every player's type and state, where a binary record did not.
@@ -309,19 +312,20 @@ TEST(Recording, TextLogKeepsEveryStoredValue) {
 // Version 3 stays to be had; cards do not fit its 16 bits of state.
 TEST(Recording, VersionThreeOnRequest) {
   const CScratchFolder scratch;
-  CMatchStore original(nullptr);
-  ASSERT_TRUE(original.ReadLog(Data("json-head.rcg.gz").c_str()));
+  CMatchStore original{CLogoTable{}};
+  test::OpenAndWait(original, Data("json-head.rcg.gz"));
   for (const char* name : {"v3.rcg", "v3.rcg.gz"}) {
     SCOPED_TRACE(name);
     const std::string path = scratch.File(name);
-    ASSERT_TRUE(original.SaveFrames(path, LogFormat::Version3).ok);
+    ASSERT_TRUE(original.SaveFrames(path, LogFormat::Version3));
     const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     ASSERT_GT(bytes.size(), 4u);
     EXPECT_EQ(bytes[0] == 0x1f, std::string_view(name).ends_with(".gz"));
-    CMatchStore reread(nullptr);
-    ASSERT_TRUE(reread.ReadLog(path.c_str()));
-    EXPECT_EQ(reread.GetLogVersion(), 3);
-    EXPECT_EQ(reread.GetFrameCount(), original.GetFrameCount());
+    const Expected<MatchFile> file = ReadMatchFile(path);
+    ASSERT_TRUE(file) << file.Why();
+    EXPECT_EQ(file->logVersion, 3);
+    CFrameStore& reread = *file->frames;
+    EXPECT_EQ(reread.GetFrameCount(), original.Frames().GetFrameCount());
   }
 }
 
@@ -379,13 +383,13 @@ TEST(TextLog, VersionSixFramesHoldTheirLines) {
 // What the frame cannot hold is kept beside it in the store, frame by frame:
 // ((r 6) 5 0x1 ... (s 7131.48 0.87818 1 127838) (f r 8) (c 0 48 21 0 1 70 7 24 0 0 60 0)
 TEST(TextLog, StoreKeepsEachFramesExtrasBesideIt) {
-  CMatchStore store(nullptr);
-  ASSERT_TRUE(store.ReadLog(Data("text-v6-head.rcg.gz").c_str()));
-  ASSERT_EQ(store.GetFrameCount(), 60);
-  for (int i = 0; i < store.GetFrameCount(); ++i) {
+  test::LoadedMatch store;
+  ASSERT_TRUE(test::LoadMatch(store, Data("text-v6-head.rcg.gz")));
+  ASSERT_EQ(store.Frames().GetFrameCount(), 60);
+  for (int i = 0; i < store.Frames().GetFrameCount(); ++i) {
     MatchFrame frame{};
     FrameExtras extras{};
-    ASSERT_TRUE(store.CopyFrame(i, frame));
+    ASSERT_TRUE(store.Frames().CopyFrame(i, frame));
     ASSERT_TRUE(store.Frames().CopyFrameExtras(i, extras)) << i;
     for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
       const PlayerExtras& e = extras.players[k];
@@ -518,11 +522,10 @@ TEST(TextLog, StoreKeepsTheServerValuesTheLogCarried) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    CMatchStore store(nullptr);
-    store.OpenLog(WriteScratchFile("text-params.rcg", "ULG6\n" + row.line + "(show 1 ((b) 0 0 0 0))\n").c_str());
-    while (store.IsLoading()) std::this_thread::yield();
-    EXPECT_EQ(store.GetFrameCount(), 1);
-    EXPECT_EQ(store.GetSourceParams(), row.carried);
+    CMatchStore store{CLogoTable{}};
+    test::OpenAndWait(store, WriteScratchFile("text-params.rcg", "ULG6\n" + row.line + "(show 1 ((b) 0 0 0 0))\n"));
+    EXPECT_EQ(store.Frames().GetFrameCount(), 1);
+    EXPECT_EQ(store.Frames().GetSourceParams(), row.carried);
   }
 }
 
@@ -544,8 +547,9 @@ TEST(TextLog, ServerValuesInTheMiddleApplyFromWhereTheyStand) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    CMatchStore store(nullptr);
-    ASSERT_TRUE(store.ReadLog(WriteScratchFile("text-params-middle.rcg", "ULG6\n" + row.log).c_str()));
+    const Expected<MatchFile> file = ReadMatchFile(WriteScratchFile("text-params-middle.rcg", "ULG6\n" + row.log));
+    ASSERT_TRUE(file) << file.Why();
+    CFrameStore& store = *file->frames;
     ASSERT_EQ(store.GetFrameCount(), 4);
     EXPECT_EQ(store.GetSourceParams(), row.first);
     EXPECT_EQ(store.GetSourceParamsAt(0), row.first);

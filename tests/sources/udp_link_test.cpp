@@ -34,7 +34,7 @@ std::string ShowV2() {
 
 // A store greeting the test's init socket, with the port its link sends from.
 struct LiveStore {
-  explicit LiveStore(MonitorProtocol protocol = MonitorProtocol::V2) : store(nullptr, clock.Function()) {
+  explicit LiveStore(MonitorProtocol protocol = MonitorProtocol::V2) : store(CLogoTable{}, clock.Function()) {
     EXPECT_TRUE(init.Bind(kServer));
     EXPECT_TRUE(dedicated.Bind(kServer));
     EXPECT_TRUE(store.Connect(kServer, init.Port(), protocol));
@@ -44,7 +44,7 @@ struct LiveStore {
   }
 
   CTestClock clock;
-  CMatchStore store;
+  CMatchStore store{CLogoTable{}};
   CLoopbackSocket init;
   CLoopbackSocket dedicated;
   std::string greeting;
@@ -80,7 +80,7 @@ TEST(UdpLink, CommandsGoToThePortTheServerAnswersFrom) {
   // means the first one's port was taken.
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
-  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 2; }));
   live.store.SendCommand("(dispstart)");
   EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispstart)");
   EXPECT_EQ(from, live.linkPort);
@@ -102,7 +102,7 @@ std::string ShowV2At(int cycle) {
 
 int LastCycle(CMatchStore& store) {
   MatchFrame last{};
-  return store.CopyLastFrame(last) ? last.cycle : -1;
+  return store.Frames().CopyLastFrame(last) ? last.cycle : -1;
 }
 
 // Another program on the server's machine, on a port of its own, sends to the link before
@@ -133,7 +133,7 @@ TEST_P(ForeignDatagramTest, NeitherStoredNorTakenAsTheServersPort) {
   // foreign one was read.
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(2)));
   ASSERT_TRUE(WaitUntil([&] { return LastCycle(live.store) == 2; }));
-  EXPECT_EQ(live.store.GetFrameCount(), 2) << c.what;
+  EXPECT_EQ(live.store.Frames().GetFrameCount(), 2) << c.what;
   EXPECT_EQ(live.clock.Delivered(), c.beforeAnswer ? 3 : 2) << c.what;
 
   for (int i = 0; i < 4; ++i) live.store.SendCommand("(dispfoul_left)");
@@ -176,7 +176,7 @@ TEST(UdpLink, LeavingTheServerSaysGoodbyeAndClosesTheSocket) {
     SCOPED_TRACE(c.name);
     LiveStore live;
     ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(1)));
-    ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 1; }));
     c.leave(live.store);
     std::uint16_t from = 0;
     EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispbye)");
@@ -195,13 +195,13 @@ TEST(UdpLink, DropsDatagramsFromAnyOtherAddress) {
   ASSERT_TRUE(stranger.SendTo(kServer, live.linkPort, ""));
   // The server's datagram queues behind the stranger's, so once it is stored they were read.
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
-  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 1; }));
   EXPECT_EQ(live.clock.Delivered(), 1);
 
   // Nor did the stranger become the place commands go to (once a second show is stored, the
   // link has taken the port of the first).
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
-  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 2; }));
   std::uint16_t from = 0;
   live.store.SendCommand("(dispstart)");
   EXPECT_EQ(ReceiveText(live.dedicated, from), "(dispstart)");
@@ -221,14 +221,14 @@ TEST(UdpLink, HandsOnEveryDatagramThatFitsItsBuffer) {
     expected += c.handedOn ? 1 : 0;
   }
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
-  ASSERT_TRUE(WaitUntil([&] { return live.store.GetFrameCount() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 1; }));
   EXPECT_EQ(live.clock.Delivered(), expected + 1);
   EXPECT_EQ(live.store.GetLinkState(), LinkReceiving);
 }
 
 TEST(UdpLink, StartsOneThreadAndStopsWithoutOne) {
-  CMatchStore owner(nullptr);
-  CUdpLink link(owner);
+  CMatchStore owner{CLogoTable{}};
+  CUdpLink link(owner.Live());
   EXPECT_TRUE(link.Stop());
   EXPECT_TRUE(link.Start());
   EXPECT_TRUE(link.Start());
@@ -239,8 +239,8 @@ TEST(UdpLink, StartsOneThreadAndStopsWithoutOne) {
 }
 
 TEST(UdpLink, SendsAfterStopAndFromANewSocketAfterOpen) {
-  CMatchStore owner(nullptr);
-  CUdpLink link(owner);
+  CMatchStore owner{CLogoTable{}};
+  CUdpLink link(owner.Live());
   CLoopbackSocket server;
   ASSERT_TRUE(server.Bind(kServer));
   std::uint16_t first = 0;
@@ -263,8 +263,8 @@ TEST(UdpLink, SendsAfterStopAndFromANewSocketAfterOpen) {
 
 TEST(UdpLink, AThreadLeftBehindByStopNeverHandsOnAnotherDatagram) {
   CTestClock clock;
-  CMatchStore owner(nullptr, clock.Function());
-  CHeldSink held(&owner);
+  CMatchStore owner(CLogoTable{}, clock.Function());
+  CHeldSink held(&owner.Live());
   CUdpLink link(held, 50ms);
   CLoopbackSocket server;
   ASSERT_TRUE(server.Bind(kServer));
@@ -298,8 +298,8 @@ TEST(UdpLink, AThreadLeftBehindByStopNeverHandsOnAnotherDatagram) {
 }
 
 TEST(UdpLink, UnusableHostLeavesNoSocket) {
-  CMatchStore owner(nullptr);
-  CUdpLink link(owner);
+  CMatchStore owner{CLogoTable{}};
+  CUdpLink link(owner.Live());
   CLoopbackSocket server;
   ASSERT_TRUE(server.Bind(kServer));
   ASSERT_TRUE(link.Open(kServer, server.Port()));

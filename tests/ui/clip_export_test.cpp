@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "match_reading.h"
 #include "scratch_folder.h"
 #include "sources/match_store.h"
 #include "ui/clip_export_command.h"
@@ -150,10 +151,10 @@ TEST(ClipExportTest, CancelLeavesNoFile) {
 // Export Clip runs only on a log file read whole, beside an installed renderer.
 TEST(ClipExportCommand, RunsOnlyOnALogFileReadWhole) {
   ASSERT_FALSE(RenderProgramPath().isEmpty()) << "corvane-render is built beside the tests";
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store(CLogoTable{});
   CClipExportCommand command(store, nullptr);
   EXPECT_FALSE(command.CanRun()) << "no log";
-  ASSERT_TRUE(store.ReadLog(CORVANE_TEST_DATA "/head-200-v3.rcg"));
+  test::OpenAndWait(store, CORVANE_TEST_DATA "/head-200-v3.rcg");
   EXPECT_FALSE(command.CanRun()) << "no log opened through the window";
   command.LogOpened(CORVANE_TEST_DATA "/head-200-v3.rcg");
   EXPECT_TRUE(command.CanRun());

@@ -19,10 +19,8 @@ class PlayListTest : public testing::Test {
  protected:
   CPlayList m_list{[this](const std::string& path) {
     ++m_probes[path];
-    LogProbe probe;
-    probe.playable = path.rfind("bad", 0) != 0;
-    if (!probe.playable) probe.reason = "not a game log";
-    return probe;
+    if (path.rfind("bad", 0) == 0) return Expected<void>(Failure{"not a game log"});
+    return Expected<void>();
   }};
   std::map<std::string, int> m_probes;
 };

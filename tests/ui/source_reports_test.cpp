@@ -14,7 +14,10 @@
 
 #include "match/match_frame.h"
 #include "present/debug_output.h"
+#include "match_reading.h"
 #include "scratch_folder.h"
+#include "sources/log_writer.h"
+#include "sources/match_file.h"
 #include "sources/match_store.h"
 #include "ui/recording_reports.h"
 #include "ui/source_reporter.h"
@@ -60,17 +63,17 @@ TEST_P(SourceReporterCutTest, SaysOnceHowMuchWasRead) {
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     log = scratch.Write("cut.rcg.gz", sample.read(static_cast<qint64>(c.keepBytes)).toStdString());
   }
-  CMatchStore store("no-such-teams.conf", {}, {}, c.frameLimit);
+  CMatchStore store(CLogoTable{}, {}, {}, c.frameLimit);
   Said said;
   QStringList messages;
   CSourceReporter reporter(store, said.debug, said.Status(), [&](const QString& text) { messages << text; });
-  ASSERT_TRUE(store.ReadLog(log.c_str()));
+  test::OpenAndWait(store, log);
   reporter.LogOpened(log.c_str(), c.byUser);
   reporter.Poll();
   reporter.Poll();
   const QString file = QString::fromStdString(log);
-  const QString frames = QString::number(store.GetFrameCount());
-  EXPECT_GT(store.GetFrameCount(), 0);
+  const QString frames = QString::number(store.Frames().GetFrameCount());
+  EXPECT_GT(store.Frames().GetFrameCount(), 0);
   EXPECT_EQ(said.debug.lines, QStringList{file + QString::fromLatin1(c.debugEnd).arg(frames)});
   EXPECT_EQ(said.status, QStringList{QString::fromLatin1(c.status)});
   if (c.message == nullptr) {
@@ -99,16 +102,16 @@ TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
   std::string log = "ULG6\n";
   for (const int cycle : {1, 2, 3, 7000, 4, 5, 6}) log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
   const std::string path = WriteScratchFile("damaged-show.rcg", log);
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store(CLogoTable{});
   Said said;
   QStringList messages;
   CSourceReporter reporter(store, said.debug, said.Status(), [&](const QString& text) { messages << text; });
-  ASSERT_TRUE(store.ReadLog(path.c_str()));
+  test::OpenAndWait(store, path);
   reporter.LogOpened(path.c_str());
   reporter.Poll();
   reporter.Poll();
   EXPECT_EQ(store.GetLoadResult(), LoadDamaged);
-  EXPECT_EQ(store.GetFrameCount(), 6);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 6);
   EXPECT_EQ(said.debug.lines.filter(QStringLiteral(": damaged")),
             QStringList{QString::fromStdString(path) + QStringLiteral(": damaged: 1 record dropped, 6 frames read")});
   EXPECT_EQ(said.status, QStringList{QStringLiteral("damaged: 1 record dropped")});
@@ -118,10 +121,10 @@ TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
 }
 
 TEST(SourceReporter, SaysNothingOfALogReadWhole) {
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store(CLogoTable{});
   Said said;
   CSourceReporter reporter(store, said.debug, said.Status());
-  ASSERT_TRUE(store.ReadLog(kLog));
+  test::OpenAndWait(store, kLog);
   reporter.LogOpened(kLog);
   reporter.Poll();
   EXPECT_TRUE(said.debug.lines.isEmpty()) << said.debug.lines.join('\n').toStdString();
@@ -129,25 +132,25 @@ TEST(SourceReporter, SaysNothingOfALogReadWhole) {
 }
 
 TEST(SourceReporter, CountsFramesWithValuesNoServerSendsWhenTheyGrow) {
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store(CLogoTable{});
   Said said;
   CSourceReporter reporter(store, said.debug, said.Status());
   MatchFrame impossible{};
   impossible.matchMode = 60;  // outside the server's play modes
-  store.OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
-  store.OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
+  store.Frames().OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
+  store.Frames().OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
   reporter.Poll();
   reporter.Poll();
-  store.OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
+  store.Frames().OnDecodedFrame(impossible, "Alpha", "Beta", nullptr);
   reporter.Poll();
   EXPECT_EQ(said.debug.lines, (QStringList{QStringLiteral("Frames dropped for values no server sends: 2"),
                                            QStringLiteral("Frames dropped for values no server sends: 3")}));
-  EXPECT_EQ(store.GetFrameCount(), 0);
+  EXPECT_EQ(store.Frames().GetFrameCount(), 0);
 }
 
 TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
-  CMatchStore store("no-such-teams.conf");
-  ASSERT_TRUE(store.ReadLog(kLog));
+  CMatchStore store(CLogoTable{});
+  test::OpenAndWait(store, kLog);
   Said said;
   CRecordingReports recordings(store, said.debug, said.Status());
   CScratchFolder folder;
@@ -157,9 +160,9 @@ TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
   const QString saved = QStringLiteral("Recording saved: ") + QFile::decodeName(path);
   EXPECT_EQ(said.debug.lines, QStringList{saved});
   EXPECT_EQ(said.status, QStringList{saved});
-  CMatchStore reread("no-such-teams.conf");
-  ASSERT_TRUE(reread.ReadLog(path.constData()));
-  EXPECT_EQ(reread.GetFrameCount(), store.GetFrameCount());
+  const Expected<MatchFile> reread = ReadMatchFile(path.toStdString());
+  ASSERT_TRUE(reread) << reread.Why();
+  EXPECT_EQ(reread->frames->GetFrameCount(), store.Frames().GetFrameCount());
 
   const QByteArray nowhere = QFile::encodeName(QString::fromStdString(folder.File("no/such/folder/x.rcg.gz")));
   const Expected<void> failed = recordings.Save(nowhere, LogFormat::Text);
@@ -176,8 +179,8 @@ TEST(RecordingReports, SaveSaysWhereOrWhyNot) {
 // the teams.
 TEST(RecordingReports, SuggestsANameOfTheTimeAndTheTeamsInTheRecordingsFolder) {
   CScratchDataHome data;
-  CMatchStore store("no-such-teams.conf");
-  ASSERT_TRUE(store.ReadLog(kLog));
+  CMatchStore store{CLogoTable{}};
+  test::OpenAndWait(store, kLog);
   Said said;
   CRecordingReports recordings(store, said.debug, said.Status());
   const std::time_t when = 1767225600;  // 2026-01-01 00:00 UTC

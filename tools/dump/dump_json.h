@@ -1,11 +1,11 @@
 #pragma once
-// JSON text of the store's records as corvane-dump prints them.
+// JSON text of a match's frames as corvane-dump prints them.
 
 #include <string>
 #include <string_view>
 
 #include "match/match_frame.h"
-#include "sources/match_store.h"
+#include "match/match_frames.h"
 
 // A quoted JSON string in UTF-8: the text read as a name is (valid UTF-8 as such, other
 // bytes as Latin-1), control characters written as \u00XX, so that any team name, file

@@ -75,8 +75,8 @@ int FramesConnectCommand(int argc, char** argv) {
   int printed = 0;
   MatchFrame frame;
   while ((count < 0 || printed < count) && std::chrono::steady_clock::now() < deadline) {
-    const int stored = store.GetFrameCount();
-    for (; printed < stored && (count < 0 || printed < count) && store.CopyFrame(printed, frame);
+    const int stored = store.Frames().GetFrameCount();
+    for (; printed < stored && (count < 0 || printed < count) && store.Frames().CopyFrame(printed, frame);
          ++printed) {
       PrintFrameLine(printed, frame);
     }
@@ -85,7 +85,7 @@ int FramesConnectCommand(int argc, char** argv) {
   }
   const bool answered = store.GetLinkState() == LinkReceiving;
   TeamSnapshot teams;
-  store.GetTeams(teams);
+  store.Frames().GetTeams(teams);
   store.Disconnect();
 
   if (printed == 0) {

@@ -1,4 +1,4 @@
-// corvane-dump: the headless window into the match store. One function per command.
+// corvane-dump: the headless window into game logs and live matches. One function per command.
 
 #include <cstdio>
 #include <cstring>

@@ -27,7 +27,7 @@
 #include "present/frame_presenter.h"
 #include "present/view_library.h"
 #include "sources/logo_search.h"
-#include "sources/match_store.h"
+#include "sources/match_file.h"
 #include "ui/gl_setup.h"
 
 namespace {
@@ -110,7 +110,7 @@ struct FrameRange {
 };
 
 // Fails when the range reaches outside the match.
-Expected<FrameRange> FindRange(CMatchStore& store, const RenderOptions& options) {
+Expected<FrameRange> FindRange(IMatchFrames& store, const RenderOptions& options) {
   const int count = store.GetFrameCount();
   MatchFrame a{}, b{};
   if (count <= 0 || !store.CopyFrame(0, a) || !store.CopyFrame(count - 1, b))
@@ -147,16 +147,13 @@ std::vector<std::int16_t> SoundTrack(const std::vector<SpokenSentence>& sentence
 }  // namespace
 
 int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
-  CMatchStore store(SearchLogoTable());
-  store.OpenLog(options.logPath.c_str());
-  while (store.IsLoading()) {
-    if (cancel) return Fail("cancelled");
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  const LoadResult loaded = store.GetLoadResult();
-  if (loaded == LoadNone || loaded == LoadCannotOpen || loaded == LoadNotALog)
-    return Fail(options.logPath + ": " +
-                LoadResultText(loaded == LoadNone ? LoadCannotOpen : loaded));
+  MatchFileOptions reading;
+  reading.logos = SearchLogoTable();
+  reading.stop = [&cancel] { return cancel.load(); };
+  Expected<MatchFile> read = ReadMatchFile(options.logPath, std::move(reading));
+  if (!read) return Fail(options.logPath + ": " + read.Why());
+  if (read->outcome.result == LoadStopped) return Fail("cancelled");
+  CFrameStore& store = *read->frames;
   const Expected<FrameRange> range = FindRange(store, options);
   if (!range) return Fail(range.Why());
   const int first = range->first;

@@ -56,11 +56,11 @@ TEST(SpeechLibrary, SpeaksTheFirstThousandFramesOfARealMatch) {
   setenv("CORVANE_SPEECH_WAV", wav.c_str(), 1);
   setenv("CORVANE_SPEECH_TEXT", text.c_str(), 1);
 
-  CMatchStore store("no-such-teams.conf");
+  test::LoadedMatch store;
   ASSERT_TRUE(test::LoadMatch(store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
   const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
   std::vector<ActionReport> reports;
-  test::ReplayActions(store, conf, [&](const ActionReport& r) { reports.push_back(r); }, 1000);
+  test::ReplayActions(store.Frames(), conf, [&](const ActionReport& r) { reports.push_back(r); }, 1000);
   ASSERT_EQ(reports.size(), 1000u);
 
   CSpeechBridge bridge;
@@ -122,14 +122,14 @@ TEST(SpeechLibrary, SpeaksTheFirstThousandFramesOfARealMatch) {
 // Over a whole match played in order, the frame's event the analyzer carries says exactly
 // what the library worked out without it, where a change of holder hid the event too.
 TEST(SpeechLibrary, TheCarriedFrameEventSaysWhatTheModesToldOverAWholeMatch) {
-  CMatchStore store("no-such-teams.conf");
+  test::LoadedMatch store;
   ASSERT_TRUE(test::LoadMatch(store, CORVANE_SAMPLE_DATA "/sample-match.rcg.gz"));
   const ServerParamsChoice conf = ServerParamsFromOption(CORVANE_SAMPLE_DATA "/server.conf");
   CSentenceComposer carried;
   CSentenceComposer workedOut;
   int reports = 0;
   int hidden = 0;
-  test::ReplayActions(store, conf, [&](const ActionReport& r) {
+  test::ReplayActions(store.Frames(), conf, [&](const ActionReport& r) {
     ++reports;
     ASSERT_TRUE(HasFrameEvent(r));
     if (r.eventKind == EventPossession && r.frameEventKind != EventNone &&

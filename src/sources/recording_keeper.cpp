@@ -1,0 +1,118 @@
+#include "sources/recording_keeper.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+
+RecordedMatch CopyRecording(CFrameStore& frames) {
+  RecordedMatch copy;
+  copy.frames.resize(static_cast<std::size_t>(frames.GetFrameCount()));
+  std::size_t copied = 0;
+  while (copied < copy.frames.size() && frames.CopyFrame(static_cast<int>(copied), copy.frames[copied])) {
+    ++copied;
+  }
+  copy.frames.resize(copied);
+  copy.extras.resize(copied);
+  for (std::size_t i = 0; i < copied; ++i) {
+    if (!frames.CopyFrameExtras(static_cast<int>(i), copy.extras[i])) copy.extras[i] = {};
+  }
+  TeamSnapshot teams{};
+  frames.GetTeams(teams);
+  copy.leftTeam = teams.leftTeam;
+  copy.rightTeam = teams.rightTeam;
+  copy.params = frames.GetSourceParams();
+  return copy;
+}
+
+CRecordingKeeper::CRecordingKeeper(std::string folder, Clock clock)
+    : m_folder(std::move(folder)), m_clock(std::move(clock)) {}
+
+CRecordingKeeper::~CRecordingKeeper() {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stopping = true;
+  }
+  m_changed.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+bool CRecordingKeeper::KeepIfUnsaved(CFrameStore& frames) {
+  const int held = frames.GetFrameCount();
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (held == 0 || held == m_savedFrames) return false;
+  }
+  Job job{CopyRecording(frames), m_clock ? m_clock() : std::time(nullptr)};
+  if (job.copy.frames.empty()) return false;
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_savedFrames = static_cast<int>(job.copy.frames.size());
+  m_jobs.push_back(std::move(job));
+  // The thread is made with the first recording: most runs never receive one.
+  if (!m_thread.joinable()) m_thread = std::thread([this] { WriteJobs(); });
+  m_changed.notify_all();
+  return true;
+}
+
+Expected<void> CRecordingKeeper::SaveTo(const std::string& path, LogFormat format,
+                                        CFrameStore& frames) {
+  const RecordedMatch copy = CopyRecording(frames);
+  Expected<void> written = WriteGameLog(path, format, copy);
+  if (written) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_savedFrames = static_cast<int>(copy.frames.size());
+  }
+  return written;
+}
+
+void CRecordingKeeper::Forget() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_savedFrames = 0;
+}
+
+void CRecordingKeeper::Flush() {
+  std::unique_lock<std::mutex> lock(m_lock);
+  m_changed.wait(lock, [this] { return m_jobs.empty() && !m_writing; });
+}
+
+SavedRecording CRecordingKeeper::LastSaved() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_saved;
+}
+
+void CRecordingKeeper::WriteJobs() {
+  std::unique_lock<std::mutex> lock(m_lock);
+  for (;;) {
+    // Recordings handed in before the end are still written: they are nowhere else.
+    m_changed.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+    if (m_jobs.empty()) return;
+    const Job job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    m_writing = true;
+    lock.unlock();
+    SavedRecording saved = Write(job);
+    lock.lock();
+    m_writing = false;
+    saved.count = m_saved.count + 1;
+    m_saved = std::move(saved);
+    m_changed.notify_all();
+  }
+}
+
+SavedRecording CRecordingKeeper::Write(const Job& job) {
+  SavedRecording saved;
+  std::error_code ignored;
+  if (m_folder.empty()) {
+    saved.why = "no folder for recordings (neither XDG_DATA_HOME nor HOME is set)";
+  } else if (std::filesystem::create_directories(m_folder, ignored),
+             !std::filesystem::is_directory(m_folder)) {
+    saved.why = "cannot make " + m_folder;
+  } else {
+    saved.path = FreeRecordingPath(
+        m_folder, RecordingFileName(job.when, job.copy.leftTeam, job.copy.rightTeam));
+    // Text logs keep every value held, the extras and the server values included.
+    const Expected<void> written = WriteGameLog(saved.path, LogFormat::Text, job.copy);
+    if (!written) saved.why = written.Why();
+  }
+  return saved;
+}

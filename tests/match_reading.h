@@ -1,0 +1,43 @@
+#pragma once
+// Reading a test log: whole on this thread into a match of its own (ReadMatchFile), or
+// through a store's loader, waited for until it has read all of it.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "match/frame_store.h"
+#include "sources/match_file.h"
+#include "sources/match_store.h"
+
+namespace test {
+
+// A log read whole, its frames reached as a store's are; readers may hold on to Frames()
+// before the log is read into it.
+struct LoadedMatch {
+  CFrameStore frames;
+  LoadResult outcome = LoadNone;
+  CFrameStore& Frames() { return frames; }
+};
+
+// Reads path into match as ReadMatchFile reads it. False when the file cannot be read, is
+// no game log or holds no frame.
+inline bool LoadMatch(LoadedMatch& match, const std::string& path) {
+  CLogReader reader({}, CLogReader::Inflate::Ahead);
+  match.outcome = reader.Open(path) ? ReadShowsInto(reader, match.frames) : reader.Result();
+  return match.frames.GetFrameCount() > 0;
+}
+
+// Returns once the store's loader has finished (at once when no log is being read).
+inline void WaitUntilLoaded(CMatchStore& store) {
+  while (store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Opens path in store and waits until the loader has read all of it.
+inline void OpenAndWait(CMatchStore& store, const std::string& path) {
+  store.OpenLog(path);
+  WaitUntilLoaded(store);
+}
+
+}  // namespace test

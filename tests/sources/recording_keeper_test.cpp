@@ -1,0 +1,113 @@
+// Received matches kept on disk by the keeper's own thread: a copy as handed in, once until
+// the match grows, named by the time it was handed in, and every failure said.
+
+#include "sources/recording_keeper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "match/frame_store.h"
+#include "match/record_builder.h"
+#include "scratch_folder.h"
+#include "sources/log_writer.h"
+#include "sources/match_file.h"
+
+namespace {
+
+// 2027-01-02 21:00:00 UTC.
+constexpr std::time_t kHandedIn = 1798923600;
+
+void Feed(CFrameStore& frames, int count, int firstCycle = 1) {
+  for (int i = 0; i < count; ++i) {
+    test::V2Record r;
+    r.Mode(3).Cycle(firstCycle + i).Teams("Alpha", "Beta").Ball(i, 0, 0, 0);
+    frames.OnDisplayRecord(DisplayProtocol::V2, r.bytes.data());
+  }
+}
+
+int FramesIn(const std::string& path) {
+  const Expected<MatchFile> read = ReadMatchFile(path);
+  EXPECT_TRUE(read) << path << ": " << read.Why();
+  return read ? read->frames->GetFrameCount() : -1;
+}
+
+class RecordingKeeperTest : public testing::Test {
+ protected:
+  CScratchFolder scratch;
+  std::string folder = scratch.File("recordings");
+  CFrameStore frames;
+};
+
+TEST_F(RecordingKeeperTest, WritesTheCopyHandedInOnceUntilTheMatchGrows) {
+  CRecordingKeeper keeper(folder, [] { return kHandedIn; });
+  EXPECT_FALSE(keeper.KeepIfUnsaved(frames)) << "no frames";
+  Feed(frames, 30);
+  EXPECT_TRUE(keeper.KeepIfUnsaved(frames));
+  // Frames that arrive after the hand-in are not part of that recording.
+  Feed(frames, 5, 31);
+  keeper.Flush();
+  const SavedRecording first = keeper.LastSaved();
+  ASSERT_EQ(first.count, 1);
+  EXPECT_EQ(first.why, "");
+  EXPECT_EQ(first.path, folder + "/" + RecordingFileName(kHandedIn, "Alpha", "Beta"));
+  EXPECT_EQ(FramesIn(first.path), 30);
+
+  EXPECT_TRUE(keeper.KeepIfUnsaved(frames)) << "grown since";
+  EXPECT_FALSE(keeper.KeepIfUnsaved(frames)) << "not grown since";
+  keeper.Flush();
+  const SavedRecording second = keeper.LastSaved();
+  EXPECT_EQ(second.count, 2);
+  EXPECT_NE(second.path, first.path) << "two of the same second keep both";
+  EXPECT_EQ(FramesIn(second.path), 35);
+}
+
+TEST_F(RecordingKeeperTest, AFileTheUserSavedCountsAsSavedAndForgetStartsAfresh) {
+  CRecordingKeeper keeper(folder);
+  Feed(frames, 20);
+  ASSERT_TRUE(keeper.SaveTo(scratch.File("chosen.rcg.gz"), LogFormat::Text, frames));
+  EXPECT_FALSE(keeper.KeepIfUnsaved(frames));
+  const Expected<void> nowhere = keeper.SaveTo(scratch.File("no/such/folder/x.rcg.gz"), LogFormat::Text, frames);
+  EXPECT_FALSE(nowhere);
+  EXPECT_NE(nowhere.Why().find("cannot create"), std::string::npos) << nowhere.Why();
+
+  frames.Clear();
+  keeper.Forget();
+  Feed(frames, 20);
+  EXPECT_TRUE(keeper.KeepIfUnsaved(frames)) << "another match of the same length";
+  keeper.Flush();
+  EXPECT_EQ(keeper.LastSaved().count, 1);
+}
+
+TEST_F(RecordingKeeperTest, AFailedSaveSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string folder;
+    const char* why;
+  };
+  const std::string file = WriteScratchFile("keeper-a-file", "x");
+  for (const Case& c : {Case{"no folder known", "", "no folder for recordings (neither XDG_DATA_HOME nor HOME is set)"},
+                        Case{"a file in the way", file, "cannot make "}}) {
+    CRecordingKeeper keeper(c.folder);
+    Feed(frames, 3);
+    ASSERT_TRUE(keeper.KeepIfUnsaved(frames)) << c.what;
+    keeper.Flush();
+    const SavedRecording saved = keeper.LastSaved();
+    EXPECT_EQ(saved.count, 1) << c.what;
+    EXPECT_EQ(saved.why.rfind(c.why, 0), 0u) << c.what << ": " << saved.why;
+    frames.Clear();
+  }
+}
+
+// What was handed in is nowhere else: the keeper's end writes it before it goes.
+TEST_F(RecordingKeeperTest, TheEndWritesWhatWasHandedIn) {
+  {
+    CRecordingKeeper keeper(folder, [] { return kHandedIn; });
+    Feed(frames, 12);
+    ASSERT_TRUE(keeper.KeepIfUnsaved(frames));
+  }
+  EXPECT_EQ(FramesIn(folder + "/" + RecordingFileName(kHandedIn, "Alpha", "Beta")), 12);
+}
+
+}  // namespace
