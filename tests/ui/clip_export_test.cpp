@@ -103,7 +103,7 @@ TEST(ClipExportTest, RendersTheClipAndReportsProgress) {
 // A clip made through the command says where it was saved.
 TEST(ClipExportCommand, SaysWhereTheClipWasSaved) {
   if (!HasDisplay()) GTEST_SKIP() << "corvane-render needs a display (run under xvfb-run)";
-  CMatchStore store("no-such-teams.conf");
+  CMatchStore store{CLogoTable{}};
   QStringList said;
   CClipExportCommand command(store, nullptr, [&](const QString& text) { said << text; });
   ClipRequest request = Request("said.mp4", 10, 20);
