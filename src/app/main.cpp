@@ -12,6 +12,7 @@
 #include "app/quit_signals.h"
 #include "app/screenshot.h"
 #include "app/stop_timer.h"
+#include "app/view_hooks.h"
 #include "config/server_params.h"
 #include "platform/shared_library.h"
 #include "ui/gl_setup.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     // A signal closes the windows as File > Exit does, so the log and the settings are kept.
     CQuitSignals quitSignals([&app](int) { app.MainFrame()->RunCommand(CmdExit); });
     app.ApplyCommandLine(parsed.line);
+    ApplyViewHooks(*app.MainFrame());
     ScheduleScreenshot(*app.MainFrame());
     ScheduleStop(*app.MainFrame());
     rc = QApplication::exec();

@@ -89,11 +89,5 @@ void ScheduleScreenshot(CMainFrame& frame) {
                         ? static_cast<int>(ParseInteger(delayText, kLeadingInteger, INT_MIN, INT_MAX).value_or(0))
                         : 4000;
   const QString target = QString::fromLocal8Bit(dir);
-  // "left 7", "right 1": the player the pictures show selected.
-  const QStringList select = QString::fromLocal8Bit(qgetenv(kScreenshotSelectVariable)).split(QLatin1Char(' '));
-  if (select.size() == 2) {
-    const int side = select[0] == QStringLiteral("left") ? -1 : select[0] == QStringLiteral("right") ? +1 : 0;
-    frame.Analysis().Selection().Select(side, select[1].toInt());
-  }
   QTimer::singleShot(delay > 0 ? delay : 0, &frame, [&frame, target] { TakeScreenshot(frame, target); });
 }

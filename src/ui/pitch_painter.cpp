@@ -27,7 +27,7 @@ constexpr double kCornerArcRadius = 1.0;
 constexpr double kGoalHalfWidth = 7.01;
 constexpr double kGoalDepth = 2.0;
 constexpr double kLineWidth = 0.12;
-constexpr double kConeLength = 20.0;
+constexpr double kConeLength = 14.0;  // as the 3D view draws them
 constexpr int kStripes = 10;
 constexpr int kCyclesPerSecond = 10;
 constexpr int kHalfCycles = 3000;
@@ -62,13 +62,22 @@ QPointF Along(const QPointF& from, double degrees, double length) {
 void PaintTrail(QPainter& painter, const CPitchProjection& projection, const std::vector<PitchPoint>& points,
                 const QColor& colour, double width) {
   if (points.size() < 2) return;
-  // Older pieces fade out.
-  const double count = static_cast<double>(points.size() - 1);
-  for (std::size_t i = 1; i < points.size(); ++i) {
+  // Older pieces fade out, in a few steps of one pen each; separate lines, which cost far
+  // less than stroking a polyline's joins.
+  constexpr int kFadeSteps = 5;
+  const std::size_t segments = points.size() - 1;
+  std::vector<QLineF> lines;
+  for (int step = 0; step < kFadeSteps; ++step) {
+    const std::size_t from = segments * static_cast<std::size_t>(step) / kFadeSteps;
+    const std::size_t to = segments * static_cast<std::size_t>(step + 1) / kFadeSteps;
+    if (to <= from) continue;
+    lines.clear();
+    for (std::size_t i = from; i < to; ++i)
+      lines.emplace_back(Pixel(projection, points[i].x, points[i].y), Pixel(projection, points[i + 1].x, points[i + 1].y));
     QColor c = colour;
-    c.setAlphaF(static_cast<float>(0.1 + 0.8 * static_cast<double>(i) / count));
+    c.setAlphaF(static_cast<float>(0.15 + 0.75 * (step + 1) / kFadeSteps));
     painter.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(Pixel(projection, points[i - 1].x, points[i - 1].y), Pixel(projection, points[i].x, points[i].y));
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
   }
 }
 
@@ -140,8 +149,16 @@ QString CPitchPainter::PlayModeText(int mode) {
 void CPitchPainter::Paint(QPainter& painter, const CPitchProjection& projection, const PitchPicture& picture) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
   PaintPitch(painter, projection);
+  painter.restore();
+  PaintScene(painter, projection, picture);
+}
+
+void CPitchPainter::PaintScene(QPainter& painter, const CPitchProjection& projection,
+                               const PitchPicture& picture) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
   if (picture.frame != nullptr) {
     PaintOverlays(painter, projection, picture);
     PaintPlayers(painter, projection, picture);
@@ -211,8 +228,11 @@ void CPitchPainter::PaintOverlays(QPainter& painter, const CPitchProjection& pro
   const unsigned shown = overlays != nullptr ? overlays->shown : 0;
   const double scale = projection.PixelsPerMetre();
   const double width = std::max(1.5, 0.18 * scale);
-  // View cones lie under everything else.
+  // View cones lie under everything else: one fill per team, so that where cones overlap
+  // the grass is shaded once (and painted once).
   const double coneRadius = kConeLength * scale;
+  QPainterPath cones[2];
+  QPainterPath selectedCone;
   for (int i = 1; i < kObjectCount; ++i) {
     const bool selected = i == picture.selected;
     if (!((shown & kOverlayAllCones) != 0 || (selected && (shown & kOverlaySelectedCone) != 0))) continue;
@@ -222,16 +242,32 @@ void CPitchPainter::PaintOverlays(QPainter& painter, const CPitchProjection& pro
     const double half = 30.0 * widthClass;  // narrow 60, normal 120, wide 180 degrees
     const double facing = p.facing + p.headFacing;
     const QPointF at = Pixel(projection, p.x, p.y);
-    QColor colour = ShirtColor(SideOfIndex(i), false);
-    colour.setAlpha(selected ? 70 : 40);
-    QPainterPath cone(at);
+    QPainterPath& path = selected ? selectedCone : cones[i <= kPlayersPerTeam ? 0 : 1];
+    path.moveTo(at);
     // Qt's angles turn the other way of the server's.
-    cone.arcTo(QRectF(at.x() - coneRadius, at.y() - coneRadius, 2 * coneRadius, 2 * coneRadius), -(facing - half),
+    path.arcTo(QRectF(at.x() - coneRadius, at.y() - coneRadius, 2 * coneRadius, 2 * coneRadius), -(facing - half),
                -2.0 * half);
-    cone.closeSubpath();
-    painter.setPen(QPen(colour.darker(120), 1.0));
+    path.closeSubpath();
+  }
+  painter.setPen(Qt::NoPen);
+  // Soft shading over a large area: its edges need no smoothing, which would cost more than
+  // the rest of the picture.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (int team = 0; team < 2; ++team) {
+    if (cones[team].isEmpty()) continue;
+    cones[team].setFillRule(Qt::WindingFill);
+    QColor colour = ShirtColor(team == 0 ? -1 : 1, false);
+    colour.setAlpha(45);
     painter.setBrush(colour);
-    painter.drawPath(cone);
+    painter.drawPath(cones[team]);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (!selectedCone.isEmpty()) {
+    QColor colour = ShirtColor(SideOfIndex(picture.selected), false);
+    colour.setAlpha(80);
+    painter.setPen(QPen(colour.darker(130), 1.0));
+    painter.setBrush(colour);
+    painter.drawPath(selectedCone);
   }
   painter.setBrush(Qt::NoBrush);
   if (overlays == nullptr) return;
@@ -279,6 +315,11 @@ void CPitchPainter::PaintPlayers(QPainter& painter, const CPitchProjection& proj
   font.setBold(true);
   font.setPixelSize(std::max(11, static_cast<int>(std::lround(radius * 1.1))));
   painter.setFont(font);
+  // The numbers' widths once, so that each is drawn at its baseline without a layout.
+  const QFontMetricsF metrics(font);
+  double numberWidth[kPlayersPerTeam + 1] = {};
+  for (int unum = 1; unum <= kPlayersPerTeam; ++unum) numberWidth[unum] = metrics.horizontalAdvance(QString::number(unum));
+  const double baseline = (metrics.ascent() - metrics.descent()) / 2.0;
   for (int i = 1; i < kObjectCount; ++i) {
     const ObjectState& p = frame.objects[i];
     if (!Drawable(p)) continue;
@@ -308,8 +349,8 @@ void CPitchPainter::PaintPlayers(QPainter& painter, const CPitchProjection& proj
     painter.setPen(QPen(QColor(20, 20, 20), std::max(2.0, radius * 0.2), Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(Along(at, p.facing, radius), Along(at, p.facing, radius * 1.7));
     painter.setPen(shirt.lightness() > 140 ? QColor(20, 20, 20) : QColor(255, 255, 255));
-    painter.drawText(QRectF(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
-                     QString::number(UniformOfIndex(i)));
+    const int unum = UniformOfIndex(i);
+    painter.drawText(QPointF(at.x() - numberWidth[unum] / 2.0, at.y() + baseline), QString::number(unum));
     const bool red = (marks & kPlayerMarkRedCard) != 0;
     if (red || (marks & kPlayerMarkYellowCard) != 0) {
       const QRectF card(at.x() + radius * 0.45, at.y() - radius * 1.35, radius * 0.6, radius * 0.85);

@@ -45,6 +45,8 @@ class CPitchPainter {
 
   // Everything, in the order below, on the painter's whole projection area.
   void Paint(QPainter& painter, const CPitchProjection& projection, const PitchPicture& picture) const;
+  // What lies on the pitch, over a pitch painted already: overlays, players, ball and board.
+  void PaintScene(QPainter& painter, const CPitchProjection& projection, const PitchPicture& picture) const;
 
   void PaintPitch(QPainter& painter, const CPitchProjection& projection) const;
   void PaintOverlays(QPainter& painter, const CPitchProjection& projection, const PitchPicture& picture) const;

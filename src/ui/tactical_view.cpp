@@ -89,7 +89,24 @@ void CTacticalView::Draw(QPainter& painter) {
   OverlayData overlays = m_overlays;
   overlays.shown = m_options.Overlays();
   picture.overlays = &overlays;
-  CPitchPainter().Paint(painter, m_projection, picture);
+  const CPitchPainter pitchPainter;
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const QSize pixels = (QSizeF(m_projection.Width(), m_projection.Height()) * ratio).toSize();
+  const bool samePitch = m_pitch.size() == pixels && m_pitch.devicePixelRatio() == ratio &&
+                         m_pitchProjection.Zoom() == m_projection.Zoom() &&
+                         m_pitchProjection.Centre() == m_projection.Centre() &&
+                         m_pitchProjection.Width() == m_projection.Width() &&
+                         m_pitchProjection.Height() == m_projection.Height();
+  if (!samePitch) {
+    m_pitch = QImage(pixels, QImage::Format_RGB32);
+    m_pitch.setDevicePixelRatio(ratio);
+    QPainter pitch(&m_pitch);
+    pitch.setRenderHint(QPainter::Antialiasing, true);
+    pitchPainter.PaintPitch(pitch, m_projection);
+    m_pitchProjection = m_projection;
+  }
+  painter.drawImage(QPointF(0, 0), m_pitch);
+  pitchPainter.PaintScene(painter, m_projection, picture);
 }
 
 void CTacticalView::paintEvent(QPaintEvent*) {

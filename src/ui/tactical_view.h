@@ -6,6 +6,7 @@
 // only when what it shows changed. The owner hands it each new picture and keeps the
 // selection and options alive longer than the window.
 
+#include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,10 @@ class CTacticalView : public QWidget {
   CPlayerSelection& m_selection;
   CAnalysisOptions& m_options;
   CPitchProjection m_projection;
+  // The pitch as last painted, for as long as the projection stays: most of the picture
+  // and the same from frame to frame.
+  QImage m_pitch;
+  CPitchProjection m_pitchProjection;
   MatchFrame m_frame{};
   OverlayData m_overlays;
   QString m_leftTeam;

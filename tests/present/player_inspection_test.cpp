@@ -68,6 +68,26 @@ TEST(PlayerInspection, TextLogShowsWhatItsRecordSays) {
   EXPECT_EQ(Value(keeper.rows, "State flags"), "goalkeeper");
 }
 
+TEST(PlayerInspection, JsonLogShowsWhatItsRecordSays) {
+  // {"side":"l","unum":3,"type":13,"state":1,"x":-25,"y":5,"vx":0,"vy":0,"body":-8.557,
+  //  "neck":-90,"vq":"h","vw":120,"stamina":8000,"effort":0.83993,"recovery":1,
+  //  "capacity":130600,"fside":"l","fnum":1,"kick":0,"dash":0,"turn":49,...,"change_view":2,...}
+  const Inspected i = InspectLog("json-head.rcg.gz", 3, true);
+  ASSERT_FALSE(i.rows.empty());
+  EXPECT_EQ(Value(i.rows, "Player type"), "13");
+  EXPECT_EQ(Value(i.rows, "Position"), "-25.00, 5.00");
+  EXPECT_EQ(Value(i.rows, "Body angle"), "-8.6\u00b0");
+  EXPECT_EQ(Value(i.rows, "Neck angle"), "-90.0\u00b0");
+  EXPECT_EQ(Value(i.rows, "View quality"), "high");
+  EXPECT_EQ(Value(i.rows, "View width"), "normal");
+  EXPECT_EQ(Value(i.rows, "Stamina"), "8000.0");
+  EXPECT_EQ(Value(i.rows, "Effort"), "0.8399");
+  EXPECT_EQ(Value(i.rows, "Stamina capacity"), "130600.0");
+  EXPECT_EQ(Value(i.rows, "Focus"), "left 1");
+  EXPECT_EQ(Value(i.rows, "Commands").find("kick 0, dash 0, turn 49, "), 0u) << Value(i.rows, "Commands");
+  EXPECT_NE(Value(i.rows, "Commands").find("change view 2"), std::string::npos) << Value(i.rows, "Commands");
+}
+
 TEST(PlayerInspection, VersionThreeLogShowsNeckViewAndStamina) {
   const Inspected i = InspectLog("head-200-v3.rcg", 7, true);
   ASSERT_FALSE(i.rows.empty());
