@@ -74,7 +74,6 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void RunCommand(CommandId id);
   // Re-evaluates every command's enabled state and check mark, and the status panes.
   void UpdateCommands();
-  void UpdateStatus();
 
   QAction* Action(CommandId id) const { return m_actions.value(id); }
   CNetToolBar* NetToolBar() const { return m_netToolBar; }
@@ -116,6 +115,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void MakeStatusBar();
   void PlacePositionBar();
   CommandFacts Facts();
+  void UpdateStatus();
   // The status bar's first pane: prompts and what the source reports.
   void SetFirstPane(const QString& text);
   // What the commands run (ICommandTarget).

@@ -127,17 +127,6 @@ void CMomentCommands::Jump(MomentJump jump) {
   Land(to);
 }
 
-bool CMomentCommands::GoToCycle(const QString& text) {
-  const CycleLookup found = FindCycleFrame(m_store.Frames(), text.toStdString());
-  if (found.frame < 0) {
-    Notice(QString::fromStdString(found.error));
-    return false;
-  }
-  m_jumps.Forget();
-  Land(found.frame);
-  return true;
-}
-
 void CMomentCommands::OpenGoToCycle() {
   CGotoCycleDlg dialog(
       [this](const QString& text) { return FindCycleFrame(m_store.Frames(), text.toStdString()); }, m_window);

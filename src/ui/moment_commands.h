@@ -51,9 +51,6 @@ class CMomentCommands {
 
   CMatchTimeline& Timeline() { return m_timeline; }
   CStatisticsWnd* StatisticsWnd() const { return m_statisticsWnd.get(); }
-  // What Go to Cycle's dialog does with the text accepted: the jump to the cycle's first
-  // frame, or false with the reason in the moment pane.
-  bool GoToCycle(const QString& text);
 
  private:
   // Goes to frame with the commentary restarted there.

@@ -491,7 +491,7 @@ TEST_F(MainFrameTest, LivePlayFallenBehindStepsToTheNewestFrameAndMissesNoCommen
       const int newest = Store().Frames().GetFrameCount() - 1;
       const bool behind = newest - playback.PlayIndex() > kLiveLagFrames;
       if (behind) {
-        Frame().UpdateStatus();
+        Frame().UpdateCommands();
         EXPECT_TRUE(Frame().PaneText(2).contains(QStringLiteral(" -"))) << Frame().PaneText(2).toStdString();
       }
       playback.OnPlaybackTick();
@@ -682,7 +682,7 @@ TEST_F(MainFrameTest, MainWindowHasAFixedSizeWithTheViewBelowIt) {
   EXPECT_EQ(Frame().frameGeometry().top(), 50);
   EXPECT_EQ(Frame().ViewRelay().Window()->frameGeometry().top(), Frame().frameGeometry().bottom() + 1);
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Ready"));
-  Frame().UpdateStatus();
+  Frame().UpdateCommands();
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Please open file or connect server first."));
   EXPECT_EQ(Frame().PaneText(2), QStringLiteral(" "));
 }

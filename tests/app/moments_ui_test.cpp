@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "present/playback.h"
 #include "shell_fixture.h"
@@ -118,12 +119,25 @@ TEST_F(MomentsUiTest, GoToCycleLandsOnTheFirstFrameOfTheCycleOrSaysWhy) {
   for (int i = 0; first2478 < 0 && Store().Frames().CopyFrame(i, frame); ++i)
     if (frame.cycle == 2478) first2478 = i;
   ASSERT_GE(first2478, 0);
-  EXPECT_TRUE(Frame().Moments().GoToCycle(QStringLiteral("2478")));
+  // Through the command: the dialog refuses a cycle past the match and lands on one in it.
+  QString refused;
+  int indexWhileRefused = -1;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CGotoCycleDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->Edit()->setText(QStringLiteral("7000"));
+    dialog->accept();
+    refused = dialog->ErrorText();
+    indexWhileRefused = Index();
+    dialog->Edit()->setText(QStringLiteral("2478"));
+    dialog->accept();
+  });
+  const int before = Index();
+  Frame().RunCommand(CmdGoToCycle);
+  EXPECT_EQ(refused, QStringLiteral("No cycle 7000: the last is 6000"));
+  EXPECT_EQ(indexWhileRefused, before);
   EXPECT_EQ(Index(), first2478);
   EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("cycle 2478"));
-  EXPECT_FALSE(Frame().Moments().GoToCycle(QStringLiteral("7000")));
-  EXPECT_EQ(Index(), first2478);
-  EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("No cycle 7000: the last is 6000"));
 
   // The dialog stays open on a cycle it cannot find and closes on one it can.
   CGotoCycleDlg dialog([this](const QString& text) { return FindCycleFrame(Store().Frames(), text.toStdString()); });
