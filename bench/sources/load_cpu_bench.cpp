@@ -4,9 +4,11 @@
 // startup, every thread and every page fault count. Runs are interleaved (load, reference,
 // next file, ...) and each figure is the median of the rounds. Then the batch: logs per
 // core-second for `corvane-dump stats --csv` over the files fanned out with GNU parallel,
-// beside the gzread loop fanned out the same way.
+// beside the gzread loop fanned out the same way. With --long TEXT_LOG, the peak memory of
+// `corvane-dump stats` on that text log and on ten matches of it one after the other (the
+// shows' cycles moved on by a match each time).
 //
-// usage: load_cpu_bench [--rounds N] [--batch LOGS] FILE...
+// usage: load_cpu_bench [--rounds N] [--batch LOGS] [--long TEXT_LOG] FILE...
 //   (the bench also runs itself as the measured child: --child-load FILE, --child-gzread FILE)
 
 #include <sys/resource.h>
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "match/frame_store.h"
@@ -57,8 +61,9 @@ std::string OwnFolder() {
 }
 
 // CPU seconds of the process run with args (and of everything it waited for); negative when
-// it could not run or failed. Its output goes to /dev/null.
-double ChildCpu(const std::vector<std::string>& args) {
+// it could not run or failed. Its output goes to /dev/null; peakKb, when given, takes its
+// peak resident memory.
+double ChildCpu(const std::vector<std::string>& args, long* peakKb = nullptr) {
   std::fflush(stdout);
   const pid_t child = fork();
   if (child < 0) return -1;
@@ -77,6 +82,7 @@ double ChildCpu(const std::vector<std::string>& args) {
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return -1;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (peakKb != nullptr) *peakKb = usage.ru_maxrss;
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -116,6 +122,47 @@ double BatchRate(const std::vector<std::string>& command, const std::vector<std:
   return cpu > 0 ? static_cast<double>(logs.size()) / cpu : -1;
 }
 
+// Writes ten matches of the text log at path one after the other as a gzip text log: the
+// header lines once, each show's cycle moved on by the match's length each time. False when
+// the log cannot be read or written.
+bool WriteTenMatches(const std::string& path, const std::string& out) {
+  std::vector<std::string> lines;
+  {
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (in == nullptr) return false;
+    std::string line;
+    char buffer[1 << 16];
+    while (gzgets(in, buffer, sizeof buffer) != nullptr) {
+      line += buffer;
+      if (!line.empty() && line.back() == '\n') {
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+    }
+    gzclose(in);
+  }
+  constexpr std::string_view kShow = "(show ";
+  long last = 0;
+  for (const std::string& l : lines) {
+    if (l.rfind(kShow, 0) == 0) last = std::max(last, std::atol(l.c_str() + kShow.size()));
+  }
+  gzFile to = gzopen(out.c_str(), "wb1");
+  if (to == nullptr || lines.empty()) return false;
+  for (int match = 0; match < 10; ++match) {
+    for (std::size_t i = match == 0 ? 0 : 1; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      std::string moved = l;
+      if (l.rfind(kShow, 0) == 0) {
+        char* end = nullptr;
+        const long cycle = std::strtol(l.c_str() + kShow.size(), &end, 10);
+        moved = std::string(kShow) + std::to_string(cycle + match * (last + 100)) + end;
+      }
+      gzwrite(to, moved.data(), static_cast<unsigned>(moved.size()));
+    }
+  }
+  return gzclose(to) == Z_OK;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,18 +170,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--child-gzread") == 0) return ChildGzread(argv[2]);
   int rounds = 5;
   int batch = 200;
+  std::string longLog;
   std::vector<Row> rows;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--long") == 0 && i + 1 < argc) {
+      longLog = argv[++i];
     } else if (std::strcmp(argv[i], "--batch") == 0 && i + 1 < argc) {
       batch = std::max(0, std::atoi(argv[++i]));
     } else {
       rows.push_back(Row{argv[i], IsGzip(argv[i]), {}, {}});
     }
   }
-  if (rows.empty()) {
-    std::fprintf(stderr, "usage: load_cpu_bench [--rounds N] [--batch LOGS] FILE...\n");
+  if (rows.empty() && longLog.empty()) {
+    std::fprintf(stderr, "usage: load_cpu_bench [--rounds N] [--batch LOGS] [--long TEXT_LOG] FILE...\n");
     return 2;
   }
   const std::string self = OwnFolder() + "/load_cpu_bench";
@@ -154,8 +204,8 @@ int main(int argc, char** argv) {
       row.reference.push_back(reference);
     }
   }
-  std::printf("whole-process CPU (user+system), median of %d interleaved runs\n", rounds);
-  std::printf("%-28s %10s %10s %8s  %s\n", "file", "load ms", "ref ms", "ratio", "reference");
+  if (!rows.empty()) std::printf("whole-process CPU (user+system), median of %d interleaved runs\n", rounds);
+  if (!rows.empty()) std::printf("%-28s %10s %10s %8s  %s\n", "file", "load ms", "ref ms", "ratio", "reference");
   for (const Row& row : rows) {
     if (row.failed) {
       std::printf("%-28s %s\n", BaseName(row.path).c_str(), "not loaded (no log this build reads)");
@@ -166,7 +216,29 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10.1f %10.1f %8.2f  %s\n", BaseName(row.path).c_str(), load * 1e3,
                 reference * 1e3, load / reference, row.gzip ? "gzread loop" : "cat");
   }
-  if (batch == 0) return 0;
+  const std::string dump = OwnFolder() + "/corvane-dump";
+  if (!longLog.empty()) {
+    char name[] = "/tmp/load-cpu-bench-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0 || !WriteTenMatches(longLog, name)) {
+      std::fprintf(stderr, "load_cpu_bench: %s: cannot make ten matches of it\n", longLog.c_str());
+      if (fd >= 0) unlink(name);
+      return 1;
+    }
+    close(fd);
+    long one = 0;
+    long ten = 0;
+    const bool ran = ChildCpu({dump, "stats", "--csv", "--no-rcl", longLog}, &one) > 0 &&
+                     ChildCpu({dump, "stats", "--csv", "--no-rcl", name}, &ten) > 0;
+    unlink(name);
+    if (!ran) {
+      std::fprintf(stderr, "load_cpu_bench: corvane-dump stats did not run\n");
+      return 1;
+    }
+    std::printf("corvane-dump stats peak memory: one match %.1f MB, ten matches %.1f MB, ratio %.2f\n",
+                one / 1024.0, ten / 1024.0, static_cast<double>(ten) / one);
+  }
+  if (batch == 0 || rows.empty()) return 0;
   std::vector<std::string> logs;
   for (int i = 0; logs.size() < static_cast<std::size_t>(batch); ++i) {
     const Row& row = rows[static_cast<std::size_t>(i) % rows.size()];
@@ -174,7 +246,6 @@ int main(int argc, char** argv) {
     if (i > batch * 2 && logs.empty()) break;
   }
   if (logs.empty()) return 0;
-  const std::string dump = OwnFolder() + "/corvane-dump";
   const double stats = BatchRate({dump, "stats", "--csv"}, logs);
   const double gzread = BatchRate({self, "--child-gzread"}, logs);
   if (stats < 0 || gzread < 0) {
