@@ -3,18 +3,25 @@
 #include <cstdio>
 #include <utility>
 
-#include "sources/log_loader.h"
+#include "sources/log_reader.h"
 #include "sources/logo_search.h"
+#include "sources/match_file.h"
 
 CLogStream::CLogStream() : m_frames(SearchLogoTable(), kNoFrameLimit, kWindow) {}
 
 bool CLogStream::Read(const char* path, Reader reader) {
   m_reader = std::move(reader);
-  CLogLoader loader(*this);
-  loader.Run(path);
+  // Inflating ahead on a thread of its own overlaps it with decoding and the command's work.
+  CLogReader log({}, CLogReader::Inflate::Ahead);
+  LoadResult read = LoadCannotOpen;
+  if (log.Open(path)) {
+    m_version = log.Version();
+    read = ReadShowsInto(log, *this);
+  } else {
+    read = log.Result();
+  }
   m_reader = nullptr;
-  m_version = loader.Version();
-  m_outcome = MakeLoadOutcome(loader.Result(), loader.DamagedRecords() + m_frames.GetRejectedCount(),
+  m_outcome = MakeLoadOutcome(read, log.DamagedRecords() + m_frames.GetRejectedCount(),
                               static_cast<std::uint64_t>(m_frames.GetFrameCount()));
   const LoadResult result = m_outcome.result;
   if (result == LoadNone || result == LoadCannotOpen || result == LoadNotALog) {
