@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -61,6 +62,16 @@ constexpr int kStatusBarHeight = 24;
 constexpr int kSidePaneWidth = 80;
 constexpr int kPositionBarHeight = 10;
 constexpr int kMomentPaneWidth = 120;
+// The width the user left the window at, kept from one run to the next.
+constexpr const char* kWindowGroup = "MainWindow";
+constexpr const char* kWidthKey = "width";
+
+QMargins FrameMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
 
 // The 3D view's context menu; 0 marks a separator.
 constexpr std::array<int, 19> kContextMenu{
@@ -324,16 +335,34 @@ void CMainFrame::PlacePositionBar() {
 }
 
 void CMainFrame::PlaceWindows() {
-  // Just the menu bar, the two toolbars and the status bar; neither resized nor maximized.
+  // Just the menu bar, the two toolbars and the status bar: the height they need, never
+  // maximized; as wide as the user last left it (the position bar takes the width), at
+  // least kFrameWidth and at most the screen.
   if (layout() != nullptr) layout()->activate();
-  setFixedSize(kFrameWidth, sizeHint().height());
-  const int frameWidth = frameGeometry().width();
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-  move(work.left() + (work.width() - frameWidth) / 2, kFrameTop);
+  const QMargins margins = FrameMargins(*this);
+  const int widest = std::max(kFrameWidth, work.width() - margins.left() - margins.right());
+  const QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kAppTitle));
+  const int width =
+      std::clamp(settings.value(QStringLiteral("%1/%2").arg(QLatin1String(kWindowGroup), QLatin1String(kWidthKey)),
+                                kFrameWidth)
+                     .toInt(),
+                 kFrameWidth, widest);
+  setFixedHeight(sizeHint().height());
+  setMinimumWidth(kFrameWidth);
+  setMaximumWidth(QWIDGETSIZE_MAX);
+  resize(width, height());
+  move(work.left() + (work.width() - frameGeometry().width()) / 2, kFrameTop);
+  PlaceViewBelow();
+}
+
+void CMainFrame::PlaceViewBelow() {
+  m_placedMargins = FrameMargins(*this);
   QWidget* view = m_analysis ? m_analysis->ShownView() : m_viewRelay.Window();
   if (view == nullptr) return;
-  // Directly below: the view's top edge on the main window's bottom edge.
+  // Directly below: the view's frame on the main window's frame as the window manager draws
+  // them.
   view->move(view->frameGeometry().left(), frameGeometry().bottom() + 1);
 }
 
@@ -608,6 +637,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // is saved and said before the debug output closes.
   m_context.store->Disconnect();
   m_recordings.SaveReceived();
+  QSettings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kAppTitle))
+      .setValue(QStringLiteral("%1/%2").arg(QLatin1String(kWindowGroup), QLatin1String(kWidthKey)), width());
   event->accept();
   if (m_viewRelay.Window() != nullptr) m_viewRelay.Window()->hide();
   m_analysis->TacticalView().hide();
@@ -632,6 +663,13 @@ void CMainFrame::SetFirstPane(const QString& text) {
 }
 
 bool CMainFrame::event(QEvent* event) {
+  // A window manager draws its frame around the window after it is shown, and its title bar
+  // makes the frame taller: the view goes below the frame as it now is. A window the user
+  // moves keeps its frame, and the view stays where it is.
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
+      FrameMargins(*this) != m_placedMargins) {
+    PlaceViewBelow();
+  }
   if (event->type() == QEvent::StatusTip) {
     // Prompts go to the first pane only, over what the source last said there; the other
     // panes keep their texts.

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMargins>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -66,8 +67,9 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void StartPlayList(const QList<QByteArray>& paths);
   // Watches a live match of the server (a reconnect does this too: no timer changes).
   void ConnectServer(const ServerAddress& server);
-  // The main window 50 pixels below the top of the screen, centred, and the 3D view
-  // directly below it; again once both are shown, when their frames are known.
+  // The main window 50 pixels below the top of the screen, centred, as wide as the user last
+  // left it, and the 3D view directly below it; the view again once the window manager has
+  // drawn the main window's frame.
   void PlaceWindows();
 
   // Runs a command when its rule (ui/command_rules.h) enables it now.
@@ -114,6 +116,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void MakeMainToolBar();
   void MakeStatusBar();
   void PlacePositionBar();
+  void PlaceViewBelow();
   CommandFacts Facts();
   void UpdateStatus();
   // The status bar's first pane: prompts and what the source reports.
@@ -179,4 +182,5 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   QHash<int, QAction*> m_actions;
   QTimer m_playbackTimer;
   QTimer m_updateTimer;
+  QMargins m_placedMargins;  // the main window's frame when the view was last placed below it
 };

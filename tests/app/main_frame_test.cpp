@@ -36,6 +36,7 @@
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/net_toolbar.h"
+#include "ui/position_bar.h"
 #include "view_probe.h"
 
 namespace {
@@ -675,16 +676,37 @@ TEST_F(MainFrameTest, AClosedLogIsDroppedFirst) {
   EXPECT_EQ(Store().Frames().GetFrameCount(), 0);
 }
 
-TEST_F(MainFrameTest, MainWindowHasAFixedSizeWithTheViewBelowIt) {
+// The control window is as high as its bars need and at least 640 pixels wide; made wider,
+// its position bar takes the width, and the next run starts as wide. The view stands below it.
+TEST_F(MainFrameTest, MainWindowKeepsItsHeightTakesTheWidthGivenWithTheViewBelowIt) {
+  QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kAppTitle));
+  settings.remove(QStringLiteral("MainWindow"));
   StartApp();
   EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane II "));
-  EXPECT_EQ(Frame().minimumSize(), Frame().maximumSize());
+  EXPECT_EQ(Frame().minimumHeight(), Frame().maximumHeight());
+  EXPECT_EQ(Frame().minimumWidth(), 640);
+  EXPECT_GT(Frame().maximumWidth(), 4000);
+  EXPECT_EQ(Frame().width(), 640);
   EXPECT_EQ(Frame().frameGeometry().top(), 50);
   EXPECT_EQ(Frame().ViewRelay().Window()->frameGeometry().top(), Frame().frameGeometry().bottom() + 1);
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Ready"));
   Frame().UpdateCommands();
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Please open file or connect server first."));
   EXPECT_EQ(Frame().PaneText(2), QStringLiteral(" "));
+
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().UpdateCommands();
+  const int barWidth = Frame().PositionBar()->width();
+  // The offscreen screen is 800 pixels wide: wider windows are kept inside it.
+  Frame().resize(760, Frame().height());
+  EXPECT_TRUE(WaitFor([&] { return Frame().PositionBar()->width() == barWidth + 120; }))
+      << Frame().PositionBar()->width() << " from " << barWidth;
+  Frame().close();
+  StartApp();
+  EXPECT_EQ(Frame().width(), 760);
+  EXPECT_EQ(Frame().ViewRelay().Window()->frameGeometry().top(), Frame().frameGeometry().bottom() + 1);
+  settings.remove(QStringLiteral("MainWindow"));
 }
 
 TEST_F(MainFrameTest, CommandLineFilesPlayForwardFromTheMatchStart) {
