@@ -5,24 +5,17 @@
 #include <map>
 #include <string>
 
-struct ConfigEntry {
-  std::string text;
-  std::int32_t integer = 0;
-  double real = 0.0;
-};
-
 class CConfigFile {
  public:
-  CConfigFile(const char* path, const char* defaultText);
+  // A file that cannot be read holds no entry.
+  explicit CConfigFile(const char* path);
 
   // The real reading of the entry with exactly this key; 0.0 when there is none.
   double GetReal(const char* key) const;
 
  private:
-  std::map<std::string, ConfigEntry> m_entries;
-  std::string m_defaultText;
+  std::map<std::string, double> m_reals;  // the last entry of each key
 };
 
-// The readings of a value word as atoi and atof give them, whatever the user's locale.
-std::int32_t ConfigToInteger(const char* text);
+// The reading of a value word as atof gives it, whatever the user's locale.
 double ConfigToReal(const char* text);

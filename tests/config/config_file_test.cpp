@@ -32,7 +32,7 @@ TEST(ConfigFile, LineRules) {
                                      "empty_value:   \n"
                                      "exp: -1.5e2xyz\n"
                                      "last: 9.25");
-  const CConfigFile conf(path.c_str(), "bad_option");
+  const CConfigFile conf(path.c_str());
   struct Case {
     const char* key;
     double real;
@@ -53,28 +53,23 @@ TEST(ConfigFile, MissingEmptyAndCommentOnlyFilesHoldNothing) {
   const std::string empty = WriteScratchFile("empty.conf", "");
   const std::string comments = WriteScratchFile("comments.conf", "# a: 1\n\nx\n#b: 2\n");
   for (const std::string& path : {std::string("/nonexistent/server.conf"), empty, comments}) {
-    const CConfigFile conf(path.c_str(), "bad_option");
+    const CConfigFile conf(path.c_str());
     EXPECT_DOUBLE_EQ(conf.GetReal("a"), 0.0) << path;
     EXPECT_DOUBLE_EQ(conf.GetReal("b"), 0.0) << path;
   }
 }
 
-TEST(ConfigFile, ConversionsAsAtoiAndAtof) {
+TEST(ConfigFile, ConversionsAsAtof) {
   struct Case {
     const char* text;
-    std::int32_t integer;
     double real;
   };
   const Case cases[] = {
-      {"2.7", 2, 2.7},       {"6000:x", 6000, 6000.0}, {"-12abc", -12, -12.0},
-      {"+3.5", 3, 3.5},      {"abc", 0, 0.0},          {"1e3", 1, 1000.0},
-      {".5", 0, 0.5},        {"0x10", 0, 16.0},        {"99999999999", INT32_MAX, 99999999999.0},
-      {"-99999999999", INT32_MIN, -99999999999.0},
+      {"2.7", 2.7},   {"6000:x", 6000.0}, {"-12abc", -12.0},          {"+3.5", 3.5},
+      {"abc", 0.0},   {"1e3", 1000.0},    {".5", 0.5},                {"0x10", 16.0},
+      {"99999999999", 99999999999.0},     {"-99999999999", -99999999999.0},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ConfigToInteger(c.text), c.integer) << c.text;
-    EXPECT_DOUBLE_EQ(ConfigToReal(c.text), c.real) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ConfigToReal(c.text), c.real) << c.text;
 }
 
 TEST(ConfigFile, TheUsersLocaleDoesNotChangeReadings) {
@@ -93,7 +88,7 @@ TEST(ConfigFile, TheUsersLocaleDoesNotChangeReadings) {
   ASSERT_EQ(std::string(localeconv()->decimal_point), ",");
   ASSERT_NE(std::atof("2.7"), 2.7) << "the plain C reading would change here";
   const std::string path = WriteScratchFile("locale.conf", "ball_speed_max: 2.7\n");
-  const CConfigFile conf(path.c_str(), "bad_option");
+  const CConfigFile conf(path.c_str());
   const double read = conf.GetReal("ball_speed_max");
   const double converted = ConfigToReal("0.7");
   std::setlocale(LC_ALL, saved.c_str());
@@ -102,7 +97,7 @@ TEST(ConfigFile, TheUsersLocaleDoesNotChangeReadings) {
 }
 
 TEST(ConfigFile, TheBundledServerParameters) {
-  const CConfigFile conf(CORVANE_SAMPLE_DATA "/server.conf", "bad_option");
+  const CConfigFile conf(CORVANE_SAMPLE_DATA "/server.conf");
   EXPECT_DOUBLE_EQ(conf.GetReal("ball_speed_max"), 3.0);
   EXPECT_DOUBLE_EQ(conf.GetReal("kickable_margin"), 0.7);
 }

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"user folder", "", "", std::nullopt, "user", "data", O::UserFolder, {4.0, 0.4}, true},
         OrderCase{"data folder", "", "", std::nullopt, "empty", "data", O::DataFolder, {5.0, 0.5}, true},
         OrderCase{"defaults", "", "", std::nullopt, "empty", "", O::Defaults, {3.0, 0.7}, true}),
-    [](const testing::TestParamInfo<OrderCase>& info) {
-      std::string name = info.param.what;
+    [](const testing::TestParamInfo<OrderCase>& named) {
+      std::string name = named.param.what;
       for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }
