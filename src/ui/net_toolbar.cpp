@@ -64,8 +64,8 @@ CNetToolBar::CNetToolBar(QWidget* parent)
   row->setSpacing(0);
   m_protocolBox->setFixedWidth(80);
   m_protocolBox->setFocusPolicy(Qt::StrongFocus);
-  for (const MonitorProtocolInfo& row : MonitorProtocols()) {
-    m_protocolBox->addItem(QString::fromLatin1(row.label));
+  for (const MonitorProtocolInfo& protocol : MonitorProtocols()) {
+    m_protocolBox->addItem(QString::fromLatin1(protocol.label));
   }
   m_protocolBox->setCurrentIndex(ProtocolIndex(MonitorProtocol::V2));
   for (QWidget* w : {static_cast<QWidget*>(m_addressLabel), static_cast<QWidget*>(m_addressBox),

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, EndToEndTest,
                                          Scenario{"textLog", false, "text-v6-head.rcg.gz", nullptr, "", "Dev_Left"},
                                          // The capture's 83 datagrams are all sent before the windows are grabbed.
                                          Scenario{"liveText", true, "live-text-head.cap.gz", "5", "10", "Dev_Left"}),
-                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Scenario>& named) { return std::string(named.param.name); });
 
 // A signal ends the program as File > Exit does: the commentary log keeps what was written
 // and the network toolbar's settings are saved.
@@ -237,7 +237,7 @@ TEST_P(QuitSignalTest, EndsCleanlyWithTheLogAndTheSettingsKept) {
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
                          testing::Values(QuitSignalRow{"interrupt", SIGINT}, QuitSignalRow{"terminate", SIGTERM},
                                          QuitSignalRow{"hang_up", SIGHUP}),
-                         [](const testing::TestParamInfo<QuitSignalRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<QuitSignalRow>& named) { return std::string(named.param.name); });
 
 // Without OpenGL 3.3 the view shows a notice instead of the match; the program still ends
 // cleanly, as nothing of the view library stays behind in Qt's shared GL context.

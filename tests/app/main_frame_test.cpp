@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnshowableRow{"unsupported_version", "future.rcg", QByteArray("ULG\x09", 4) + QByteArray(4096, 'x'),
                                   false, "version 9"},
                     UnshowableRow{"header_only", "empty-v3.rcg", QByteArray("ULG\x03", 4), false, "not a game log"}),
-    [](const testing::TestParamInfo<UnshowableRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnshowableRow>& named) { return std::string(named.param.name); });
 
 // A name that is no valid UTF-8 opens from the command line, the open dialog's text and a drop.
 TEST_F(MainFrameTest, FileNamesThatAreNoUtf8OpenFromEverySource) {

@@ -18,13 +18,19 @@ const AreaRules& ProjectLayering() {
       {"present", {"base", "match", "sources", "commentary", "config", "platform"}},
       {"ui", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
       {"app", {"base", "match", "sources", "commentary", "config", "platform", "present", "ui"}},
+      // The tools (tools/AREA): built on the core; the render tool draws in a window the way
+      // the viewer sets it up.
+      {"common", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
+      {"dump", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
+      {"serve", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
+      {"render", {"base", "match", "sources", "commentary", "config", "platform", "present", "ui"}},
   };
   return rules;
 }
 
 const std::set<std::string>& QtFreeAreas() {
-  static const std::set<std::string> areas = {"base",    "platform",   "config", "match",
-                                              "sources", "commentary", "present"};
+  static const std::set<std::string> areas = {"base",    "platform",   "config",  "match", "sources",
+                                              "commentary", "present", "common", "dump",  "serve"};
   return areas;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Reads the #include lines of a source tree laid out in areas (root/AREA/FILE) and finds
+// Reads the #include lines of a source tree laid out in areas (root/AREA/FILE: src/, and
+// tools/ whose areas are the tools) and finds
 // those that run against the layering: an area including one it may not use, the core
 // including Qt, or headers including each other in a cycle.
 

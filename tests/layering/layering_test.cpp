@@ -1,4 +1,4 @@
-// The areas of src/ include each other one way only, and the core without Qt.
+// The areas of src/ and the tools include each other one way only, and the core without Qt.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,6 +23,13 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(Layering, SourceTreeFollowsTheLayering) {
   const std::vector<std::string> faults =
       FindLayeringFaults(CORVANE_SOURCE_DIR, ProjectLayering(), QtFreeAreas());
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+// The tools use the core below them, and corvane-dump and corvane-serve are built without Qt.
+TEST(Layering, ToolsFollowTheLayering) {
+  const std::vector<std::string> faults =
+      FindLayeringFaults(CORVANE_TOOLS_DIR, ProjectLayering(), QtFreeAreas());
   EXPECT_TRUE(faults.empty()) << Joined(faults);
 }
 
@@ -69,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"headers including each other",
                  {{"high/a.h", "#include \"high/b.h\"\n"}, {"high/b.h", "#include \"high/a.h\"\n"}},
                  {"include cycle: high/a.h -> high/b.h -> high/a.h"}}),
-    [](const testing::TestParamInfo<TreeCase>& info) {
-      std::string name = info.param.what;
+    [](const testing::TestParamInfo<TreeCase>& named) {
+      std::string name = named.param.what;
       for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       }

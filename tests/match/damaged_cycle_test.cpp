@@ -78,8 +78,8 @@ TEST_P(DamagedCycleTest, CostsOnlyTheDamagedShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cycles, DamagedCycleTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
-                           std::string name = info.param.name;
+                         [](const testing::TestParamInfo<DamageCase>& named) {
+                           std::string name = named.param.name;
                            for (char& ch : name) {
                              if (ch == ' ') ch = '_';
                            }

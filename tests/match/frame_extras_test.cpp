@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       250000, 0, 0, {1, 2, 3}},
         TextPlayerRow{"HighStateBitsAndNoStamina", "((l 2) 17 0x120001 1 2 0 0 0 0)", 17,
                       0x120001, 0, 0, 0, 0, CarriedType | CarriedState, 0, 0, 0, {}}),
-    [](const testing::TestParamInfo<TextPlayerRow>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TextPlayerRow>& named) { return named.param.name; });
 
 TEST(TextPlayerExtras, DamagedGroupsRejectTheShow) {
   for (const char* player : {"((l 2) 0 0x1 0 0 0 0 0 0 (f x 3))", "((l 2) 0 0x1 0 0 0 0 0 0 (f l 12))",

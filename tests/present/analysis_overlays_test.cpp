@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         OffsideCase{"RightNoDefenderOnThePitch", +1, 12.0, {}, 12.0},
         OffsideCase{"LeftOneDefenderBallInTheOtherHalf", -1, 20.0, {{1, -50}}, 0.0},
         OffsideCase{"LeftLevelDefenders", -1, 5.0, {{1, -50}, {2, -20}, {3, -20}, {4, -3}}, -20.0}),
-    [](const testing::TestParamInfo<OffsideCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OffsideCase>& named) { return std::string(named.param.name); });
 
 TEST(OffsideLine, PlayersOffThePitchDoNotCount) {
   MatchFrame frame = FrameWith(10.0, {{1, -50}, {2, -30}, {3, -20}});

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarksCase{"RedCard", 18, 0x80001, 0, kPlayerMarkRedCard},
         MarksCase{"KeeperWithBothCards", 13, 0xC0009, 0,
                   kPlayerMarkGoalkeeper | kPlayerMarkYellowCard | kPlayerMarkRedCard}),
-    [](const testing::TestParamInfo<MarksCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MarksCase>& named) { return std::string(named.param.name); });
 
 struct ExtrasCase {
   const char* name;
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtrasCase{"NegativeHolder", ModePlayOn, -1, 3, 0},
                     ExtrasCase{"ModeOutOfRange", 300, 5, 0, 5},
                     ExtrasCase{"NegativeMode", -4, 5, 0, 5}),
-    [](const testing::TestParamInfo<ExtrasCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExtrasCase>& named) { return std::string(named.param.name); });
 
 TEST(SceneRecordTest, AnAbsentPlayerKeepsHisLastValuesAndIsHidden) {
   MatchFrame seen{};

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedLogCase{"binary_a_run_at_the_start", Format::Binary, 0, 3},
                     DamagedLogCase{"binary_one_at_the_end", Format::Binary, -1, 1},
                     DamagedLogCase{"binary_a_run_at_the_end", Format::Binary, -2, 2}),
-    [](const testing::TestParamInfo<DamagedLogCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DamagedLogCase>& named) { return std::string(named.param.name); });
 
 // Text lines that do not parse are damaged records too, and a log whose every show is
 // damaged, or that has none, is no game log.

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"data_folder_last", kData, 0, "data"},
                     SearchCase{"a_folder_named_like_the_table_is_passed", kData, kWorking | kUser, "data"},
                     SearchCase{"none", 0, 0, ""}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SearchCase>& named) { return std::string(named.param.name); });
 
 TEST(LogoSearchPlaces, UserFolderFromTheEnvironmentAndDataBesideThePrograms) {
   const CScratchFolder scratch;

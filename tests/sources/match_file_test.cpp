@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"Version3", TestDataPath("head-200-v3.rcg"), kMaxStoredFrames, LoadComplete, 3, 200},
                     ReadCase{"Text6", TestDataPath("text-v6-head.rcg.gz"), kMaxStoredFrames, LoadComplete, 6, 60},
                     ReadCase{"CutAtTheFrameLimit", TestDataPath("head-200-v3.rcg"), 50, LoadFrameLimit, 3, 50}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReadCase>& named) { return std::string(named.param.name); });
 
 TEST(ReadMatchFile, FilesThatAreNoLogFailSayingWhy) {
   struct Case {

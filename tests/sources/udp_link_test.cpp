@@ -155,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ForeignCase{"a right-sized show after the answer", false, ShowV2At(65535)},
                     ForeignCase{"a record of no known type after the answer", false,
                                 std::string(kDisplayRecordV2Size, '\xff')}),
-    [](const testing::TestParamInfo<ForeignCase>& info) {
+    [](const testing::TestParamInfo<ForeignCase>& named) {
       std::string name;
-      for (const char* c = info.param.what; *c != '\0'; ++c) {
+      for (const char* c = named.param.what; *c != '\0'; ++c) {
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       }
       return name;

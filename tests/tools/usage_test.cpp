@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, UsageTest,
                                          UsageRow{"dump", "corvane-dump"},
                                          UsageRow{"serve", "corvane-serve"},
                                          UsageRow{"render", "corvane-render"}),
-                         [](const testing::TestParamInfo<UsageRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<UsageRow>& named) { return std::string(named.param.name); });
 
 // A command's --help, wherever it stands among the command's words, gives that command's
 // README lines and no other command's.
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandHelpRow{"stats_among_options", "stats --csv --help", "stats", "events"},
                     CommandHelpRow{"events", "events --help", "events", "actions"},
                     CommandHelpRow{"actions", "actions --help", "actions", "frames"}),
-    [](const testing::TestParamInfo<CommandHelpRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CommandHelpRow>& named) { return std::string(named.param.name); });
 
 TEST_P(UsageTest, VersionNamesTheProjectVersion) {
   const ToolRun run = RunTool(GetParam().program, "--version", true);

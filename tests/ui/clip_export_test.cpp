@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeRow{"near_the_start", 30, 10, 1, 6000, {1, 130}},
                     RangeRow{"near_the_end", 5990, 5, 1, 6000, {5940, 6000}},
                     RangeRow{"no_seconds", 500, 0, 1, 6000, {500, 500}}),
-    [](const testing::TestParamInfo<RangeRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RangeRow>& named) { return std::string(named.param.name); });
 
 bool HasDisplay() {
   const char* display = std::getenv("DISPLAY");

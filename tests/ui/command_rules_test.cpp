@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkRow{"Connecting", LinkConnecting, false, false, true, false, false},
                     LinkRow{"Receiving", LinkReceiving, true, false, true, true, false},
                     LinkRow{"NoResponse", LinkNoResponse, false, true, false, false, false}),
-    [](const testing::TestParamInfo<LinkRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LinkRow>& named) { return std::string(named.param.name); });
 
 // Saving and exporting need something to save, whatever the link.
 TEST(CommandRules, SavingAndExportingFollowWhatIsHeld) {
@@ -212,6 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
                {"overlay " + std::to_string(kOverlayOffside)}},
         RunRow{"Passes", CmdOverlayPasses, PlayStopped, PlaySpeed::Normal,
                {"overlay " + std::to_string(kOverlayPasses)}}),
-    [](const testing::TestParamInfo<RunRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RunRow>& named) { return std::string(named.param.name); });
 
 }  // namespace

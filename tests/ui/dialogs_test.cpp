@@ -174,6 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
                             {"--camera", "2", "--size", "1280x720", "--fps", "25"}},
                     LookRow{"overhead_small_slow", 0, 0, 0, {"--camera", "1", "--size", "640x360", "--fps", "10"}},
                     LookRow{"orbit_large_fast", 4, 2, 2, {"--camera", "5", "--size", "1920x1080", "--fps", "50"}}),
-    [](const testing::TestParamInfo<LookRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LookRow>& named) { return std::string(named.param.name); });
 
 }  // namespace

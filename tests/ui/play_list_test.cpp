@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimerRow{"ServerSilent", LinkNoResponse, true, false, true},
                     TimerRow{"ServerAnswering", LinkReceiving, true, false, false},
                     TimerRow{"StillConnecting", LinkConnecting, false, false, false}),
-    [](const testing::TestParamInfo<TimerRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TimerRow>& named) { return std::string(named.param.name); });
 
 TEST(SourceTimers, APlayListAndAConnectionTakeTurns) {
   CSourceTimers timers([] { return LinkEmpty; }, [] { return false; });

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0},
                   {{kSetPiece, {"corner"}}, {kSetPiece, {"kick in"}}}},
         GroupCase{"every_kind_hidden_draws_nothing", {{40, kShot, 4, 1, "shot"}}, {0, 1, 2}, {}}),
-    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<GroupCase>& named) { return std::string(named.param.name); });
 
 TEST_F(PositionBarTest, AGroupOfManyMarksListsTheFirstAndCountsTheRest) {
   QList<PositionMark> marks;

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FreeKickRow{"RightInTheUpperHalf", 10.57, -3.2, RefereeKick::Right, "(dispfoul 169 -51 1)"},
                     FreeKickRow{"CutTowardZero", -0.07, 0.05, RefereeKick::Left, "(dispfoul -1 0 -1)"},
                     FreeKickRow{"FarOutsideKeptInRange", 1e12, -1e12, RefereeKick::Right, "(dispfoul 2147483647 -2147483648 1)"}),
-    [](const testing::TestParamInfo<FreeKickRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FreeKickRow>& named) { return std::string(named.param.name); });
 
 TEST(RefereeTexts, KickOffAndADroppedBallAtThePickedPoint) {
   EXPECT_EQ(KickOffText(), "(dispstart)");

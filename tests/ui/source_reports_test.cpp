@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ": truncated or damaged.\n%1 frames were read. The file ends early or breaks off: the rest is missing."},
         CutCase{"cut_gzip_log_as_the_play_list_goes_on", kMaxStoredFrames, 30000, false,
                 ": truncated or damaged, %1 frames read", "truncated or damaged", nullptr}),
-    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CutCase>& named) { return std::string(named.param.name); });
 
 TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
   std::string log = "ULG6\n";

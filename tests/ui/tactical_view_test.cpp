@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ProjectionRoundTrip,
                          testing::Values(SizeCase{"Hd", 1280, 720}, SizeCase{"Wide", 1590, 780},
                                          SizeCase{"Tall", 600, 900}, SizeCase{"Small", 320, 200},
                                          SizeCase{"OnePixel", 1, 1}),
-                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SizeCase>& named) { return std::string(named.param.name); });
 
 TEST(Projection, ZoomKeepsThePointUnderThePointer) {
   CPitchProjection projection(1280, 720);
@@ -163,7 +163,7 @@ TEST_P(PitchPicture2D, ShowsEachDiscAndTheBallWhereTheProjectionPutsThem) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PitchPicture2D,
                          testing::Values(PictureSize{"Hd", 1280, 720}, PictureSize{"Wide", 1590, 780},
                                          PictureSize{"Small", 640, 400}),
-                         [](const testing::TestParamInfo<PictureSize>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PictureSize>& named) { return std::string(named.param.name); });
 
 TEST(PitchPicture2D, RingsTheSelectedPlayer) {
   const MatchFrame frame = SpreadFrame();

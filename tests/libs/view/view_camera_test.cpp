@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BallCase{"OverheadCentre", 1, 0, 0}, BallCase{"OverheadCorner", 1, 52, -33},
                     BallCase{"BroadcastNear", 2, 0, -30}, BallCase{"BroadcastFarCorner", 2, 52, 34},
                     BallCase{"BroadcastFarSide", 2, -40, 33}, BallCase{"BehindGoalFarEnd", 3, 50, 0}),
-    [](const testing::TestParamInfo<BallCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BallCase>& named) { return std::string(named.param.name); });
 
 struct ModeTextCase {
   const char* name;
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeTextCase{"OffsideLeft", 17, "Offside \u2014 Red"},
                     ModeTextCase{"HalfTime", 21, "Half time"},
                     ModeTextCase{"IllegalDefenseRight", 51, "Illegal defense \u2014 Yellow"}),
-    [](const testing::TestParamInfo<ModeTextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ModeTextCase>& named) { return std::string(named.param.name); });
 
 TEST(ViewScoreBoardTest, ClockAndHalfOfACycle) {
   const struct {

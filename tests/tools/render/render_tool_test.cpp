@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--fps"},
         ErrorCase{"odd_size", {kLog, "--from", "1", "--to", "10", "--size", "191x108", "-o", "OUT"},
                   "--size"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& named) { return std::string(named.param.name); });
 
 // A render ended by a signal (the viewer's Cancel) leaves nothing behind.
 TEST(RenderToolTest, CancelledRenderLeavesNoFile) {
