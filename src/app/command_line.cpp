@@ -23,30 +23,23 @@ std::optional<int> ProtocolIndexOfVersionText(const std::string& text) {
   return ProtocolIndex(*protocol);
 }
 
-bool SetConnect(const std::string& text, CommandLine& line, std::string& error) {
+Expected<void> SetConnect(const std::string& text, CommandLine& line) {
   const auto colon = text.rfind(':');
   line.host = colon == std::string::npos ? text : text.substr(0, colon);
   if (colon != std::string::npos) {
     const std::optional<int> port = PortNumber(text.substr(colon + 1));
-    if (!port) {
-      error = "--connect: the port must be a number from 1 to 65535: " + text;
-      return false;
-    }
+    if (!port) return Failure{"--connect: the port must be a number from 1 to 65535: " + text};
     line.port = *port;
   }
-  if (line.host.empty()) {
-    error = "--connect needs a host name or address: " + text;
-    return false;
-  }
+  if (line.host.empty()) return Failure{"--connect needs a host name or address: " + text};
   line.connect = true;
-  return true;
+  return {};
 }
 
 }  // namespace
 
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
-  CommandLineResult result;
-  CommandLine& line = result.line;
+Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -60,38 +53,28 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       line.version = true;
     } else if (arg == "--server-conf" || arg == "--connect" || arg == "--protocol" || arg == "--view") {
-      if (!hasValue) {
-        result.error = arg + " needs a value";
-        return result;
-      }
+      if (!hasValue) return Failure{arg + " needs a value"};
       const std::string& value = args[++i];
       if (arg == "--server-conf") {
         line.serverConf = value;
       } else if (arg == "--connect") {
-        if (!SetConnect(value, line, result.error)) return result;
+        if (Expected<void> set = SetConnect(value, line); !set) return Failure{set.Why()};
       } else if (arg == "--view") {
-        if (value != "2d" && value != "3d") {
-          result.error = "--view must be 2d or 3d, not " + value;
-          return result;
-        }
+        if (value != "2d" && value != "3d") return Failure{"--view must be 2d or 3d, not " + value};
         line.view = value;
       } else if (const std::optional<int> index = ProtocolIndexOfVersionText(value)) {
         line.protocol = *index;
       } else {
-        result.error = "--protocol must be 1, 2 or 5, not " + value;
-        return result;
+        return Failure{"--protocol must be " + ProtocolVersionsText() + ", not " + value};
       }
     } else {
-      result.error = "unknown option " + arg;
-      return result;
+      return Failure{"unknown option " + arg};
     }
   }
   if (line.connect && !line.files.empty()) {
-    result.error = "--connect and log files cannot be given together";
-    return result;
+    return Failure{"--connect and log files cannot be given together"};
   }
-  result.ok = true;
-  return result;
+  return line;
 }
 
 std::string UsageText() {
