@@ -98,7 +98,8 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_debugWnd(std::make_unique<CDebugWnd>()),
       m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
                                              m_viewRelay.Library(), *m_debugWnd)),
-      m_moments(std::make_unique<CMomentCommands>(*context.store, *context.serverParams, *m_playback,
+      m_moments(std::make_unique<CMomentCommands>(context.store->Frames(), *context.store,
+                                                  *context.serverParams, *m_playback,
                                                   this)),
       m_sourceTimers([store = context.store] { return store->GetLinkState(); },
                      [this] { return m_playback->IsStalled(); }),
@@ -107,7 +108,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_sourceReporter(
           *context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); },
           [this](const QString& text) { ShowLoadOutcome(text); }),
-      m_clipExport(*context.store, this, [this](const QString& text) { SetFirstPane(text); }) {
+      m_clipExport(context.store->Frames(), *context.store, this, [this](const QString& text) { SetFirstPane(text); }) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
