@@ -7,6 +7,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data xvfb xauth fonts-dejavu-core cmake g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
+  qt6-svg-dev chromium
   dpkg-dev file lintian desktop-file-utils shared-mime-info appstream
   libisal-dev parallel pkg-config libsimdjson-dev
 )

@@ -23,23 +23,30 @@ std::optional<int> ProtocolIndexOfVersionText(const std::string& text) {
   return ProtocolIndex(*protocol);
 }
 
-Expected<void> SetConnect(const std::string& text, CommandLine& line) {
+bool SetConnect(const std::string& text, CommandLine& line, std::string& error) {
   const auto colon = text.rfind(':');
   line.host = colon == std::string::npos ? text : text.substr(0, colon);
   if (colon != std::string::npos) {
     const std::optional<int> port = PortNumber(text.substr(colon + 1));
-    if (!port) return Failure{"--connect: the port must be a number from 1 to 65535: " + text};
+    if (!port) {
+      error = "--connect: the port must be a number from 1 to 65535: " + text;
+      return false;
+    }
     line.port = *port;
   }
-  if (line.host.empty()) return Failure{"--connect needs a host name or address: " + text};
+  if (line.host.empty()) {
+    error = "--connect needs a host name or address: " + text;
+    return false;
+  }
   line.connect = true;
-  return {};
+  return true;
 }
 
 }  // namespace
 
-Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
-  CommandLine line;
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult result;
+  CommandLine& line = result.line;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -53,28 +60,38 @@ Expected<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       line.version = true;
     } else if (arg == "--server-conf" || arg == "--connect" || arg == "--protocol" || arg == "--view") {
-      if (!hasValue) return Failure{arg + " needs a value"};
+      if (!hasValue) {
+        result.error = arg + " needs a value";
+        return result;
+      }
       const std::string& value = args[++i];
       if (arg == "--server-conf") {
         line.serverConf = value;
       } else if (arg == "--connect") {
-        if (Expected<void> set = SetConnect(value, line); !set) return Failure{set.Why()};
+        if (!SetConnect(value, line, result.error)) return result;
       } else if (arg == "--view") {
-        if (value != "2d" && value != "3d") return Failure{"--view must be 2d or 3d, not " + value};
+        if (value != "2d" && value != "3d") {
+          result.error = "--view must be 2d or 3d, not " + value;
+          return result;
+        }
         line.view = value;
       } else if (const std::optional<int> index = ProtocolIndexOfVersionText(value)) {
         line.protocol = *index;
       } else {
-        return Failure{"--protocol must be " + ProtocolVersionsText() + ", not " + value};
+        result.error = "--protocol must be 1, 2 or 5, not " + value;
+        return result;
       }
     } else {
-      return Failure{"unknown option " + arg};
+      result.error = "unknown option " + arg;
+      return result;
     }
   }
   if (line.connect && !line.files.empty()) {
-    return Failure{"--connect and log files cannot be given together"};
+    result.error = "--connect and log files cannot be given together";
+    return result;
   }
-  return line;
+  result.ok = true;
+  return result;
 }
 
 std::string UsageText() {

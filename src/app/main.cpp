@@ -19,22 +19,22 @@
 #include "ui/main_frame.h"
 
 int main(int argc, char** argv) {
-  const Expected<CommandLine> parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed) {
-    std::fprintf(stderr, "corvane: %s (see corvane --help)\n", parsed.Why().c_str());
+  const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.ok) {
+    std::fprintf(stderr, "corvane: %s (see corvane --help)\n", parsed.error.c_str());
     return 2;
   }
-  if (parsed->help) {
+  if (parsed.line.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
-  if (parsed->version) {
+  if (parsed.line.version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
 
   CMonitorApp app(
-      ChooseServerParams(FindServerParamsPlaces(parsed->serverConf, ExecutableDirectory())));
+      ChooseServerParams(FindServerParamsPlaces(parsed.line.serverConf, ExecutableDirectory())));
   SetUpViewOpenGl();
   LimitSoftwareRendererThreads();
   int rc = 0;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     // A signal closes the windows as File > Exit does, so the log and the settings are kept.
     CQuitSignals quitSignals([&app](int) { app.MainFrame()->RunCommand(CmdExit); });
-    app.ApplyCommandLine(*parsed);
+    app.ApplyCommandLine(parsed.line);
     ApplyViewHooks(*app.MainFrame());
     ScheduleScreenshot(*app.MainFrame());
     ScheduleStop(*app.MainFrame());

@@ -45,11 +45,11 @@ inline bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-// Calls emit(code point) for each character of a name read as above.
-template <typename Emit>
-void ForEachNameCharacter(std::string_view bytes, Emit&& emit) {
+// Calls take(code point) for each character of a name read as above.
+template <typename Take>
+void ForEachNameCharacter(std::string_view bytes, Take&& take) {
   if (!IsValidUtf8(bytes)) {
-    for (const char c : bytes) emit(static_cast<std::uint32_t>(static_cast<unsigned char>(c)));
+    for (const char c : bytes) take(static_cast<std::uint32_t>(static_cast<unsigned char>(c)));
     return;
   }
   for (std::size_t i = 0; i < bytes.size();) {
@@ -57,7 +57,7 @@ void ForEachNameCharacter(std::string_view bytes, Emit&& emit) {
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
     std::uint32_t point = length == 1 ? lead : lead & (0xff >> (length + 1));
     for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
-    emit(point);
+    take(point);
     i += length;
   }
 }

@@ -53,17 +53,17 @@ const char* NoMomentText(MomentJump jump) {
   return "";
 }
 
-Expected<int> FindCycleFrame(IFrameSource& frames, std::string_view text) {
+CycleLookup FindCycleFrame(IFrameSource& frames, std::string_view text) {
   const std::string_view digits = Trimmed(text);
   const std::optional<std::int64_t> parsed = ParseInteger(digits, kWordInteger, 0, INT_MAX);
-  if (!parsed) return Failure{"\"" + std::string(digits) + "\" is no cycle number"};
+  if (!parsed) return {-1, "\"" + std::string(digits) + "\" is no cycle number"};
   const int cycle = static_cast<int>(*parsed);
   MatchFrame frame;
   int last = -1;
   for (int i = 0; frames.CopyFrame(i, frame); ++i) {
-    if (frame.cycle >= cycle) return i;
+    if (frame.cycle >= cycle) return {i, {}};
     last = frame.cycle;
   }
-  if (last < 0) return Failure{"No frames to go to"};
-  return Failure{"No cycle " + std::to_string(cycle) + ": the last is " + std::to_string(last)};
+  if (last < 0) return {-1, "No frames to go to"};
+  return {-1, "No cycle " + std::to_string(cycle) + ": the last is " + std::to_string(last)};
 }

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/expected.h"
 #include "commentary/match_moments.h"
 
 class IFrameSource;
@@ -31,7 +30,10 @@ class CMomentJumps {
 // What the status bar says when a jump finds nothing ("No next goal").
 const char* NoMomentText(MomentJump jump);
 
-// The index of the first stored frame of the cycle written in text (surrounding blanks
-// allowed); a cycle that is missing inside the match goes to the next stored one. Fails,
-// saying why for the user, when the text names no stored cycle.
-Expected<int> FindCycleFrame(IFrameSource& frames, std::string_view text);
+struct CycleLookup {
+  int frame;          // -1 when the text names no stored cycle
+  std::string error;  // why, for the user, when frame is -1
+};
+// The first stored frame of the cycle written in text (surrounding blanks allowed); a cycle
+// that is missing inside the match goes to the next stored one.
+CycleLookup FindCycleFrame(IFrameSource& frames, std::string_view text);

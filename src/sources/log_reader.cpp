@@ -1,6 +1,7 @@
 #include "sources/log_reader.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "match/big_endian.h"
@@ -370,4 +371,10 @@ bool CLogReader::NextJson() {
       case CLineReader::Line::Endless: return Finish(LoadTruncated);
     }
   }
+}
+
+std::string CLogReader::VersionText(int version) {
+  if (version == kJsonVersion) return "json";
+  // Text logs are named as such: their numbers follow the binary ones.
+  return (version >= kFirstTextVersion ? "text " : "") + std::to_string(version);
 }

@@ -73,6 +73,8 @@ class CLogReader {
   static constexpr int kLastTextVersion = 6;
   // The server's own number for its JSON logs (game_log_version -1).
   static constexpr int kJsonVersion = -1;
+  // A version as the tools name it: "json", "text 6" for a ULG6 log, "3" for a binary one.
+  static std::string VersionText(int version);
   LoadResult Result() const { return m_result; }  // LoadReading while records may follow
   // Records passed over as damaged so far: text lines that do not parse or are too long,
   // runs of binary records of unknown types, headerless records that are neither shows nor

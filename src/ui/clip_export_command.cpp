@@ -9,27 +9,25 @@
 #include <algorithm>
 #include <utility>
 
-#include "match/match_frames.h"
-#include "sources/source_status.h"
+#include "sources/match_store.h"
 #include "ui/app_texts.h"
 #include "ui/clip_export.h"
 #include "ui/export_clip_dlg.h"
 
-CClipExportCommand::CClipExportCommand(IMatchFrames& frames, ISourceStatus& source, QWidget* window,
-                                       StatusText status)
-    : m_frames(frames), m_source(source), m_window(window), m_status(std::move(status)) {}
+CClipExportCommand::CClipExportCommand(CMatchStore& store, QWidget* window, StatusText status)
+    : m_store(store), m_window(window), m_status(std::move(status)) {}
 
 CClipExportCommand::~CClipExportCommand() = default;
 
 bool CClipExportCommand::CanRun() const {
-  return m_source.GetLinkState() == LinkLogReady && m_source.GetSourceMode() == SourceLogFile &&
-         !m_source.IsLoading() && !m_logPath.isEmpty() && m_frames.GetFrameCount() > 0 &&
+  return m_store.GetLinkState() == LinkLogReady && m_store.GetSourceMode() == SourceLogFile &&
+         !m_store.IsLoading() && !m_logPath.isEmpty() && m_store.Frames().GetFrameCount() > 0 &&
          !(m_export && m_export->IsRunning()) && !RenderProgramPath().isEmpty();
 }
 
 void CClipExportCommand::Run(int cycleOnScreen) {
   MatchFrame first{}, last{};
-  if (!m_frames.CopyFrame(0, first) || !m_frames.CopyLastFrame(last)) return;
+  if (!m_store.Frames().CopyFrame(0, first) || !m_store.Frames().CopyLastFrame(last)) return;
   const int current = std::clamp(cycleOnScreen, first.cycle, last.cycle);
   CExportClipDlg range(current, first.cycle, last.cycle, m_window);
   if (range.exec() != QDialog::Accepted) return;

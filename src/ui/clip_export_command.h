@@ -2,8 +2,8 @@
 // File > Export Clip as the main window runs it: whether a clip can be made now, the range
 // and file dialogs, and the render (CClipExport) with its progress dialog and the message of
 // a failure, or the status text of a clip saved. It owns the render of the clip being made,
-// or of the last one. GUI thread; the frames, the source and the window (the parent of its
-// dialogs) outlive it.
+// or of the last one. GUI thread; the store and the window (the parent of its dialogs)
+// outlive it.
 
 #include <QByteArray>
 
@@ -13,15 +13,14 @@
 #include <QString>
 
 class CClipExport;
-class IMatchFrames;
-class ISourceStatus;
+class CMatchStore;
 class QWidget;
 struct ClipRequest;
 
 class CClipExportCommand {
  public:
   using StatusText = std::function<void(const QString& text)>;
-  CClipExportCommand(IMatchFrames& frames, ISourceStatus& source, QWidget* window, StatusText status = {});
+  CClipExportCommand(CMatchStore& store, QWidget* window, StatusText status = {});
   ~CClipExportCommand();
   CClipExportCommand(const CClipExportCommand&) = delete;
   CClipExportCommand& operator=(const CClipExportCommand&) = delete;
@@ -37,8 +36,7 @@ class CClipExportCommand {
   void Start(const ClipRequest& request);
 
  private:
-  IMatchFrames& m_frames;
-  ISourceStatus& m_source;
+  CMatchStore& m_store;
   QWidget* m_window;
   StatusText m_status;
   QByteArray m_logPath;

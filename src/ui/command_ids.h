@@ -29,6 +29,7 @@ enum CommandId : int {
   CmdSavePicture = 32850,
   CmdExportClip = 32851,
   CmdSaveRecording = 32852,
+  CmdSaveReport = 32853,
   // Moments, keys and numbers.
   CmdNextGoal = 32870,
   CmdPreviousGoal = 32871,

@@ -46,8 +46,8 @@ CommandRule OverlayRule(CommandId id) {
           [](Target t, Facts) { t.ToggleOverlay(overlay); }};
 }
 
-const std::array<CommandRule, 55>& Rules() {
-  static const std::array<CommandRule, 55> rules{{
+const std::array<CommandRule, 56>& Rules() {
+  static const std::array<CommandRule, 56> rules{{
       {CmdOpenFile, NotWaitingForServer, nullptr, [](Target t, Facts) { t.OpenFile(); }},
       {CmdConnectDialog, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithDialog(); }},
       {CmdConnect, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
@@ -103,6 +103,8 @@ const std::array<CommandRule, 55>& Rules() {
        [](Target t, Facts) { t.SavePicture(); }},
       {CmdSaveRecording, [](Facts f) { return f.framesHeld; }, nullptr,
        [](Target t, Facts) { t.SaveRecording(); }},
+      {CmdSaveReport, [](Facts f) { return f.reportSavable; }, nullptr,
+       [](Target t, Facts) { t.SaveReport(); }},
       {CmdExportClip, [](Facts f) { return f.clipExportable; }, nullptr,
        [](Target t, Facts) { t.ExportClip(); }},
       {CmdToggle2D, Always, [](Facts f) { return f.view2D; }, [](Target t, Facts) { t.ToggleView(); }},

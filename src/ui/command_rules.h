@@ -20,6 +20,7 @@ struct CommandFacts {
   PlaySpeed speed = PlaySpeed::Normal;
   bool framesHeld = false;       // frames stored and no loader running: a recording to save
   bool clipExportable = false;   // a log fully read, no clip being made, the renderer installed
+  bool reportSavable = false;    // frames held, and a log's analysis finished
   bool pictureSavable = false;   // the 3D view can make pictures
   bool debugShown = false;
   bool statisticsShown = false;
@@ -53,6 +54,7 @@ class ICommandTarget {
   virtual void RaiseControlWindow() = 0;
   virtual void SavePicture() = 0;
   virtual void SaveRecording() = 0;
+  virtual void SaveReport() = 0;
   virtual void ExportClip() = 0;
   virtual void ToggleView() = 0;  // 2D <-> 3D
   virtual void ToggleInspector() = 0;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<CommandInfo, 55> kCommands{{
+constexpr std::array<CommandInfo, 56> kCommands{{
     {CmdOpenFile, "&Open File ...\tCtrl + O", "&Open File...\tCtrl + O", "Ctrl+O", "Open\nOpen "},
     {CmdConnectDialog, "&Connect to ...\tCtrl + C", "&Connect to...\tCtrl + C", "Ctrl+C", nullptr},
     {CmdDisconnect, "&Disconnect\tCtrl + D", "&Disconnect\tCtrl + D", "Ctrl+D", "Disconnect"},
@@ -39,6 +39,8 @@ constexpr std::array<CommandInfo, 55> kCommands{{
      "Save what the 3D view shows as a PNG picture\nSave picture"},
     {CmdSaveRecording, "Save &Recording...", nullptr, nullptr,
      "Save the frames held, received or loaded, as a version-3 game log\nSave recording"},
+    {CmdSaveReport, "Save Match Re&port...", nullptr, nullptr,
+     "Save a match report of the frames held as an HTML page with pictures\nSave match report"},
     {CmdExportClip, "&Export Clip...", nullptr, nullptr,
      "Render a range of the open log as a video with its commentary\nExport clip"},
     {CmdNextGoal, "Next &Goal\tCtrl+PgDown", nullptr, "Ctrl+PgDown",

@@ -26,14 +26,14 @@ CGotoCycleDlg::CGotoCycleDlg(Lookup lookup, QWidget* parent)
 QString CGotoCycleDlg::ErrorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 void CGotoCycleDlg::accept() {
-  const Expected<int> found = m_lookup(m_edit->text());
-  if (!found) {
-    m_error->setText(QString::fromStdString(found.Why()));
+  const CycleLookup found = m_lookup(m_edit->text());
+  if (found.frame < 0) {
+    m_error->setText(QString::fromStdString(found.error));
     m_error->show();
     m_edit->selectAll();
     m_edit->setFocus();
     return;
   }
-  m_frame = *found;
+  m_frame = found.frame;
   QDialog::accept();
 }

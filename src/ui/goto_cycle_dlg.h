@@ -16,7 +16,7 @@ class CGotoCycleDlg : public QDialog {
   Q_OBJECT
 
  public:
-  using Lookup = std::function<Expected<int>(const QString& text)>;
+  using Lookup = std::function<CycleLookup(const QString& text)>;
   explicit CGotoCycleDlg(Lookup lookup, QWidget* parent = nullptr);
   CGotoCycleDlg(const CGotoCycleDlg&) = delete;
   CGotoCycleDlg& operator=(const CGotoCycleDlg&) = delete;

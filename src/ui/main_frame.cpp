@@ -42,6 +42,7 @@
 #include "ui/connect_dlg.h"
 #include "ui/debug_wnd.h"
 #include "ui/dropped_paths.h"
+#include "ui/match_report_command.h"
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
 #include "ui/native_path.h"
@@ -98,8 +99,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_debugWnd(std::make_unique<CDebugWnd>()),
       m_playback(std::make_unique<CPlayback>(*context.store, *context.analyzer, *context.speech,
                                              m_viewRelay.Library(), *m_debugWnd)),
-      m_moments(std::make_unique<CMomentCommands>(context.store->Frames(), *context.store,
-                                                  *context.serverParams, *m_playback,
+      m_moments(std::make_unique<CMomentCommands>(*context.store, *context.serverParams, *m_playback,
                                                   this)),
       m_sourceTimers([store = context.store] { return store->GetLinkState(); },
                      [this] { return m_playback->IsStalled(); }),
@@ -108,7 +108,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
       m_sourceReporter(
           *context.store, *m_debugWnd, [this](const QString& text) { SetFirstPane(text); },
           [this](const QString& text) { ShowLoadOutcome(text); }),
-      m_clipExport(context.store->Frames(), *context.store, this, [this](const QString& text) { SetFirstPane(text); }) {
+      m_clipExport(*context.store, this, [this](const QString& text) { SetFirstPane(text); }) {
   m_playback->Presenter().AnnounceServerParams(true);
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
@@ -136,6 +136,8 @@ Expected<void> CMainFrame::Create() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   if (const Expected<void> view = m_viewRelay.LoadView(kViewLibraryName); !view)
     return Failure{"the 3D view library cannot be used: " + view.Why()};
+  m_report = std::make_unique<CMatchReportCommand>(*m_context.store, m_moments->Timeline(), this,
+                                                   [this](const QString& text) { SetFirstPane(text); });
   m_analysis = std::make_unique<CAnalysisView>(*m_playback, *m_context.store, m_moments->Timeline(), m_viewRelay,
                                                *m_context.serverParams, *this);
   MakeActions();
@@ -240,6 +242,7 @@ void CMainFrame::MakeMenus() {
   file->addAction(Action(CmdDisconnect));
   file->addSeparator();
   file->addAction(Action(CmdSaveRecording));
+  file->addAction(Action(CmdSaveReport));
   file->addAction(Action(CmdSavePicture));
   file->addAction(Action(CmdExportClip));
   file->addSeparator();
@@ -375,6 +378,7 @@ CommandFacts CMainFrame::Facts() {
   facts.speed = m_playback->Speed();
   facts.framesHeld = store.Frames().GetFrameCount() > 0 && !store.IsLoading();
   facts.clipExportable = m_clipExport.CanRun();
+  facts.reportSavable = m_report && m_report->CanRun();
   facts.pictureSavable = CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());
   facts.debugShown = m_debugWnd->isVisible();
   facts.statisticsShown = m_moments->StatisticsWnd()->isVisible();
@@ -451,6 +455,7 @@ void CMainFrame::ConnectServer(const ServerAddress& server) {
                             static_cast<std::uint16_t>(server.port),
                             ProtocolAt(server.protocol).value_or(MonitorProtocol::V2));
   m_moments->Restart(true);
+  if (m_report) m_report->LiveStarted();
   setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), server.host).arg(server.port));
   UpdateCommands();
 }
@@ -519,6 +524,8 @@ void CMainFrame::SavePicture() {
   SetFirstPane(QStringLiteral("Picture saved: %1").arg(path));
 }
 
+void CMainFrame::SaveReport() { m_report->Run(); }
+
 void CMainFrame::ExportClip() { m_clipExport.Run(m_playback->Frame().cycle); }
 
 void CMainFrame::OpenFile() { StartPlayList(PickLogFiles(this)); }
@@ -564,6 +571,7 @@ void CMainFrame::OpenLogFile(const QByteArray& path, bool byUser) {
   m_moments->Restart(false, path.constData());
   setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kAppTitle), QFile::decodeName(path)));
   m_clipExport.LogOpened(path);
+  if (m_report) m_report->LogOpened(path);
   m_sourceReporter.LogOpened(path, byUser);
 }
 

@@ -35,6 +35,7 @@
 
 class CAnalysisView;
 class CDebugWnd;
+class CMatchReportCommand;
 class CMomentCommands;
 class CNetToolBar;
 class CPlayback;
@@ -141,6 +142,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void RaiseControlWindow() override;
   void SavePicture() override;
   void SaveRecording() override;
+  void SaveReport() override;
   void ExportClip() override;
   void ToggleView() override;
   void ToggleInspector() override;
@@ -177,6 +179,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CRecordingReports m_recordings;
   CSourceReporter m_sourceReporter;
   CClipExportCommand m_clipExport;
+  std::unique_ptr<CMatchReportCommand> m_report;
   std::unique_ptr<CAnalysisView> m_analysis;
   QLabel* m_momentPane = nullptr;
   QHash<int, QAction*> m_actions;

@@ -81,11 +81,9 @@ const char* StatisticsSourceText(bool live, bool textLog) {
          "the commentary counts by rules of its own.";
 }
 
-CMomentCommands::CMomentCommands(IMatchFrames& frames, ISourceStatus& source,
-                                 const ServerParamsChoice& serverParams, CPlayback& playback,
-                                 QWidget* window)
-    : m_frames(frames), m_source(source), m_playback(playback), m_window(window),
-      m_timeline(frames, source, serverParams),
+CMomentCommands::CMomentCommands(CMatchStore& store, const ServerParamsChoice& serverParams,
+                                 CPlayback& playback, QWidget* window)
+    : m_store(store), m_playback(playback), m_window(window), m_timeline(store.Frames(), store, serverParams),
       m_statisticsWnd(std::make_unique<CStatisticsWnd>()) {}
 
 CMomentCommands::~CMomentCommands() = default;
@@ -121,7 +119,7 @@ void CMomentCommands::Jump(MomentJump jump) {
                                             : m_jumps.Find(m_timeline.Marks(), m_playback.PlayIndex(), jump);
   if (to < 0) {
     // Nothing happens; the pane says why (the moments of a log may still be counted).
-    Notice(m_timeline.IsComplete() || m_source.GetLinkState() != LinkLogReady
+    Notice(m_timeline.IsComplete() || m_store.GetLinkState() != LinkLogReady
                ? QString::fromLatin1(NoMomentText(jump))
                : QStringLiteral("Moments not found yet"));
     return;
@@ -131,7 +129,7 @@ void CMomentCommands::Jump(MomentJump jump) {
 
 void CMomentCommands::OpenGoToCycle() {
   CGotoCycleDlg dialog(
-      [this](const QString& text) { return FindCycleFrame(m_frames, text.toStdString()); }, m_window);
+      [this](const QString& text) { return FindCycleFrame(m_store.Frames(), text.toStdString()); }, m_window);
   if (dialog.exec() != QDialog::Accepted) return;
   m_jumps.Forget();
   Land(dialog.Frame());
@@ -169,7 +167,7 @@ void CMomentCommands::ShowKeysHelp() {
 void CMomentCommands::SetMarks() {
   if (m_bar == nullptr) return;
   TeamSnapshot teams;
-  m_frames.GetTeams(teams);
+  m_store.Frames().GetTeams(teams);
   const QString left = QString::fromLatin1(teams.leftTeam);
   const QString right = QString::fromLatin1(teams.rightTeam);
   QList<PositionMark> marks;
@@ -185,13 +183,13 @@ void CMomentCommands::UpdateStatistics() {
   PlayerTable players;
   MatchFrame frame;
   if (!m_timeline.StatisticsAt(index, statistics) || !m_timeline.PlayersAt(index, players) ||
-      !m_frames.CopyFrame(index, frame)) {
-    m_statisticsWnd->ShowPending(m_frames.GetFrameCount() > 0 ? QStringLiteral("Counting...")
+      !m_store.Frames().CopyFrame(index, frame)) {
+    m_statisticsWnd->ShowPending(m_store.Frames().GetFrameCount() > 0 ? QStringLiteral("Counting...")
                                                              : QStringLiteral("No match"));
     return;
   }
   TeamSnapshot teams;
-  m_frames.GetTeams(teams);
+  m_store.Frames().GetTeams(teams);
   m_statisticsWnd->ShowStatistics(QString::fromLatin1(teams.leftTeam),
                                   QString::fromLatin1(teams.rightTeam), frame.cycle, statistics, players);
   // A log's numbers are shown once its analysis is complete; a live match's as it arrives.
@@ -214,7 +212,7 @@ void CMomentCommands::UpdatePane() {
   m_notice.clear();
   MatchFrame frame;
   QString text;
-  if (m_frames.CopyFrame(m_playback.PlayIndex(), frame))
+  if (m_store.Frames().CopyFrame(m_playback.PlayIndex(), frame))
     text = QStringLiteral("cycle %1").arg(frame.cycle);
   if (m_playback.Speed() != PlaySpeed::Normal)
     text += QStringLiteral("  %1").arg(QString::fromLatin1(PlaySpeedText(m_playback.Speed())));

@@ -12,9 +12,8 @@
 
 #include "present/match_timeline.h"
 #include "present/moment_jumps.h"
-#include "match/match_frames.h"
+#include "sources/match_store.h"
 #include "present/playback.h"
-#include "sources/source_status.h"
 
 class CPlayback;
 class CPositionBar;
@@ -27,8 +26,8 @@ const char* StatisticsSourceText(bool live, bool textLog);
 class CMomentCommands {
  public:
   // All must outlive this object; window is the parent of its dialogs.
-  CMomentCommands(IMatchFrames& frames, ISourceStatus& source, const ServerParamsChoice& serverParams,
-                  CPlayback& playback, QWidget* window);
+  CMomentCommands(CMatchStore& store, const ServerParamsChoice& serverParams, CPlayback& playback,
+                  QWidget* window);
   ~CMomentCommands();
   CMomentCommands(const CMomentCommands&) = delete;
   CMomentCommands& operator=(const CMomentCommands&) = delete;
@@ -60,8 +59,7 @@ class CMomentCommands {
   void UpdateStatistics();
   void Notice(const QString& text);
 
-  IMatchFrames& m_frames;
-  ISourceStatus& m_source;
+  CMatchStore& m_store;
   CPlayback& m_playback;
   QWidget* m_window;
   CMatchTimeline m_timeline;

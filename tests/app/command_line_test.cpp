@@ -42,24 +42,24 @@ TEST(CommandLineTest, ReadsOptionsAndFiles) {
       {{"--fullscreen"}, false, false, "", 0, 0, {}},
   };
   for (const ParseCase& c : cases) {
-    const Expected<CommandLine> result = ParseCommandLine(c.args);
+    const CommandLineResult result = ParseCommandLine(c.args);
     const std::string joined = c.args.empty() ? "(none)" : c.args.front();
-    ASSERT_EQ(result.HasValue(), c.ok) << joined << ": " << result.Why();
+    ASSERT_EQ(result.ok, c.ok) << joined << ": " << result.error;
     if (!c.ok) {
-      EXPECT_FALSE(result.Why().empty());
+      EXPECT_FALSE(result.error.empty());
       continue;
     }
-    EXPECT_EQ(result->connect, c.connect) << joined;
-    EXPECT_EQ(result->host, c.host) << joined;
-    EXPECT_EQ(result->port, c.port) << joined;
-    EXPECT_EQ(result->protocol, c.protocol) << joined;
-    EXPECT_EQ(result->files, c.files) << joined;
+    EXPECT_EQ(result.line.connect, c.connect) << joined;
+    EXPECT_EQ(result.line.host, c.host) << joined;
+    EXPECT_EQ(result.line.port, c.port) << joined;
+    EXPECT_EQ(result.line.protocol, c.protocol) << joined;
+    EXPECT_EQ(result.line.files, c.files) << joined;
   }
 }
 
 TEST(CommandLineTest, ServerConfOptionIsTakenAsGiven) {
-  EXPECT_EQ(ParseCommandLine({})->serverConf, "");
-  EXPECT_EQ(ParseCommandLine({"--server-conf", "data/server.conf"})->serverConf,
+  EXPECT_EQ(ParseCommandLine({}).line.serverConf, "");
+  EXPECT_EQ(ParseCommandLine({"--server-conf", "data/server.conf"}).line.serverConf,
             "data/server.conf");
 }
 

@@ -19,11 +19,12 @@ const AreaRules& ProjectLayering() {
       {"ui", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
       {"app", {"base", "match", "sources", "commentary", "config", "platform", "present", "ui"}},
       // The tools (tools/AREA): built on the core; the render tool draws in a window the way
-      // the viewer sets it up.
+      // the viewer sets it up, the report tool with the 2D view's pitch painter.
       {"common", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
       {"dump", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
       {"serve", {"base", "match", "sources", "commentary", "config", "platform", "present"}},
       {"render", {"base", "match", "sources", "commentary", "config", "platform", "present", "ui"}},
+      {"report", {"base", "match", "sources", "commentary", "config", "platform", "present", "ui"}},
   };
   return rules;
 }

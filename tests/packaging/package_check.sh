@@ -36,7 +36,7 @@ if grep '^E:' lintian.txt; then exit 1; fi
 
 dpkg-deb -x "$deb" root
 usr="$tmp/root/usr"
-for program in corvane corvane-dump corvane-serve corvane-render; do
+for program in corvane corvane-dump corvane-serve corvane-render corvane-report; do
   out="$("$usr/bin/$program" --version)"
   case "$out" in
     *" $version") ;;

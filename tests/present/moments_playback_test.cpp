@@ -189,9 +189,9 @@ TEST_F(SampleJumps, GoToCycleFindsTheFirstFrameOfACycle) {
                          Row{"number and text", "12x", -1, "\"12x\" is no cycle number"},
                          Row{"negative", "-3", -1, "\"-3\" is no cycle number"},
                          Row{"empty", "", -1, "\"\" is no cycle number"}}) {
-    const Expected<int> found = FindCycleFrame(m_store.Frames(), row.text);
-    EXPECT_EQ(found ? *found : -1, row.frame) << row.name;
-    EXPECT_EQ(found.Why(), row.error) << row.name;
+    const CycleLookup found = FindCycleFrame(m_store.Frames(), row.text);
+    EXPECT_EQ(found.frame, row.frame) << row.name;
+    EXPECT_EQ(found.error, row.error) << row.name;
   }
 }
 

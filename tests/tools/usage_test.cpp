@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, UsageTest,
                          testing::Values(UsageRow{"viewer", "corvane"},
                                          UsageRow{"dump", "corvane-dump"},
                                          UsageRow{"serve", "corvane-serve"},
-                                         UsageRow{"render", "corvane-render"}),
+                                         UsageRow{"render", "corvane-render"},
+                                         UsageRow{"report", "corvane-report"}),
                          [](const testing::TestParamInfo<UsageRow>& named) { return std::string(named.param.name); });
 
 // A command's --help, wherever it stands among the command's words, gives that command's

@@ -105,7 +105,7 @@ TEST(ClipExportCommand, SaysWhereTheClipWasSaved) {
   if (!HasDisplay()) GTEST_SKIP() << "corvane-render needs a display (run under xvfb-run)";
   CMatchStore store{CLogoTable{}};
   QStringList said;
-  CClipExportCommand command(store.Frames(), store, nullptr, [&](const QString& text) { said << text; });
+  CClipExportCommand command(store, nullptr, [&](const QString& text) { said << text; });
   ClipRequest request = Request("said.mp4", 10, 20);
   request.width = 320;
   request.height = 180;
@@ -152,7 +152,7 @@ TEST(ClipExportTest, CancelLeavesNoFile) {
 TEST(ClipExportCommand, RunsOnlyOnALogFileReadWhole) {
   ASSERT_FALSE(RenderProgramPath().isEmpty()) << "corvane-render is built beside the tests";
   CMatchStore store(CLogoTable{});
-  CClipExportCommand command(store.Frames(), store, nullptr);
+  CClipExportCommand command(store, nullptr);
   EXPECT_FALSE(command.CanRun()) << "no log";
   test::OpenAndWait(store, CORVANE_TEST_DATA "/head-200-v3.rcg");
   EXPECT_FALSE(command.CanRun()) << "no log opened through the window";

@@ -41,6 +41,7 @@ class CRecordingTarget final : public ICommandTarget {
   void RaiseControlWindow() override { calls.push_back("control window"); }
   void SavePicture() override { calls.push_back("save picture"); }
   void SaveRecording() override { calls.push_back("save recording"); }
+  void SaveReport() override { calls.push_back("save report"); }
   void ExportClip() override { calls.push_back("export clip"); }
   void ToggleView() override { calls.push_back("view"); }
   void ToggleInspector() override { calls.push_back("inspector"); }
@@ -125,6 +126,9 @@ TEST(CommandRules, SavingAndExportingFollowWhatIsHeld) {
   EXPECT_TRUE(Enabled(CmdExportClip, facts));
   facts.pictureSavable = true;
   EXPECT_TRUE(Enabled(CmdSavePicture, facts));
+  EXPECT_FALSE(Enabled(CmdSaveReport, facts));
+  facts.reportSavable = true;
+  EXPECT_TRUE(Enabled(CmdSaveReport, facts));
 }
 
 TEST(CommandRules, CheckMarksFollowTheWholeModeTheSpeedAndTheWindows) {

@@ -29,13 +29,7 @@ int SummaryCommand(int argc, char** argv) {
   TeamSnapshot teams;
   stream.Frames().GetTeams(teams);
   const int version = stream.Version();
-  // Text logs are named as such: their numbers follow the binary ones.
-  if (version == CLogReader::kJsonVersion) {
-    std::printf("log version: json\n");
-  } else {
-    std::printf("log version: %s%d\n", version >= CLogReader::kFirstTextVersion ? "text " : "",
-                version);
-  }
+  std::printf("log version: %s\n", CLogReader::VersionText(version).c_str());
   std::printf("read: %s\n", LoadOutcomeText(stream.Outcome()).c_str());
   std::printf("frames: %d\n", frames);
   if (frames > 0) {

@@ -1,0 +1,102 @@
+#include "report_job.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <string>
+
+#include "base/name_text.h"
+#include "commentary/match_report.h"
+#include "platform/shared_library.h"
+#include "sources/command_log_reader.h"
+#include "sources/match_file.h"
+#include "ui/match_report_page.h"
+
+namespace {
+
+int Fail(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "corvane-report: %s: %s\n", what.c_str(), why.c_str());
+  return 1;
+}
+
+// The text log to use: the one named, else the one beside the log unless refused. have tells
+// whether commands holds one; false is returned only for a named one that cannot be read.
+bool ReadTextLog(const ReportOptions& options, const TeamSnapshot& teams, CommandLog& commands, bool& have) {
+  have = false;
+  const std::string path =
+      !options.rclPath.empty() ? options.rclPath : (options.noRcl ? "" : FindCommandLogBeside(options.logPath));
+  if (path.empty()) return true;
+  switch (ReadCommandLogFile(path, teams.leftTeam, teams.rightTeam, commands)) {
+    case CommandLogResult::Read:
+      have = true;
+      return true;
+    case CommandLogResult::Damaged:
+      std::fprintf(stderr, "corvane-report: %s: damaged after %zu commands; using those\n", path.c_str(),
+                   commands.commands.size());
+      have = true;
+      return true;
+    case CommandLogResult::CannotOpen:
+      std::fprintf(stderr, "corvane-report: %s: cannot be read\n", path.c_str());
+      break;
+    case CommandLogResult::NotACommandLog:
+      std::fprintf(stderr, "corvane-report: %s: not a server text log\n", path.c_str());
+      break;
+  }
+  return options.rclPath.empty();
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString& why) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    why = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunReport(const ReportOptions& options) {
+  Expected<MatchFile> read = ReadMatchFile(options.logPath);
+  if (!read) return Fail(options.logPath, read.Why());
+  CFrameStore& frames = *read->frames;
+  if (frames.GetFrameCount() == 0) return Fail(options.logPath, "no match frames");
+  TeamSnapshot teams{};
+  frames.GetTeams(teams);
+
+  CommandLog commands;
+  bool haveCommands = false;
+  if (!ReadTextLog(options, teams, commands, haveCommands)) return 1;
+  const ServerParamsChoice params = WithSourceParams(
+      ChooseServerParams(FindServerParamsPlaces(options.serverConfPath, ExecutableDirectory())),
+      frames.GetSourceParams());
+  std::fprintf(stderr, "corvane-report: %s\n", DescribeServerParams(params).c_str());
+
+  ReportRequest request{params, MomentCounting{true, haveCommands ? &commands : nullptr}, options.heatPlayer, {}};
+  const MatchReportData data = BuildMatchReport(frames, request);
+
+  ReportSubject subject;
+  subject.fileName = QFileInfo(QString::fromLocal8Bit(options.logPath.c_str())).fileName();
+  subject.logKind = QString::fromStdString(CLogReader::VersionText(read->logVersion));
+  subject.leftTeam = QString::fromStdString(PrintableName(teams.leftTeam));
+  subject.rightTeam = QString::fromStdString(PrintableName(teams.rightTeam));
+  if (read->outcome.result != LoadComplete || read->outcome.dropped > 0)
+    subject.damage = QString::fromStdString(LoadOutcomeText(read->outcome));
+  const MatchReportPage page = ComposeMatchReportPage(data, subject);
+
+  QString why;
+  const QString output = QString::fromLocal8Bit(options.outputPath.c_str());
+  if (!WriteWhole(output, page.html, why)) return Fail(options.outputPath, why.toStdString());
+  if (!options.svgDir.empty()) {
+    const QString folder = QString::fromLocal8Bit(options.svgDir.c_str());
+    if (!QDir().mkpath(folder)) return Fail(options.svgDir, "cannot be made");
+    for (const ReportPicture& picture : page.pictures) {
+      const QString path = QDir(folder).filePath(picture.name + QStringLiteral(".svg"));
+      if (!WriteWhole(path, picture.svg, why)) return Fail(path.toStdString(), why.toStdString());
+    }
+  }
+  std::fprintf(stderr, "corvane-report: wrote %s\n", options.outputPath.c_str());
+  return 0;
+}
