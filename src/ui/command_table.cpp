@@ -63,7 +63,7 @@ constexpr std::array<CommandInfo, 56> kCommands{{
     {CmdToggleStatistics, "S&tatistics\tCtrl+T", nullptr, "Ctrl+T",
      "Show/Hide the match statistics\nShow/Hide statistics"},
     {CmdKeysHelp, "&Keyboard Help\tF1", nullptr, "F1", "List every key of the program\nKeyboard help"},
-    {CmdToggle2D, "&2D Tactical View\tF3", "&2D Tactical View\tF3", "F3",
+    {CmdToggle2D, "&2D Tactical View\tF3", nullptr, "F3",
      "Show the match from straight above in 2D, or in 3D again\n2D / 3D view"},
     {CmdToggleInspector, "&Inspector\tCtrl+I", nullptr, "Ctrl+I",
      "Show/Hide what the frame on screen says of the selected player\nInspector"},

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kPairsPerRow = 2;
 constexpr int kShownRows = 14;  // room for every row of a player
+constexpr std::size_t kLongValue = 28;  // characters that still fit half a row
 const char* const kTitle = "Inspector";
 
 }  // namespace
@@ -44,26 +45,38 @@ void CInspectorPanel::ShowRows(const std::vector<InspectorRow>& rows) {
   } else {
     setWindowTitle(QStringLiteral("%1: click a player in the view, or press Tab there").arg(QString::fromLatin1(kTitle)));
   }
-  const int count = static_cast<int>((rows.size() + kPairsPerRow - 1) / kPairsPerRow);
-  m_table->setRowCount(count);
+  // Short values two to a row; a long one (the counters, many flags) has a row of its own.
+  std::vector<std::vector<const InspectorRow*>> lines;
+  for (const InspectorRow& row : rows) {
+    if (row.value.size() > kLongValue) {
+      lines.push_back({&row});
+    } else if (lines.empty() || lines.back().size() == kPairsPerRow || lines.back()[0]->value.size() > kLongValue) {
+      lines.push_back({&row});
+    } else {
+      lines.back().push_back(&row);
+    }
+  }
+  m_table->clearSpans();
+  m_table->setRowCount(static_cast<int>(lines.size()));
   QFont bold = m_table->font();
   bold.setBold(true);
-  for (int row = 0; row < count; ++row) {
-    for (int pair = 0; pair < kPairsPerRow; ++pair) {
-      const std::size_t at = static_cast<std::size_t>(row * kPairsPerRow + pair);
-      const QString name = at < rows.size() ? QString::fromStdString(rows[at].name) : QString();
-      const QString value = at < rows.size() ? QString::fromStdString(rows[at].value) : QString();
-      for (int column : {2 * pair, 2 * pair + 1}) {
-        QTableWidgetItem* item = m_table->item(row, column);
-        if (item == nullptr) {
-          item = new QTableWidgetItem;
-          m_table->setItem(row, column, item);
-        }
-        item->setText(column == 2 * pair ? name : value);
-        item->setToolTip(column == 2 * pair ? QString() : value);
-        if (column == 2 * pair) item->setFont(bold);
+  for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+    const std::vector<const InspectorRow*>& pairs = lines[static_cast<std::size_t>(line)];
+    for (int column = 0; column < 2 * kPairsPerRow; ++column) {
+      QTableWidgetItem* item = m_table->item(line, column);
+      if (item == nullptr) {
+        item = new QTableWidgetItem;
+        m_table->setItem(line, column, item);
       }
+      const std::size_t pair = static_cast<std::size_t>(column / 2);
+      const bool name = column % 2 == 0;
+      const QString text = pair < pairs.size() ? QString::fromStdString(name ? pairs[pair]->name : pairs[pair]->value)
+                                               : QString();
+      item->setText(text);
+      item->setToolTip(name ? QString() : text);
+      item->setFont(name ? bold : m_table->font());
     }
+    if (pairs.size() == 1 && pairs[0]->value.size() > kLongValue) m_table->setSpan(line, 1, 1, 2 * kPairsPerRow - 1);
   }
 }
 

@@ -147,6 +147,27 @@ TEST_F(AnalysisShellTest, OverlaysGoToTheThreeDViewInItsCoordinates) {
   EXPECT_TRUE(Frame().Analysis().Options().Follow());
 }
 
+TEST_F(AnalysisShellTest, TheSelectionHoldsOverSeeksAndLogsOfTheSameMatchAndGoesWithOtherTeams) {
+  StartWithLog();
+  Analysis().Selection().Select(+1, 2);
+  Frame().RunCommand(CmdSeekEnd);
+  Frame().Playback().OnPlaybackTick();
+  Analysis().Update();
+  EXPECT_EQ(Analysis().Selection().Selected(), 13);
+  // The same match from another log kind: the same teams.
+  Frame().StartPlayList(QStringList{TestData("head-200-v2.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  for (int i = 0; i < 4; ++i) Frame().Playback().OnPlaybackTick();
+  Analysis().Update();
+  EXPECT_EQ(Analysis().Selection().Selected(), 13);
+  // Other teams: no one of theirs is selected.
+  Frame().StartPlayList(QStringList{TestData("text-v6-short.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  for (int i = 0; i < 4; ++i) Frame().Playback().OnPlaybackTick();
+  Analysis().Update();
+  EXPECT_EQ(Analysis().Selection().Selected(), 0);
+}
+
 QMap<QString, QString> ReadState(const QString& path) {
   QMap<QString, QString> state;
   QFile file(path);
