@@ -1,6 +1,8 @@
 // Completed passes found by the event extractor against the players' own commands: the
 // server's text log gives every kick; a kick that could reach the ball, followed by the next
-// such kick by a teammate, is a completed pass. Prints the agreement per team without the
+// such kick by a teammate, is a completed pass, whatever came between (a tackle, a restart:
+// the match events end a pass there, so this reading counts more). Prints the agreement per
+// team without the
 // text log (the ball's motion alone, then with the players' state bits) and with it, and the
 // time of one extraction against the time of loading the match.
 //

@@ -3,11 +3,14 @@
 // catches, clearances, balls out of play) in a stream of frames, as they arrive. Beside the
 // action analyzer, which keeps its own possession rules for the commentary.
 //
-// A touch comes from the players' state bits (kick, tackle, catch) where the source carries
-// them; with a command log (the server's ".rcl") the commands that could take effect decide
-// who touched the ball; without either, a change of the ball's motion beyond decay and noise
-// next to a player is his touch. The extractor owns its touches and events; the command log
-// is the caller's and must outlive the extractor.
+// A touch comes from the players' state bits (kick, tackle, catch, each without its fault
+// bit) where the source carries them; with a command log (the server's ".rcl") the commands
+// the server carried out, in the order it received them; without either, a change of the
+// ball's motion beyond decay and noise next to a player is his touch. A tackle the referee
+// punished is a tackle marked as a foul that leaves the ball with the fouled side; restarts
+// (the ball out, a goal, a kick-off, an offside, a free kick to the other side) end a pass.
+// The extractor owns its touches and events; the command log is the caller's and must
+// outlive the extractor.
 
 #include <cstddef>
 #include <cstdint>
