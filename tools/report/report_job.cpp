@@ -10,8 +10,8 @@
 #include "base/name_text.h"
 #include "commentary/match_report.h"
 #include "platform/shared_library.h"
-#include "sources/command_log_reader.h"
 #include "sources/match_file.h"
+#include "text_log_choice.h"
 #include "ui/match_report_page.h"
 
 namespace {
@@ -19,32 +19,6 @@ namespace {
 int Fail(const std::string& what, const std::string& why) {
   std::fprintf(stderr, "corvane-report: %s: %s\n", what.c_str(), why.c_str());
   return 1;
-}
-
-// The text log to use: the one named, else the one beside the log unless refused. have tells
-// whether commands holds one; false is returned only for a named one that cannot be read.
-bool ReadTextLog(const ReportOptions& options, const TeamSnapshot& teams, CommandLog& commands, bool& have) {
-  have = false;
-  const std::string path =
-      !options.rclPath.empty() ? options.rclPath : (options.noRcl ? "" : FindCommandLogBeside(options.logPath));
-  if (path.empty()) return true;
-  switch (ReadCommandLogFile(path, teams.leftTeam, teams.rightTeam, commands)) {
-    case CommandLogResult::Read:
-      have = true;
-      return true;
-    case CommandLogResult::Damaged:
-      std::fprintf(stderr, "corvane-report: %s: damaged after %zu commands; using those\n", path.c_str(),
-                   commands.commands.size());
-      have = true;
-      return true;
-    case CommandLogResult::CannotOpen:
-      std::fprintf(stderr, "corvane-report: %s: cannot be read\n", path.c_str());
-      break;
-    case CommandLogResult::NotACommandLog:
-      std::fprintf(stderr, "corvane-report: %s: not a server text log\n", path.c_str());
-      break;
-  }
-  return options.rclPath.empty();
 }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& why) {
@@ -68,7 +42,9 @@ int RunReport(const ReportOptions& options) {
 
   CommandLog commands;
   bool haveCommands = false;
-  if (!ReadTextLog(options, teams, commands, haveCommands)) return 1;
+  if (!ReadChosenTextLog("corvane-report", options.logPath, options.rclPath.empty() ? nullptr : options.rclPath.c_str(),
+                         options.noRcl, teams, commands, haveCommands))
+    return 1;
   const ServerParamsChoice params = WithSourceParams(
       ChooseServerParams(FindServerParamsPlaces(options.serverConfPath, ExecutableDirectory())),
       frames.GetSourceParams());
