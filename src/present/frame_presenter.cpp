@@ -53,6 +53,16 @@ void CFramePresenter::FillScene(const MatchFrame& picture, SceneRecord& scene, i
   FillSceneRecord(picture, scene, Holder(), selected);
 }
 
+void CFramePresenter::RefreshTeams() {
+  TeamSnapshot now{};
+  m_frames.GetTeams(now);
+  if (now.leftTeam[0] == '\0' && now.rightTeam[0] == '\0') return;
+  if (std::strcmp(now.leftTeam, m_setTeams.leftTeam) == 0 && std::strcmp(now.rightTeam, m_setTeams.rightTeam) == 0)
+    return;
+  m_teams = now;
+  SetGame();
+}
+
 void CFramePresenter::RestartCommentary() {
   m_analyzer.Reset();
   m_matchStart = kMatchStart;

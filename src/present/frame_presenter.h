@@ -25,6 +25,11 @@ class CFramePresenter {
   // being left); playIndex: that whole frame's index in the store.
   void PresentFrame(const MatchFrame& frame, int playIndex);
 
+  // Names the store learnt after the picture's frame was presented (a text or JSON log names
+  // its teams in records after its first show) go to the view at once, whether or not
+  // playback moves; nothing happens while the store names no team or the same ones.
+  void RefreshTeams();
+
   // The analysis and the speech begin afresh, as at a match start, for a jump elsewhere.
   void RestartCommentary();
   // Prints which server parameters the analysis uses, after the match start of the first

@@ -53,8 +53,12 @@ void CPlayback::OnPlaybackTick() {
     m_stepPending = true;
   }
 
-  // Nothing moved: the view keeps its picture and draws nothing.
-  if (!m_stepPending) return;
+  // Nothing moved: the view keeps its picture and draws nothing, unless the teams of the
+  // picture were named since.
+  if (!m_stepPending) {
+    m_presenter.RefreshTeams();
+    return;
+  }
 
   bool stepped;
   if (m_halfStepDue) {

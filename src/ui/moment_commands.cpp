@@ -210,10 +210,15 @@ void CMomentCommands::UpdatePane() {
     return;
   }
   m_notice.clear();
+  // The cycle of the picture on screen, as the score board gives it (backward play shows the
+  // next frame before its index is taken); while a step is due, that of the frame it shows.
   MatchFrame frame;
   QString text;
-  if (m_store.Frames().CopyFrame(m_playback.PlayIndex(), frame))
+  if (!m_playback.StepPending() && m_playback.PictureCount() > 0 && m_store.Frames().GetFrameCount() > 0) {
+    text = QStringLiteral("cycle %1").arg(m_playback.Frame().cycle);
+  } else if (m_store.Frames().CopyFrame(m_playback.PlayIndex(), frame)) {
     text = QStringLiteral("cycle %1").arg(frame.cycle);
+  }
   if (m_playback.Speed() != PlaySpeed::Normal)
     text += QStringLiteral("  %1").arg(QString::fromLatin1(PlaySpeedText(m_playback.Speed())));
   m_pane->setText(text.isEmpty() ? QStringLiteral(" ") : text);

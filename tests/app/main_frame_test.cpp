@@ -266,6 +266,21 @@ TEST_F(MainFrameTest, OpenDialogOpensATextLogWithItsTeams) {
   EXPECT_STREQ(teams.rightTeam, "Dev_Right_Team");
 }
 
+// A text log names its teams in records after its first show: the score board names them as
+// soon as the log is loaded, before Play, and the pane gives the cycle the picture shows.
+TEST_F(MainFrameTest, ATextLogsTeamsAreShownBeforePlay) {
+  probeReset();
+  StartApp();
+  Frame().RunCommand(CmdStop);
+  Frame().StartPlayList({TestData("text-v6-head.rcg.gz")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  EXPECT_TRUE(WaitFor([] { return probeLastGame(0) != nullptr && std::strcmp(probeLastGame(0), "Dev_Left") == 0; }))
+      << (probeLastGame(0) != nullptr ? probeLastGame(0) : "(none)");
+  EXPECT_STREQ(probeLastGame(1), "Dev_Right_Team");
+  EXPECT_EQ(Frame().Playback().Mode(), PlayStopped);
+  EXPECT_EQ(Frame().Playback().PlayIndex(), 0);
+}
+
 TEST_F(MainFrameTest, StoppedPlaybackNeverAdvances) {
   StartApp();
   const QStringList files{TestData("head-200-v1.rcg"), TestData("head-200-v3.rcg")};

@@ -251,6 +251,28 @@ TEST_F(MomentsUiTest, TheBoxesTakeKeysOnlyOnceEnteredAndGiveThemBack) {
   }
 }
 
+// Backward play shows the next frame before its index is taken: stopped there, the pane
+// gives the cycle of the picture, as the score board does.
+TEST_F(MomentsUiTest, ThePaneGivesTheCycleTheScoreBoardShows) {
+  StartApp();
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().RunCommand(CmdStop);
+  CPlayback& playback = Frame().Playback();
+  playback.SeekTo(100);
+  playback.OnPlaybackTick();
+  for (const PlaybackCommand mode : {PlaybackCommand::PlayBackward, PlaybackCommand::PlayForward}) {
+    for (int tick = 0; tick < 5; ++tick) {
+      playback.Run(mode);
+      playback.OnPlaybackTick();
+      playback.Run(PlaybackCommand::Stop);
+      Frame().Moments().UpdatePane();
+      EXPECT_EQ(Frame().MomentPaneText(), QStringLiteral("cycle %1").arg(playback.Scene().cycle))
+          << "tick " << tick << (mode == PlaybackCommand::PlayBackward ? " backward" : " forward");
+    }
+  }
+}
+
 TEST_F(MomentsUiTest, TheHelpListsEveryCommandWithAKeyAndNoKeyTwice) {
   StartApp();
   CKeysHelpDlg help(&Frame());
