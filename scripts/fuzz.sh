@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer binary (clang, address and undefined-behaviour sanitizers, the whole
-# core instrumented for coverage) in its own folder and fuzzes the log loader and the
-# datagram entries of the four monitor protocols for a bounded time, starting from the real
-# log slices and captures in tests/data. The target's first byte picks the path (0: a log
-# file; 1, 2, 3, 4: the datagrams of protocol 1, 2, text, JSON, each behind a 4-byte length); the
-# seeds are small (a few kilobytes each, gzip seeds recompressed whole), so an input is cheap.
+# Builds the libFuzzer binaries (clang, address and undefined-behaviour sanitizers, the whole
+# core instrumented for coverage) in their own folder and fuzzes, one after the other, each
+# for a bounded time from the real slices in tests/data:
+# - log_fuzzer: the log loader and the datagram entries of the four monitor protocols. The
+#   target's first byte picks the path (0: a log file; 1, 2, 3, 4: the datagrams of protocol 1,
+#   2, text, JSON, each behind a 4-byte length);
+# - recording_fuzzer: the recording round trip (any log read, its frames saved as a recording,
+#   read back and compared);
+# - rcl_fuzzer: the server's text log and the event extraction that reads it.
+# The seeds are small (a few kilobytes each, gzip seeds recompressed whole), so an input is cheap.
 # One libFuzzer process runs a few thousand inputs a second (its own per-input work bounds
 # it), so by default the run is spread over worker processes sharing one corpus; one worker
 # is a single process.
-# Its last line: the wall time fuzzed, the inputs run by all workers, the edges the corpus
-# reaches (counted by one process replaying it, the same count in both modes) and the inputs
-# a second in all and per worker (over that wall time). Exits non-zero when the fuzzer found
-# a fault (the input that shows it is left in the build folder).
-#   scripts/fuzz.sh [--jobs N] [SECONDS]   (default 60 s; N workers: CORVANE_FUZZ_JOBS, else
+# One line per fuzzer: its name, the wall time fuzzed, the inputs run by all workers, the edges
+# the corpus reaches (counted by one process replaying it, the same count in both modes) and
+# the inputs a second in all and per worker (over that wall time). Exits non-zero when a
+# fuzzer found a fault (the input that shows it is left in the build folder).
+#   scripts/fuzz.sh [--jobs N] [SECONDS]   (default 60 s a fuzzer; N workers: CORVANE_FUZZ_JOBS, else
 #                                the machine's cores, at most 8; CORVANE_BUILD_DIR overrides
 #                                build-fuzz, CORVANE_FUZZ_MAX_LEN the longest input, 4096 bytes)
 set -euo pipefail
@@ -33,17 +37,15 @@ build="${CORVANE_BUILD_DIR:-build-fuzz}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_LIBFUZZER=ON \
   -DCORVANE_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j8 --target log_fuzzer >/dev/null
+cmake --build "$build" -j8 --target log_fuzzer recording_fuzzer rcl_fuzzer >/dev/null
 
-# The corpus grows in a folder of its own; the seeds are made again each run from tests/data.
-corpus="$build/fuzz-corpus"
-seeds="$build/fuzz-seeds"
+# Each corpus grows in a folder of its own; the seeds are made again each run from tests/data.
 max_len="${CORVANE_FUZZ_MAX_LEN:-4096}"
 body=$((max_len - 1))
-mkdir -p "$corpus"
-rm -rf "$seeds"
-mkdir -p "$seeds"
 data=tests/data
+seeds="$build/fuzz-seeds"
+rm -rf "$seeds" "$build/recording-fuzz-seeds" "$build/rcl-fuzz-seeds"
+mkdir -p "$seeds" "$build/recording-fuzz-seeds" "$build/rcl-fuzz-seeds"
 # first FILE COUNT: the first bytes of FILE, decompressed when it is gzip.
 first() { zcat -f "$1" | head -c "$2" || true; }
 # seed NAME PATH-BYTE: the bytes on stdin behind the byte that picks the path.
@@ -61,38 +63,59 @@ first "$data/live-v1-head.cap.gz" "$body" | seed live-v1.cap 1
 first "$data/live-v2-head.cap.gz" "$body" | seed live-v2.cap 2
 first "$data/live-text-head.cap.gz" "$body" | seed live-text.cap 3
 first "$data/live-json-head.cap.gz" "$body" | seed live-json.cap 4
-log="$build/fuzz.log"
-# Several workers: independent libFuzzer processes (-jobs) on the one corpus, each reading what
-# the others add; each writes its own log, fuzz-N.log in the build folder.
-rm -f "$build"/fuzz-[0-9]*.log
-workers=()
-[ "$jobs" -gt 1 ] && workers=(-jobs="$jobs" -workers="$jobs")
-status=0
-start="$EPOCHREALTIME"
-(cd "$build" && ASAN_OPTIONS=detect_leaks=1 ./bin/log_fuzzer -max_total_time="$seconds" \
-  -max_len="$max_len" -rss_limit_mb=4096 -print_final_stats=1 "${workers[@]}" fuzz-corpus fuzz-seeds) \
-  >"$log" 2>&1 || status=$?
-end="$EPOCHREALTIME"
-logs=("$log")
-[ "$jobs" -gt 1 ] && logs=("$build"/fuzz-[0-9]*.log)
-
-# Each process's last status line, "#RUNS DONE cov: EDGES ...", counts its own inputs.
-runs=0
-for worker_log in "${logs[@]}"; do
-  n="$(grep -E '^#[0-9]+' "$worker_log" | tail -n 1 | sed -nE 's/^#([0-9]+).*/\1/p' || true)"
-  runs=$((runs + ${n:-0}))
+# The other targets take their input whole: logs, and the server's text logs.
+for log in head-200-v1.rcg head-200-v2.rcg head-200-v3.rcg ten-players-v3.rcg \
+    text-v4-shapes.rcg text-v6-short.rcg text-v5-head.rcg.gz; do
+  first "$data/$log" "$max_len" >"$build/recording-fuzz-seeds/$log"
 done
-# The edges of the corpus and the seeds as one process replaying them counts them.
-edges="$( (cd "$build" && ASAN_OPTIONS=detect_leaks=0 ./bin/log_fuzzer -runs=0 -max_len="$max_len" \
-  fuzz-corpus fuzz-seeds 2>&1) | sed -nE 's/^#[0-9]+[[:space:]]+INITED cov: ([0-9]+).*/\1/p' | tail -n 1 || true)"
-read -r wall rate per_worker < <(awk -v n="$runs" -v a="$start" -v b="$end" -v j="$jobs" \
-  'BEGIN { t = b - a; if (t <= 0) t = 1; printf "%.1f %d %d\n", t, n / t, n / t / j }')
-echo "fuzzed ${wall} s with ${jobs} worker(s): ${runs} inputs, ${edges:-0} edges," \
-  "${rate} inputs a second (${per_worker} a worker)"
-if [ "$status" -ne 0 ]; then
-  echo "the fuzzer found a fault (exit $status); see ${logs[*]}" >&2
+for log in v6-shot-catch.rcl.gz v6-blocked-shot.rcl.gz v6-fouls-duels.rcl.gz; do
+  first "$data/$log" "$max_len" >"$build/rcl-fuzz-seeds/$log"
+done
+
+overall=0
+# fuzz NAME CORPUS SEEDS: runs one fuzzer and prints its line.
+fuzz() {
+  # The corpus and seeds are named inside the build folder, where the fuzzer runs.
+  local name="$1" corpus="$2" seeds="$3"
+  mkdir -p "$build/$corpus"
+  log="$build/$name.log"
+  # Several workers: independent libFuzzer processes (-jobs) on the one corpus, each reading what
+  # the others add; each writes its own log, fuzz-N.log in the build folder.
+  rm -f "$build"/fuzz-[0-9]*.log
+  workers=()
+  [ "$jobs" -gt 1 ] && workers=(-jobs="$jobs" -workers="$jobs")
+  status=0
+  start="$EPOCHREALTIME"
+  (cd "$build" && ASAN_OPTIONS=detect_leaks=1 "./bin/$name" -max_total_time="$seconds" \
+    -max_len="$max_len" -rss_limit_mb=4096 -print_final_stats=1 "${workers[@]}" "$corpus" "$seeds") \
+    >"$log" 2>&1 || status=$?
+  end="$EPOCHREALTIME"
+  logs=("$log")
+  [ "$jobs" -gt 1 ] && logs=("$build"/fuzz-[0-9]*.log)
+
+  # Each process's last status line, "#RUNS DONE cov: EDGES ...", counts its own inputs.
+  runs=0
   for worker_log in "${logs[@]}"; do
-    if grep -qE '^==[0-9]+==|^SUMMARY:|deadly signal|ERROR:' "$worker_log"; then tail -n 30 "$worker_log" >&2; fi
+    n="$(grep -E '^#[0-9]+' "$worker_log" | tail -n 1 | sed -nE 's/^#([0-9]+).*/\1/p' || true)"
+    runs=$((runs + ${n:-0}))
   done
-fi
-exit "$status"
+  # The edges of the corpus and the seeds as one process replaying them counts them.
+  edges="$( (cd "$build" && ASAN_OPTIONS=detect_leaks=0 "./bin/$name" -runs=0 -max_len="$max_len" \
+    "$corpus" "$seeds" 2>&1) | sed -nE 's/^#[0-9]+[[:space:]]+INITED cov: ([0-9]+).*/\1/p' | tail -n 1 || true)"
+  read -r wall rate per_worker < <(awk -v n="$runs" -v a="$start" -v b="$end" -v j="$jobs" \
+    'BEGIN { t = b - a; if (t <= 0) t = 1; printf "%.1f %d %d\n", t, n / t, n / t / j }')
+  echo "$name: fuzzed ${wall} s with ${jobs} worker(s): ${runs} inputs, ${edges:-0} edges," \
+    "${rate} inputs a second (${per_worker} a worker)"
+  if [ "$status" -ne 0 ]; then
+    echo "the fuzzer found a fault (exit $status); see ${logs[*]}" >&2
+    for worker_log in "${logs[@]}"; do
+      if grep -qE '^==[0-9]+==|^SUMMARY:|deadly signal|ERROR:' "$worker_log"; then tail -n 30 "$worker_log" >&2; fi
+    done
+    overall="$status"
+  fi
+}
+
+fuzz log_fuzzer fuzz-corpus fuzz-seeds
+fuzz recording_fuzzer recording-fuzz-corpus recording-fuzz-seeds
+fuzz rcl_fuzzer rcl-fuzz-corpus rcl-fuzz-seeds
+exit "$overall"

@@ -15,8 +15,6 @@ bool Follows(std::int64_t from, std::int64_t to) {
 
 }  // namespace
 
-bool CCycleScreen::Dense() const { return m_stored == 2 && Follows(m_last[1], m_last[0]); }
-
 CCycleScreen::Place CCycleScreen::PlaceOf(std::int32_t cycle) const {
   if (m_stored == 0) return Place::Store;
   if (m_held == 0 && Follows(m_last[0], cycle)) return Place::Store;
@@ -92,17 +90,11 @@ CCycleScreen::Step CCycleScreen::Next(bool ended) const {
   return ended || m_held == kMostHeld ? Step::Settle : Step::Wait;
 }
 
-CCycleScreen::Settlement CCycleScreen::Settle(bool ended) const {
+CCycleScreen::Settlement CCycleScreen::Settle() const {
   const Run run = LongestRun(Oldest::Any);
   Settlement settled;
   settled.replaceFirst = !run.withStored;
   std::copy(std::begin(run.on), std::end(run.on), std::begin(settled.keep));
-  // A source that ends on shows far from frames that follow each other closely, and from
-  // each other, ends on damaged ones; after frames far apart (a thinned log) that is the
-  // log's way.
-  if (ended && run.withStored && run.close == 0 && Dense()) {
-    std::fill(std::begin(settled.keep), std::end(settled.keep), false);
-  }
   return settled;
 }
 

@@ -57,7 +57,9 @@ class CCycleScreen {
     bool replaceFirst = false;  // the one frame stored is off the run: it is damaged
     bool keep[kMostHeld] = {};  // which held shows are on the run
   };
-  Settlement Settle(bool ended) const;
+  // The shows held when the source ended are judged alike: a show far ahead with none after
+  // it stays, as a recording that ends there reads back.
+  Settlement Settle() const;
 
   std::size_t HeldCount() const { return m_held; }
   const HeldShow& Held(std::size_t index) const { return m_shows[index]; }
@@ -82,8 +84,6 @@ class CCycleScreen {
     bool on[kMostHeld] = {};
   };
   Run LongestRun(Oldest oldest) const;
-  // The last two frames stored follow each other closely.
-  bool Dense() const;
 
   std::int64_t m_last[2] = {};  // cycles of the last two frames stored, newest first
   std::size_t m_stored = 0;     // how many of m_last are known (at most 2)

@@ -9,6 +9,7 @@
 #include "match/fixed_text.h"
 #include "match/frame_blend.h"
 #include "match/motion_derivation.h"
+#include "match/show_values.h"
 #include "match/wire_format.h"
 
 namespace {
@@ -18,18 +19,23 @@ constexpr std::size_t kGrowFrames = 2000;
 constexpr std::size_t kMinFreeFrames = 20;
 
 
-bool AllFinite(const ObjectState& o) {
+// The widest view a server gives is a half turn; its width is kept in whole radians.
+constexpr int kWidestView = 7;
+
+// Finite and within the bound of every show's numbers (a damaged binary float can be 1e30),
+// a view no wider than a whole turn.
+bool AllShowNumbers(const ObjectState& o) {
   for (double v : {o.x, o.y, o.z, o.bodyAngle, o.headAngle, o.vx, o.vy, o.vz}) {
-    if (!std::isfinite(v)) return false;
+    if (!IsShowNumber(v)) return false;
   }
-  return true;
+  return o.viewWidth >= -kWidestView && o.viewWidth <= kWidestView;
 }
 
 // Whether a server could have sent the frame's values; its cycle is the screen's to judge.
 bool HasServerValues(const MatchFrame& frame) {
   if (frame.matchMode < 0 || frame.matchMode >= kPlayModeCount) return false;
   for (const ObjectState& o : frame.objects) {
-    if (!AllFinite(o)) return false;
+    if (!AllShowNumbers(o)) return false;
   }
   return true;
 }
@@ -133,7 +139,7 @@ bool CFrameStore::Settle(bool ended) {
         m_screen.DropOldest();
         break;
       case CCycleScreen::Step::Settle:
-        return StoreRun(m_screen.Settle(ended));
+        return StoreRun(m_screen.Settle());
     }
   }
 }

@@ -15,6 +15,10 @@
 // the 16-bit fields) defined.
 inline constexpr double kLargestShowValue = 1.0e6;
 
+// The player types a show may name: -1 for none, the server's types from 0.
+inline constexpr int kLowestPlayerType = -1;
+inline constexpr int kHighestPlayerType = 1000;
+
 inline bool IsShowNumber(double value) {
   return std::isfinite(value) && std::fabs(value) <= kLargestShowValue;
 }

@@ -411,7 +411,7 @@ bool ReadPlayer(Cursor& in, std::string_view side, MatchFrame& frame,
   ObjectState& o = frame.objects[index];
   std::int64_t type = 0;
   std::uint32_t state = 0;
-  if (!in.Integer(-1, 1000, type) || !in.Word(state)) return false;
+  if (!in.Integer(kLowestPlayerType, kHighestPlayerType, type) || !in.Word(state)) return false;
   if (!in.Real(o.x) || !in.Real(o.y) || !in.Real(o.vx) || !in.Real(o.vy) ||
       !in.Real(o.bodyAngle) || !in.Real(o.headAngle)) {
     return false;

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "match/big_endian.h"
+#include "match/show_values.h"
 #include "match/text_records.h"
 #include "match/wire_format.h"
 
@@ -146,7 +147,10 @@ void AppendPlayer(std::string& out, int index, const ObjectState& o, const Playe
   out += index <= kPlayersPerTeam ? " ((l " : " ((r ";
   Append(out, std::int64_t{UniformOfIndex(index)});
   out += ") ";
-  Append(out, std::int64_t{(e.carried & CarriedType) ? e.playerType : 0});
+  // Only what a text show can hold is written from the extras: a damaged binary show may
+  // carry any type or stamina, and a line the reader refuses would lose the whole frame.
+  const bool typeReadable = e.playerType >= kLowestPlayerType && e.playerType <= kHighestPlayerType;
+  Append(out, std::int64_t{(e.carried & CarriedType) && typeReadable ? e.playerType : 0});
   char state[16];
   std::snprintf(state, sizeof state, " 0x%x", static_cast<unsigned>(o.modeFlags));
   out += state;
@@ -157,13 +161,14 @@ void AppendPlayer(std::string& out, int index, const ObjectState& o, const Playe
   out += o.viewQuality == 1 ? " (v h " : " (v l ";
   Append(out, ViewDegrees(o.viewWidth));
   out += ") (s ";
-  if (e.carried & CarriedStamina) {
+  const bool staminaReadable = IsShowNumber(e.stamina) && IsShowNumber(e.effort) && IsShowNumber(e.recovery);
+  if ((e.carried & CarriedStamina) && staminaReadable) {
     Append(out, e.stamina);
     out += ' ';
     Append(out, e.effort);
     out += ' ';
     Append(out, e.recovery);
-    if (e.carried & CarriedCapacity) {
+    if ((e.carried & CarriedCapacity) && IsShowNumber(e.capacity)) {
       out += ' ';
       Append(out, e.capacity);
     }
@@ -275,6 +280,8 @@ Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& ma
         text += ")\n";
       }
       AppendShow(text, frame, i < match.extras.size() ? match.extras[i] : kNone);
+      // A mode the show carried itself is the reader's mode from there on.
+      if (PlayModeName(frame.matchMode).empty()) mode = frame.matchMode;
       if (text.size() > (1u << 20)) {
         out.Write(text.data(), text.size());
         text.clear();

@@ -46,8 +46,11 @@ const DamageCase kCases[] = {
      Join({Run(1, 10), Run(500, 515)})},
     {"one at the start", Join({{7000}, Run(1, 10)}), Run(1, 10)},
     {"a run at the start", Join({{7000, 8123}, Run(1, 10)}), Run(1, 10)},
-    {"one at the end", Join({Run(1, 10), {7000}}), Run(1, 10)},
-    {"a run at the end", Join({Run(1, 10), {7000, 3000}}), Run(1, 10)},
+    // With no show after it, a show far ahead at the very end is kept: a jump there cannot
+    // be told from damage, and a recording that ends on it reads back whole.
+    {"one far ahead at the end", Join({Run(1, 10), {7000}}), Join({Run(1, 10), {7000}})},
+    {"a run at the end", Join({Run(1, 10), {7000, 3000}}), Join({Run(1, 10), {7000}})},
+    {"one far ahead before the end", Join({Run(1, 10), {7000}, Run(11, 12)}), Run(1, 12)},
     {"behind at the end", Join({Run(100, 110), {3}}), Run(100, 110)},
     {"six cycles back", Join({Run(1, 10), {4}, Run(11, 12)}), Join({Run(1, 10), Run(11, 12)})},
     {"five cycles back", Join({Run(1, 10), {5}, Run(11, 12)}), Join({Run(1, 10), {5}, Run(11, 12)})},

@@ -1,7 +1,14 @@
 // Real log slices with damaged cycles, text and binary: the damaged shows are dropped
 // alone, the rest of the match is kept, and the outcome says "damaged" with the count.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 #include <cstdint>
 #include <string>
@@ -12,6 +19,7 @@
 #include "scratch_folder.h"
 #include "sources/gz_stream.h"
 #include "sources/log_probe.h"
+#include "sources/match_file.h"
 #include "sources/match_store.h"
 #include "test_files.h"
 
@@ -73,8 +81,9 @@ struct DamagedLogCase {
 
 class DamagedLogTest : public testing::TestWithParam<DamagedLogCase> {};
 
-// Wild cycles that disagree with each other and with the match.
-constexpr int kWild[] = {7000, 31000, 4321, 65000};
+// Wild cycles that disagree with the match and, the first two, with each other (damaged
+// shows that happen to go on from each other outnumber the good ones after them there).
+constexpr int kWild[] = {7000, 4321, 31000, 65000};
 
 TEST_P(DamagedLogTest, DropsOnlyTheDamagedShows) {
   const DamagedLogCase& c = GetParam();
@@ -126,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedLogCase{"text_a_run_in_the_middle", Format::Text, 30, 3},
                     DamagedLogCase{"text_one_at_the_start", Format::Text, 0, 1},
                     DamagedLogCase{"text_a_run_at_the_start", Format::Text, 0, 2},
-                    DamagedLogCase{"text_one_at_the_end", Format::Text, -1, 1},
-                    DamagedLogCase{"text_a_run_at_the_end", Format::Text, -2, 2},
+                    DamagedLogCase{"text_one_next_to_the_end", Format::Text, -2, 1},
+                    DamagedLogCase{"text_a_run_next_to_the_end", Format::Text, -3, 2},
                     DamagedLogCase{"binary_one_in_the_middle", Format::Binary, 100, 1},
                     DamagedLogCase{"binary_a_run_in_the_middle", Format::Binary, 100, 4},
                     DamagedLogCase{"binary_one_at_the_start", Format::Binary, 0, 1},
                     DamagedLogCase{"binary_a_run_at_the_start", Format::Binary, 0, 3},
-                    DamagedLogCase{"binary_one_at_the_end", Format::Binary, -1, 1},
-                    DamagedLogCase{"binary_a_run_at_the_end", Format::Binary, -2, 2}),
+                    DamagedLogCase{"binary_one_next_to_the_end", Format::Binary, -2, 1},
+                    DamagedLogCase{"binary_a_run_next_to_the_end", Format::Binary, -3, 2}),
     [](const testing::TestParamInfo<DamagedLogCase>& named) { return std::string(named.param.name); });
 
 // Text lines that do not parse are damaged records too, and a log whose every show is
@@ -186,6 +195,45 @@ TEST(DamagedLog, ProbeReasonsNameTheFormat) {
     EXPECT_FALSE(probe);
     EXPECT_EQ(probe.Why(), row.reason);
   }
+}
+
+// Input that never ends (a FIFO fed for ever, a device of zeros) is given up within the few
+// megabytes any reader reads without a whole record: the reading ends, whatever comes.
+TEST(DamagedLog, EndlessInputEndsReading) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const CScratchFolder scratch;
+  const struct {
+    const char* name;
+    std::string header;
+    char filler;
+    LoadResult result;
+  } rows[] = {
+      {"a text header, then no line feed", "ULG6\n", 'x', LoadNotALog},
+      {"a text header, then empty lines", "ULG6\n", '\n', LoadNotALog},
+      {"a show, then no line feed", "ULG6\n(show 1 ((b) 0 0 0 0))\n", 'x', LoadTruncated},
+      {"no header", "", '\0', LoadNotALog},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string fifo = scratch.File("endless.rcg");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      const std::string chunk(65536, row.filler);
+      bool ok = ::write(fd, row.header.data(), row.header.size()) == static_cast<ssize_t>(row.header.size());
+      while (ok && !done) ok = ::write(fd, chunk.data(), chunk.size()) > 0;
+      ::close(fd);
+    });
+    const Expected<MatchFile> read = ReadMatchFile(fifo);
+    done = true;
+    writer.join();
+    EXPECT_EQ(read ? read->outcome.result : LoadNotALog, row.result);
+    EXPECT_EQ(read.Why(), row.result == LoadNotALog ? "not a game log" : "");
+  }
+  EXPECT_EQ(ReadMatchFile("/dev/zero").Why(), "not a game log");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Replays a corpus of real logs and captures through the fuzz target, then random mutations
+// Replays a corpus of real logs and captures through a fuzz target, then random mutations
 // of them for a bounded time. Builds with any compiler; clang's libFuzzer can drive the same
-// target. A log goes in as it is on disk; a capture (plain or gzip) is decompressed and goes
-// in as the datagrams of PROTOCOL (0: monitor protocol 1, 1: protocol 2, 2: text, 3: JSON).
-//   log_fuzz_driver [--seconds N] [--seed S] [--capture PROTOCOL FILE]... LOG...
+// targets. For the log target a log goes in as it is on disk behind the byte that picks its
+// path; a capture (plain or gzip) is decompressed and goes in as the datagrams of PROTOCOL
+// (0: monitor protocol 1, 1: protocol 2, 2: text, 3: JSON). With --raw (the targets that
+// take one kind of input) every file goes in decompressed, as it is, with no byte before it.
+//   log_fuzz_driver [--seconds N] [--seed S] [--raw] [--capture PROTOCOL FILE]... FILE...
 
 #include <chrono>
 #include <cstdint>
@@ -84,9 +86,11 @@ void Mutate(Bytes& b, std::mt19937& rng) {
   }
 }
 
-// The target's first byte picks the path: 0 for a log file, 1 + protocol for datagrams.
-bool ReadInput(const char* path, bool decompress, std::uint8_t pathByte, Bytes& out) {
-  out.assign(1, pathByte);
+// The log target's first byte picks the path: 0 for a log file, 1 + protocol for datagrams;
+// none before a raw input.
+bool ReadInput(const char* path, bool decompress, const std::uint8_t* pathByte, Bytes& out) {
+  out.clear();
+  if (pathByte != nullptr) out.push_back(*pathByte);
   if (decompress) {
     CGzStream in;
     if (!in.Open(path)) return false;
@@ -107,8 +111,11 @@ int main(int argc, char** argv) {
   double seconds = 20;
   unsigned seed = std::random_device{}();
   std::vector<Bytes> corpus;
+  bool raw = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--raw") == 0) {
+      raw = true;
+    } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
       seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
@@ -118,7 +125,7 @@ int main(int argc, char** argv) {
           capture ? static_cast<std::uint8_t>(1 + std::atoi(argv[++i]) % 4) : 0;
       if (capture) ++i;
       Bytes input;
-      if (!ReadInput(argv[i], capture, pathByte, input)) {
+      if (!ReadInput(argv[i], capture || raw, raw ? nullptr : &pathByte, input)) {
         std::fprintf(stderr, "log_fuzz_driver: %s: cannot be read\n", argv[i]);
         return 2;
       }
