@@ -27,6 +27,9 @@ constexpr double kNearPost = 2.0;
 // A lost ball sent this far from the own third is a clearance.
 constexpr double kClearanceLength = 20.0;
 constexpr double kDefensiveThird = 35.0;
+// A ball this fast cannot come to rest in one step by itself (it loses 6 % a step).
+constexpr double kRollingSpeed = 0.01;
+constexpr double kCoarseSteps = 64.0;  // velocities in steps this size or coarser say too little
 // Ball positions are written to a few decimals; changes below this are rounding.
 constexpr double kPositionNoise = 0.02;
 
@@ -115,6 +118,7 @@ CEventExtractor::CEventExtractor(EventPhysics physics, EventSources sources)
 void CEventExtractor::Reset() {
   m_nextCommand = 0;
   m_bitsSeen = false;
+  m_ballMotionSeen = false;
   m_havePrevious = false;
   m_haveBeforePrevious = false;
   m_repeatedCycle = false;
@@ -139,6 +143,10 @@ void CEventExtractor::AddFrame(const MatchFrame& frame) {
     for (int i = 1; i < kObjectCount && !m_bitsSeen; ++i) {
       if (frame.objects[i].modeFlags & kTouchBits) m_bitsSeen = true;
     }
+  }
+  // Coarse velocities (the oldest logs write sixteenths) round a slow ball to rest.
+  for (const double v : {frame.objects[0].vx, frame.objects[0].vy}) {
+    if (std::isfinite(v) && std::fmod(v * kCoarseSteps, 1.0) != 0.0) m_ballMotionSeen = true;
   }
   if (!m_havePrevious) {
     m_previous = frame;
@@ -179,6 +187,16 @@ void CEventExtractor::Step(const MatchFrame& before, const MatchFrame& after, bo
   for (const BallTouch& t : found) {
     m_touches.push_back(t);
     OnTouch(t);
+  }
+  // A drop ball called and played on within one cycle leaves no frame in its mode: the ball,
+  // rolling or just kicked, lies dead where the referee put it (a catch stops it too).
+  const ObjectState& was = before.objects[0];
+  const ObjectState& now = after.objects[0];
+  bool caught = false;
+  for (const BallTouch& t : found) caught = caught || t.kind == TouchKind::Catch;
+  if (m_ballMotionSeen && !caught && before.matchMode == ModePlayOn && after.matchMode == ModePlayOn &&
+      std::hypot(was.vx, was.vy) >= kRollingSpeed && now.vx == 0.0 && now.vy == 0.0) {
+    OnStoppage(after);
   }
 }
 

@@ -100,6 +100,7 @@ class CEventExtractor {
   EventSources m_sources;
   std::size_t m_nextCommand = 0;  // commands are in cycle order; the first not yet used
   bool m_bitsSeen = false;        // the source carries state bits
+  bool m_ballMotionSeen = false;  // and the ball's velocity, finely enough to see it at rest
   bool m_havePrevious = false;
   MatchFrame m_previous{};        // the last frame of the latest cycle
   bool m_haveBeforePrevious = false;

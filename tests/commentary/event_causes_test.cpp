@@ -28,6 +28,7 @@ struct FrameSpec {
   int mode;
   double ballY;
   std::vector<std::pair<int, std::int32_t>> states;
+  bool placed = false;  // the referee put the ball down: it lies dead
 };
 
 struct Expected {
@@ -68,6 +69,11 @@ std::vector<MatchFrame> Build(const std::vector<FrameSpec>& specs) {
     }
     for (const auto& [index, state] : s.states) f.objects[index].modeFlags |= state;
     frames.push_back(f);
+  }
+  // The ball's velocity in a frame: its way into it, slowed by the decay, as the server
+  // writes it; a ball placed lies dead.
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    frames[i].objects[0].vy = specs[i].placed ? 0.0 : 0.94 * (frames[i].objects[0].y - frames[i - 1].objects[0].y);
   }
   return frames;
 }
@@ -134,6 +140,14 @@ const CauseCase kCases[] = {
                  {108, ModePlayOn, 3.0, {}}}),
      {},
      {{MatchEventType::Tackle, 102, +1, 5}, {MatchEventType::Pass, 100, -1, 2, 5, false}}},
+    {"a drop ball that left no frame in its mode ends the pass",
+     AfterAPass({{102, ModePlayOn, 1.0, {}},
+                 {103, ModePlayOn, 1.5, {}},
+                 {104, ModePlayOn, 1.2, {}, true},
+                 {105, ModePlayOn, 1.5, {{R(5), kStateKick}}},
+                 {106, ModePlayOn, 2.0, {}}}),
+     {},
+     {}},
     {"half time inside a pass ends it",
      {{2998, ModePlayOn, 0.0, {}},
       {2999, ModePlayOn, 0.5, {{L(2), kStateKick}}},
