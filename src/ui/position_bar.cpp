@@ -204,28 +204,39 @@ QList<PositionMarkGroup> CPositionBar::MarkGroups() const {
   std::stable_sort(placed.begin(), placed.end(),
                    [](const Placed& a, const Placed& b) { return a.left < b.left; });
   QList<PositionMarkGroup> groups;
-  int groupKind = 0;
+  std::vector<int> kinds;  // of the last group's colours
   for (const Placed& p : placed) {
-    if (groups.isEmpty() || p.left > groups.back().right + kMarkGap) {
-      groups.push_back({p.left, p.right, p.mark->colour, {}});
-      groupKind = p.mark->kind;
-    } else {
+    const bool near = !groups.isEmpty() && p.left <= groups.back().right + kMarkGap;
+    if (near && std::max(groups.back().right, p.right) - groups.back().left <= kMaxGroupWidth) {
       groups.back().right = std::max(groups.back().right, p.right);
-      if (p.mark->kind < groupKind) {
-        groups.back().colour = p.mark->colour;
-        groupKind = p.mark->kind;
-      }
+    } else {
+      // A group of its own; one that would overlap the last starts a pixel after it.
+      const int left = near ? groups.back().right + 1 : p.left;
+      groups.push_back({left, std::max(p.right, left + kMinMarkWidth), {}, {}});
+      kinds.clear();
     }
-    groups.back().texts << p.mark->text;
+    PositionMarkGroup& group = groups.back();
+    group.texts << p.mark->text;
+    if (group.colours.contains(p.mark->colour)) continue;
+    const auto at = std::upper_bound(kinds.begin(), kinds.end(), p.mark->kind);
+    group.colours.insert(at - kinds.begin(), p.mark->colour);
+    kinds.insert(at, p.mark->kind);
   }
   return groups;
 }
 
 void CPositionBar::PaintMarks(QPainter& painter, const QRect& client) {
   painter.setPen(Qt::NoPen);
+  const int top = client.top() + 1;
+  const int height = client.height() - 2;
   for (const PositionMarkGroup& group : MarkGroups()) {
-    painter.setBrush(group.colour);
-    painter.drawRect(QRect(group.left, client.top() + 1, group.right - group.left, client.height() - 2));
+    const int bands = static_cast<int>(group.colours.size());
+    for (int band = 0; band < bands; ++band) {
+      const int from = top + band * height / bands;
+      const int to = top + (band + 1) * height / bands;
+      painter.setBrush(group.colours[band]);
+      painter.drawRect(QRect(group.left, from, group.right - group.left, to - from));
+    }
   }
 }
 

@@ -32,8 +32,9 @@ enum PositionBarCode : int {
 };
 
 // A moment drawn on the track at a position, in its colour, at least kMinMarkWidth wide,
-// named on hover. Marks closer than that are drawn as one group, in the colour of the
-// group's first kind, and named together.
+// named on hover. Marks closer than that are drawn as one group, at most kMaxGroupWidth
+// wide, in a band of each colour it holds (top to bottom in the order of their kinds), and
+// named together.
 struct PositionMark {
   int position;
   QColor colour;
@@ -52,7 +53,7 @@ struct PositionMarkKind {
 struct PositionMarkGroup {
   int left;
   int right;
-  QColor colour;
+  QList<QColor> colours;  // each colour once, in the order of the kinds
   QStringList texts;
 };
 
@@ -72,6 +73,8 @@ class CPositionBar : public QWidget {
   void Enable(bool on);
 
   static constexpr int kMinMarkWidth = 4;
+  // A run of marks wider than this is drawn as several groups, a pixel apart.
+  static constexpr int kMaxGroupWidth = 12;
   // A group's hover text lists this many marks, then how many more there are.
   static constexpr int kMaxListedMarks = 12;
 

@@ -224,8 +224,8 @@ struct GroupCase {
   const char* name;
   QList<PositionMark> marks;
   QList<int> hiddenKinds;
-  // Per group drawn: its colour and its texts.
-  QList<std::pair<QColor, QStringList>> groups;
+  // Per group drawn: its colours, top to bottom, and its texts.
+  QList<std::pair<QList<QColor>, QStringList>> groups;
 };
 
 class PositionBarGroupTest : public testing::TestWithParam<GroupCase> {};
@@ -249,12 +249,16 @@ TEST_P(PositionBarGroupTest, NearbyMarksAreOneReadableGroupNamedTogether) {
   for (qsizetype g = 0; g < groups.size(); ++g) {
     const PositionMarkGroup& group = groups[g];
     EXPECT_GE(group.right - group.left, CPositionBar::kMinMarkWidth) << g;
-    EXPECT_EQ(group.colour, c.groups[g].first) << g;
+    EXPECT_EQ(group.colours, c.groups[g].first) << g;
     EXPECT_EQ(group.texts, c.groups[g].second) << g;
-    // Drawn in its colour from edge to edge (the thumb stands at x 30, left of every mark),
-    // and named together anywhere over it.
+    // Drawn in a band of each colour from edge to edge (the thumb stands at x 30, left of
+    // every mark), and named together anywhere over it.
+    const qsizetype bands = c.groups[g].first.size();
     for (int x = group.left; x < group.right; ++x) {
-      EXPECT_EQ(image.pixelColor(x, kMiddle), c.groups[g].first) << "group " << g << " x " << x;
+      for (qsizetype band = 0; band < bands; ++band) {
+        const int y = 1 + static_cast<int>((2 * band + 1) * (kHeight - 2) / (2 * bands));
+        EXPECT_EQ(image.pixelColor(x, y), c.groups[g].first[band]) << "group " << g << " x " << x << " band " << band;
+      }
       EXPECT_EQ(bar.MarkTextAt(x), c.groups[g].second.join(QLatin1Char('\n'))) << x;
     }
   }
@@ -266,21 +270,48 @@ TEST_P(PositionBarGroupTest, NearbyMarksAreOneReadableGroupNamedTogether) {
 INSTANTIATE_TEST_SUITE_P(
     Marks, PositionBarGroupTest,
     testing::Values(
-        GroupCase{"a_thin_mark_is_drawn_readable", {{50, kShot, 1, 1, "shot"}}, {}, {{kShot, {"shot"}}}},
+        GroupCase{"a_thin_mark_is_drawn_readable", {{50, kShot, 1, 1, "shot"}}, {}, {{{kShot}, {"shot"}}}},
         GroupCase{"marks_apart_stay_apart",
                   {{20, kShot, 4, 1, "shot"}, {60, kSetPiece, 4, 2, "corner"}},
                   {},
-                  {{kShot, {"shot"}}, {kSetPiece, {"corner"}}}},
-        GroupCase{"neighbours_are_one_group_in_the_first_kinds_colour",
+                  {{{kShot}, {"shot"}}, {{kSetPiece}, {"corner"}}}},
+        GroupCase{"neighbours_are_one_group_with_a_band_per_kind",
                   {{40, kSetPiece, 4, 2, "corner"}, {41, kGoal, 6, 0, "goal"}, {42, kShot, 4, 1, "shot"}},
                   {},
-                  {{kGoal, {"corner", "goal", "shot"}}}},
+                  {{{kGoal, kShot, kSetPiece}, {"corner", "goal", "shot"}}}},
+        GroupCase{"one_kind_twice_is_one_band",
+                  {{40, kSetPiece, 4, 2, "corner"}, {41, kSetPiece, 4, 2, "kick in"}},
+                  {},
+                  {{{kSetPiece}, {"corner", "kick in"}}}},
         GroupCase{"a_hidden_kind_leaves_the_group",
                   {{40, kSetPiece, 4, 2, "corner"}, {41, kGoal, 6, 0, "goal"}, {80, kSetPiece, 4, 2, "kick in"}},
                   {0},
-                  {{kSetPiece, {"corner"}}, {kSetPiece, {"kick in"}}}},
+                  {{{kSetPiece}, {"corner"}}, {{kSetPiece}, {"kick in"}}}},
         GroupCase{"every_kind_hidden_draws_nothing", {{40, kShot, 4, 1, "shot"}}, {0, 1, 2}, {}}),
     [](const testing::TestParamInfo<GroupCase>& named) { return std::string(named.param.name); });
+
+// A long run of marks is no single stripe: groups at most kMaxGroupWidth wide, a pixel or
+// more apart, that name every mark once.
+TEST_F(PositionBarTest, ALongRunOfMarksIsSeveralGroups) {
+  QList<PositionMark> marks;
+  QStringList all;
+  for (int p = 40; p <= 60; ++p) {
+    marks << PositionMark{p, kShot, 4, 0, QStringLiteral("shot %1").arg(p)};
+    all << marks.back().text;
+  }
+  m_bar.SetMarks(marks);
+  const QList<PositionMarkGroup> groups = m_bar.MarkGroups();
+  ASSERT_GT(groups.size(), 2);
+  QStringList named;
+  for (qsizetype g = 0; g < groups.size(); ++g) {
+    EXPECT_LE(groups[g].right - groups[g].left, CPositionBar::kMaxGroupWidth) << g;
+    if (g > 0) {
+      EXPECT_GT(groups[g].left, groups[g - 1].right) << g;
+    }
+    named << groups[g].texts;
+  }
+  EXPECT_EQ(named, all);
+}
 
 TEST_F(PositionBarTest, AGroupOfManyMarksListsTheFirstAndCountsTheRest) {
   QList<PositionMark> marks;
