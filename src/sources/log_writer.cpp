@@ -1,6 +1,9 @@
 #include "sources/log_writer.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -81,9 +84,11 @@ void ShortShow(const MatchFrame& frame, std::uint8_t* show) {
 
 class CGzOut {
  public:
-  // compress false writes the bytes as they are ("T": no gzip).
-  CGzOut(const std::string& path, bool compress)
-      : m_file(gzopen(path.c_str(), compress ? "wb" : "wbT")) {}
+  // Takes the open file descriptor fd; compress false writes the bytes as they are ("T": no
+  // gzip).
+  CGzOut(int fd, bool compress) : m_file(fd >= 0 ? gzdopen(fd, compress ? "wb" : "wbT") : nullptr) {
+    if (fd >= 0 && m_file == nullptr) ::close(fd);
+  }
   ~CGzOut() {
     if (m_file != nullptr) gzclose(m_file);
   }
@@ -218,32 +223,53 @@ void AppendShow(std::string& out, const MatchFrame& frame, const FrameExtras& ex
   out += ")\n";
 }
 
-// Writes to a temporary file beside path, then renames it into place. A name ending in
-// ".gz" is compressed, any other is not.
+enum class Placing { Replace, NoReplace };
+
+// The failure of a NoReplace write whose name another file took first.
+constexpr const char* kNameTaken = "the name is taken";
+
+// Moves part to path; NoReplace never overwrites a file there (EEXIST then). Where the file
+// system cannot rename without replacing, a hard link and an unlink do the same.
+bool PlacePart(const std::string& part, const std::string& path, Placing placing) {
+  if (placing == Placing::Replace) return std::rename(part.c_str(), path.c_str()) == 0;
+  if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(part.c_str(), path.c_str()) != 0) return false;
+  ::unlink(part.c_str());
+  return true;
+}
+
+// Writes to a partial file of a name of its own beside path (two writers never share one),
+// then moves it to path. A name ending in ".gz" is compressed, any other is not.
 template <typename Fill>
-Expected<void> WriteThroughPart(const std::string& path, Fill&& fill) {
-  const std::string part = path + ".part";
+Expected<void> WriteThroughPart(const std::string& path, Placing placing, Fill&& fill) {
+  std::string part = PartFileTemplate(path);
+  const int fd = ::mkstemps(part.data(), static_cast<int>(kPartSuffix.size()));
+  if (fd < 0) return Failure{"cannot create a file beside " + path + ": " + std::strerror(errno)};
   {
-    CGzOut out(part, std::string_view(path).ends_with(".gz"));
-    if (!out.IsOpen()) return Failure{"cannot create " + part + ": " + std::strerror(errno)};
-    fill(out);
-    if (!out.Close()) {
+    CGzOut out(fd, std::string_view(path).ends_with(".gz"));
+    if (!out.IsOpen()) {
       std::remove(part.c_str());
       return Failure{"cannot write " + part};
     }
+    fill(out);
+    if (!out.Close()) {
+      const std::string why = std::strerror(errno);
+      std::remove(part.c_str());
+      return Failure{"cannot write " + part + ": " + why};
+    }
   }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
+  if (!PlacePart(part, path, placing)) {
+    const int error = errno;
     std::remove(part.c_str());
-    return Failure{"cannot rename " + part + " to " + path + ": " + why};
+    if (error == EEXIST && placing == Placing::NoReplace) return Failure{kNameTaken};
+    return Failure{"cannot rename " + part + " to " + path + ": " + std::strerror(error)};
   }
   return {};
 }
 
-}  // namespace
-
-Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& match) {
-  return WriteThroughPart(path, [&](CGzOut& out) {
+Expected<void> WriteText(const std::string& path, Placing placing, const RecordedMatch& match) {
+  return WriteThroughPart(path, placing, [&](CGzOut& out) {
     std::string text = "ULG6\n";
     if (match.params) {
       text += "(server_param (ball_speed_max ";
@@ -291,16 +317,9 @@ Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& ma
   });
 }
 
-Expected<void> WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match) {
-  if (format == LogFormat::Version3) {
-    return WriteGameLogV3(path, match.frames, match.leftTeam, match.rightTeam);
-  }
-  return WriteGameLogText(path, match);
-}
-
-Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
-                              const std::string& leftTeam, const std::string& rightTeam) {
-  return WriteThroughPart(path, [&](CGzOut& out) {
+Expected<void> WriteV3(const std::string& path, Placing placing, const std::vector<MatchFrame>& frames,
+                       const std::string& leftTeam, const std::string& rightTeam) {
+  return WriteThroughPart(path, placing, [&](CGzOut& out) {
     out.Write("ULG\3", 4);
     int mode = -1;
     int scoreLeft = -1;
@@ -329,6 +348,60 @@ Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFr
       out.Write(show, sizeof show);
     }
   });
+}
+
+Expected<void> Write(const std::string& path, Placing placing, LogFormat format, const RecordedMatch& match) {
+  if (format == LogFormat::Version3) return WriteV3(path, placing, match.frames, match.leftTeam, match.rightTeam);
+  return WriteText(path, placing, match);
+}
+
+}  // namespace
+
+std::string PartFileTemplate(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + name + ".XXXXXX" + std::string(kPartSuffix);
+}
+
+Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& match) {
+  return WriteText(path, Placing::Replace, match);
+}
+
+Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
+                              const std::string& leftTeam, const std::string& rightTeam) {
+  return WriteV3(path, Placing::Replace, frames, leftTeam, rightTeam);
+}
+
+Expected<void> WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match) {
+  return Write(path, Placing::Replace, format, match);
+}
+
+Expected<std::string> WriteNewGameLog(const std::string& folder, const std::string& name, LogFormat format,
+                                      const RecordedMatch& match) {
+  // Another writer may take a free name between the look and the rename: then the next.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string path = FreeRecordingPath(folder, name);
+    const Expected<void> written = Write(path, Placing::NoReplace, format, match);
+    if (written) return path;
+    if (written.Why() != kNameTaken) return Failure{written.Why()};
+  }
+  return Failure{"no free name for " + name + " in " + folder};
+}
+
+int RemoveStalePartFiles(const std::string& folder, std::time_t now) {
+  std::error_code error;
+  int removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    // This program's partial files: ".NAME.XXXXXX.part".
+    if (name.size() < 1 + 7 + kPartSuffix.size() || name[0] != '.' || !name.ends_with(kPartSuffix)) continue;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < kStalePartSeconds) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::string RecordingsFolder() {

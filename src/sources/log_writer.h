@@ -17,6 +17,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/expected.h"
@@ -24,9 +25,10 @@
 #include "match/frame_extras.h"
 #include "match/match_frame.h"
 
-// Writes to a temporary file beside path and renames it into place, so a failed write never
-// leaves half a log under the name; a failure says which step failed. The caller owns
-// frames; nothing is kept.
+// Writes to a partial file of a name of its own beside path (PartFileTemplate) and renames
+// it into place, so a failed write never leaves half a log under the name and two writers
+// never share a partial file; a failure says which step failed. The caller owns frames;
+// nothing is kept.
 Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
                               const std::string& leftTeam, const std::string& rightTeam);
 
@@ -43,6 +45,20 @@ Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& ma
 
 enum class LogFormat { Text, Version3 };
 Expected<void> WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match);
+
+// Writes under folder a new file: the first free of FreeRecordingPath(folder, name), never over
+// a file that is there, even when another program takes the same name at the same moment
+// (then the next free one). The path written, or why not.
+Expected<std::string> WriteNewGameLog(const std::string& folder, const std::string& name, LogFormat format,
+                                      const RecordedMatch& match);
+
+// This program's partial files: ".NAME.XXXXXX.part" beside NAME (mkstemps' template).
+inline constexpr std::string_view kPartSuffix = ".part";
+std::string PartFileTemplate(const std::string& path);
+// Partial files left by a program that was killed while writing: those in folder older than
+// a day are removed (one younger may be another instance's write). How many were.
+inline constexpr std::time_t kStalePartSeconds = 24 * 60 * 60;
+int RemoveStalePartFiles(const std::string& folder, std::time_t now);
 
 // Where received recordings are kept: $XDG_DATA_HOME/Ardenholt/Corvane II/recordings, or
 // ~/.local/share/... when XDG_DATA_HOME is not set. Empty when neither is known.

@@ -26,7 +26,10 @@ RecordedMatch CopyRecording(CFrameStore& frames) {
 }
 
 CRecordingKeeper::CRecordingKeeper(std::string folder, Clock clock)
-    : m_folder(std::move(folder)), m_clock(std::move(clock)) {}
+    : m_folder(std::move(folder)), m_clock(std::move(clock)) {
+  // What a killed instance left half written; a day gives any other instance's write time.
+  if (!m_folder.empty()) RemoveStalePartFiles(m_folder, m_clock ? m_clock() : std::time(nullptr));
+}
 
 CRecordingKeeper::~CRecordingKeeper() {
   {
@@ -108,11 +111,15 @@ SavedRecording CRecordingKeeper::Write(const Job& job) {
              !std::filesystem::is_directory(m_folder)) {
     saved.why = "cannot make " + m_folder;
   } else {
-    saved.path = FreeRecordingPath(
-        m_folder, RecordingFileName(job.when, job.copy.leftTeam, job.copy.rightTeam));
-    // Text logs keep every value held, the extras and the server values included.
-    const Expected<void> written = WriteGameLog(saved.path, LogFormat::Text, job.copy);
-    if (!written) saved.why = written.Why();
+    // Text logs keep every value held, the extras and the server values included. Never over
+    // a recording there: another instance may save a match of the same second.
+    const Expected<std::string> written = WriteNewGameLog(
+        m_folder, RecordingFileName(job.when, job.copy.leftTeam, job.copy.rightTeam), LogFormat::Text, job.copy);
+    if (written) {
+      saved.path = *written;
+    } else {
+      saved.why = written.Why();
+    }
   }
   return saved;
 }

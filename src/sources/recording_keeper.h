@@ -1,7 +1,8 @@
 #pragma once
 // Keeps received matches on disk: a copy of the frames handed in (with their extras and the
 // server values the source carried) is written, gzip, as a text game log under the recordings
-// folder, named by the time it was handed in and the teams, on the keeper's own thread. The receive thread and the user-interface thread only
+// folder, named by the time it was handed in and the teams, never over a file there (another
+// instance's match of the same second gets the next name), on the keeper's own thread. The receive thread and the user-interface thread only
 // copy and hand in; neither waits for a disk. The keeper also remembers how many frames of
 // the current match were last saved, so that a match is not written again until it grows.
 //
@@ -39,7 +40,8 @@ class CRecordingKeeper {
   using Clock = std::function<std::time_t()>;
 
   // folder: where recordings go (RecordingsFolder(); empty: nowhere, every save fails and
-  // says so). clock: the calendar time that names a recording; the system's by default.
+  // says so); partial files a killed instance left there more than a day ago are removed.
+  // clock: the calendar time that names a recording; the system's by default.
   explicit CRecordingKeeper(std::string folder, Clock clock = {});
   ~CRecordingKeeper();
   CRecordingKeeper(const CRecordingKeeper&) = delete;

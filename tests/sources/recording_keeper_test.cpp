@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "match/frame_store.h"
 #include "match/record_builder.h"
@@ -108,6 +116,54 @@ TEST_F(RecordingKeeperTest, TheEndWritesWhatWasHandedIn) {
     ASSERT_TRUE(keeper.KeepIfUnsaved(frames));
   }
   EXPECT_EQ(FramesIn(folder + "/" + RecordingFileName(kHandedIn, "Alpha", "Beta")), 12);
+}
+
+// Two instances saving in the same second keep both matches, each under a name of its own
+// and each file holding its own match: many writers of one name at once, none over another.
+TEST_F(RecordingKeeperTest, SaversOfTheSameSecondKeepEveryMatch) {
+  constexpr int kSavers = 6;
+  std::vector<std::unique_ptr<CFrameStore>> matches;
+  std::vector<std::unique_ptr<CRecordingKeeper>> keepers;
+  for (int n = 0; n < kSavers; ++n) {
+    matches.push_back(std::make_unique<CFrameStore>());
+    Feed(*matches.back(), 10 + n);  // a frame count tells the matches apart
+    keepers.push_back(std::make_unique<CRecordingKeeper>(folder, [] { return kHandedIn; }));
+  }
+  for (int n = 0; n < kSavers; ++n) ASSERT_TRUE(keepers[n]->KeepIfUnsaved(*matches[n]));
+  std::set<std::string> paths;
+  for (int n = 0; n < kSavers; ++n) {
+    keepers[n]->Flush();
+    const SavedRecording saved = keepers[n]->LastSaved();
+    ASSERT_EQ(saved.why, "") << n;
+    paths.insert(saved.path);
+    EXPECT_EQ(FramesIn(saved.path), 10 + n) << saved.path;
+  }
+  EXPECT_EQ(paths.size(), static_cast<std::size_t>(kSavers));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+  }
+}
+
+// Partial files a killed instance left are removed when a keeper starts, once they are a day
+// old; younger ones (another instance may be writing) and other files stay.
+TEST_F(RecordingKeeperTest, StalePartialFilesAreRemovedAtStart) {
+  std::filesystem::create_directories(folder);
+  const auto make = [&](const std::string& name, std::time_t age) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path) << "half a log";
+    const timespec times[2] = {{kHandedIn - age, 0}, {kHandedIn - age, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    return path;
+  };
+  const std::string old = make(".a.rcg.gz.Ab12Cd.part", kStalePartSeconds + 60);
+  const std::string young = make(".b.rcg.gz.Ef34Gh.part", 3600);
+  const std::string recording = make("c.rcg.gz", 10 * kStalePartSeconds);
+  const std::string notOurs = make("notes.part", 10 * kStalePartSeconds);
+  CRecordingKeeper keeper(folder, [] { return kHandedIn; });
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(young));
+  EXPECT_TRUE(std::filesystem::exists(recording));
+  EXPECT_TRUE(std::filesystem::exists(notOurs));
 }
 
 }  // namespace
