@@ -31,11 +31,28 @@ bool AllShowNumbers(const ObjectState& o) {
   return o.viewWidth >= -kWidestView && o.viewWidth <= kWidestView;
 }
 
+// No object a server sends lies this far from the field's centre (the field is 105 by 68
+// metres): a show that has one is another program's bytes.
+constexpr double kFarOutside = 200.0;
+
+// Team names are the server's printable words.
+bool PrintableName(const char* name) {
+  for (const char* c = name; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte >= 0x7f) return false;
+  }
+  return true;
+}
+
 // Whether a server could have sent the frame's values; its cycle is the screen's to judge.
-bool HasServerValues(const MatchFrame& frame) {
+// A live show must also look like the server's: printable names, nothing far outside.
+bool HasServerValues(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                     bool live) {
   if (frame.matchMode < 0 || frame.matchMode >= kPlayModeCount) return false;
+  if (live && (!PrintableName(leftTeam) || !PrintableName(rightTeam))) return false;
   for (const ObjectState& o : frame.objects) {
     if (!AllShowNumbers(o)) return false;
+    if (live && (std::fabs(o.x) > kFarOutside || std::fabs(o.y) > kFarOutside)) return false;
   }
   return true;
 }
@@ -106,7 +123,7 @@ std::optional<ServerParams> CFrameStore::GetSourceParamsAt(int index) {
 bool CFrameStore::Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                        const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return false;
-  if (!HasServerValues(frame)) {
+  if (!HasServerValues(frame, leftTeam, rightTeam, m_liveShows)) {
     ++m_rejected;
     return true;
   }
@@ -277,7 +294,13 @@ void CFrameStore::Clear() {
   m_teamsChanged = false;
   m_sourceParams.clear();
   m_rejected = 0;
+  m_liveShows = false;
   m_screen.Clear();
+}
+
+void CFrameStore::RequireLiveShows() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_liveShows = true;
 }
 
 std::uint64_t CFrameStore::GetRejectedCount() {

@@ -66,8 +66,13 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // Grows with every Clear and ReleaseFrames.
   std::uint64_t Epoch() override;
 
-  // A new source: frames, names, logos and the start announcement forgotten.
+  // A new source: frames, names, logos and the start announcement forgotten; shows are
+  // judged as a log's again.
   void Clear();
+  // A live source: shows whose team names are not printable text or with an object far
+  // outside the field are another program's, counted and not stored. (A log's names are
+  // its own bytes, shown as they are.)
+  void RequireLiveShows();
   // The frames and the start announcement forgotten; names and logos stay.
   void ReleaseFrames();
   // The next frame may announce the start again.
@@ -110,5 +115,6 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // What the source carried, each with the first frame it applies to, in order.
   std::vector<std::pair<std::size_t, ServerParams>> m_sourceParams;
   std::uint64_t m_rejected = 0;
+  bool m_liveShows = false;
   std::uint64_t m_epoch = 0;
 };

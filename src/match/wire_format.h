@@ -15,6 +15,8 @@ inline constexpr std::size_t kDisplayRecordV2Size = 2056;
 inline constexpr std::int16_t kShowRecordType = 1;
 // A server message (board, length, text) in a record of the same size.
 inline constexpr std::int16_t kMessageRecordType = 2;
+// The server parameters protocol 2 sends first, before the player parameters and types.
+inline constexpr std::int16_t kServerParamsRecordType = 8;
 inline constexpr std::size_t kV1ShowInfoOffset = 2;
 inline constexpr std::size_t kV2ShowInfoOffset = 4;
 

@@ -44,6 +44,7 @@ Expected<void> CLiveSession::Open(const char* host, std::uint16_t port, MonitorP
   m_state = LinkConnecting;
   m_lastReceive = Now();
   m_resumePending = resume;
+  m_frames.RequireLiveShows();
   {
     std::lock_guard<std::mutex> text(m_textLock);
     m_textState = TextMatchState{};
@@ -80,6 +81,11 @@ LinkState CLiveSession::State() {
 MonitorProtocol CLiveSession::Protocol() {
   std::lock_guard<std::mutex> lock(m_stateLock);
   return m_protocol;
+}
+
+bool CLiveSession::IsFirstAnswer(const std::uint8_t* data, std::size_t length,
+                                 bool fromGreetingPort) {
+  return ::IsFirstAnswer(Protocol(), data, length, fromGreetingPort);
 }
 
 bool CLiveSession::OnDatagram(const std::uint8_t* data, std::size_t length) {
@@ -160,5 +166,6 @@ void CLiveSession::ResolveResume(int cycle, const std::string& leftTeam,
   // A copy goes to the keeper; the writing happens on its thread, not this one.
   m_keeper.KeepIfUnsaved(m_frames);
   m_frames.Clear();
+  m_frames.RequireLiveShows();
   m_keeper.Forget();
 }

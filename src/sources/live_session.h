@@ -65,6 +65,8 @@ class CLiveSession final : public IDatagramSink {
   // record a datagram; the JSON protocol and the text protocol read either kind). True for a
   // record of the protocol (a show or a message).
   bool OnDatagram(const std::uint8_t* data, std::size_t length) override;
+  // The server's first answer in the protocol greeted with (see monitor_protocol.h).
+  bool IsFirstAnswer(const std::uint8_t* data, std::size_t length, bool fromGreetingPort) override;
 
  private:
   std::int64_t Now() const;

@@ -9,11 +9,17 @@
 
 #include "base/expected.h"
 
-// Receives every datagram from the server on the link's receive thread, whatever it holds.
+// Receives the server's datagrams on the link's receive thread: before the server has
+// answered, only its first answer; afterwards every datagram from the port that answer came
+// from, whatever it holds.
 class IDatagramSink {
  public:
-  // True when the datagram is an answer of a server in the connected protocol; the link
-  // takes the first such answer's sender as the server's own port.
+  // Whether a datagram from the server's address, before the server has answered, is that
+  // answer in the connected protocol (see IsFirstAnswer in monitor_protocol.h); fromGreetingPort
+  // tells whether it came from the port the greeting went to.
+  virtual bool IsFirstAnswer(const std::uint8_t* data, std::size_t length,
+                             bool fromGreetingPort) = 0;
+  // True when the datagram is a record of the connected protocol.
   virtual bool OnDatagram(const std::uint8_t* data, std::size_t length) = 0;
 
  protected:

@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "match/big_endian.h"
+#include "match/wire_format.h"
+
 namespace {
 
 constexpr MonitorProtocolInfo kProtocols[] = {
@@ -64,6 +67,23 @@ std::optional<int> GreetingVersion(std::string_view text) {
   int version = 0;
   const auto parsed = std::from_chars(text.data(), text.data() + text.size(), version);
   return parsed.ec == std::errc{} ? version : 0;
+}
+
+bool IsFirstAnswer(MonitorProtocol protocol, const std::uint8_t* data, std::size_t length,
+                   bool fromGreetingPort) {
+  if (data == nullptr) return false;
+  const auto* text = reinterpret_cast<const char*>(data);
+  const std::string_view record(text, length);
+  switch (protocol) {
+    case MonitorProtocol::V1: return fromGreetingPort;
+    case MonitorProtocol::V2:
+      return length == kDisplayRecordV2Size && ReadI16BE(data) == kServerParamsRecordType;
+    case MonitorProtocol::Text:
+    case MonitorProtocol::Json:
+      // The server of one release answered the text greeting in JSON: either form counts.
+      return record.starts_with("(server_param ") || record.starts_with("{\"server_param\":");
+  }
+  return false;
 }
 
 std::string RefereeKickCommand(std::int32_t x16, std::int32_t y16, RefereeKick kick) {

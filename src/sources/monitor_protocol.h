@@ -4,6 +4,7 @@
 // it, and the texts a monitor sends (goodbye, the referee's commands). One row per protocol
 // in MonitorProtocols(); a protocol added there is offered everywhere.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,6 +43,14 @@ std::string ProtocolVersionsText();
 // "(dispinit version N)", 0 for a greeting whose version cannot be read; none when the text
 // is no greeting.
 std::optional<int> GreetingVersion(std::string_view text);
+
+// Whether a datagram is the server's first answer to a monitor that greeted in the protocol:
+// for protocol 1, anything from the port the greeting went to (the server answers from it);
+// for the others, its server parameters (a binary record of their type, a "(server_param"
+// text, a {"server_param": JSON object), from whatever port of its own it answers from.
+// Shows and messages before it are no answer: another program could send them.
+bool IsFirstAnswer(MonitorProtocol protocol, const std::uint8_t* data, std::size_t length,
+                   bool fromGreetingPort);
 
 // What a monitor says when it leaves; the server stops sending to it.
 inline constexpr const char* kMonitorGoodbye = "(dispbye)";

@@ -171,8 +171,15 @@ void CUdpLink::CReceiveThread::Receive(const std::shared_ptr<Socket>& socket) {
   Deliver([&] {
     // A datagram that reached a socket Open has since replaced belongs to the old server.
     if (m_slot->Current() != socket) return;
-    const bool answer = m_sink.OnDatagram(m_buffer.data(), static_cast<std::size_t>(got));
-    if (answer && serverPort == 0) socket->serverPort.store(from.sin_port);
+    const auto length = static_cast<std::size_t>(got);
+    if (serverPort == 0) {
+      // Before the server's first answer nothing else is taken, from any of its ports:
+      // another program there could send shows sooner than the server does.
+      const bool greetingPort = from.sin_port == socket->server.sin_port;
+      if (!m_sink.IsFirstAnswer(m_buffer.data(), length, greetingPort)) return;
+      socket->serverPort.store(from.sin_port);
+    }
+    m_sink.OnDatagram(m_buffer.data(), length);
   });
 }
 

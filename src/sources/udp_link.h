@@ -1,8 +1,9 @@
 #pragma once
 // The store's connection to a running soccer server: one IPv4 UDP socket and one receive
-// thread that hands every datagram from the server to the link's sink. The server answers
-// from a port of its own for the whole connection: once the sink took a datagram as its
-// answer, only datagrams from that address and port are handed on, and commands go there.
+// thread that hands the server's datagrams to the link's sink. The link locks onto the
+// server at its first answer (the sink tells which datagram from the server's address is
+// it): nothing before it is handed on, and afterwards only datagrams from that answer's
+// address and port, where commands then go.
 // The receive thread is a CWorkerThread: it hands datagrams on through its gate, and one
 // that overstays Stop's wait is left behind the closed gate (see worker_thread.h).
 

@@ -119,8 +119,9 @@ TEST_F(LiveControlTest, DialogConnectSetsTheToolbarAndConnects) {
 }
 
 TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
+  // Each connection gets the server's parameters, then eight shows.
   StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10"), QStringLiteral("--silent-after"),
-               QStringLiteral("8")});
+               QStringLiteral("9")});
   StartApp();
   ConnectFromToolbar();
   EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
@@ -152,7 +153,7 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
 
 TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
   StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10"), QStringLiteral("--silent-after"),
-               QStringLiteral("30")});
+               QStringLiteral("31")});
   StartApp();
   ConnectFromToolbar();
   ASSERT_TRUE(WaitForFrames(30));

@@ -64,7 +64,7 @@ SavedRecording WrittenRecording(CMatchStore& store) {
 void FeedV2To(CMatchStore& store, int count, int firstCycle) {
   for (int i = 0; i < count; ++i) {
     test::V2Record r;
-    r.Mode(3).Cycle(firstCycle + i).Teams("Alpha", "Beta").Ball(i, 0, 0, 0);
+    r.Mode(3).Cycle(firstCycle + i).Teams("Alpha", "Beta").Ball(i % 200, 0, 0, 0);
     store.Live().OnDatagram(r.bytes.data(), r.bytes.size());
   }
 }
@@ -389,7 +389,59 @@ INSTANTIATE_TEST_SUITE_P(
                     ImpossibleCase{"six cycles back", 3, 4, 0, 0, false},
                     ImpossibleCase{"ten cycles ahead", 3, 20, 0, 0, true},
                     ImpossibleCase{"ball not a number", 3, 11, kNaN, 0, false},
+
                     ImpossibleCase{"infinite body angle", 3, 11, 0, kInf, false}));
+
+// Team names are the server's printable words: a live show with other bytes there is another
+// program's. (A log's names are its own, shown as they are.)
+TEST(MatchStoreNames, LiveShowsWithUnprintableTeamNamesAreCountedNotStored) {
+  CFrameStore store;
+  store.RequireLiveShows();
+  const struct {
+    const char* left;
+    bool stored;
+  } rows[] = {{"Alpha", true}, {"Al\x01pha", false}, {"Alpha\x7f", false}, {"\xc3\xa9quipe", false}};
+  int cycle = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.left);
+    const int before = store.GetFrameCount();
+    test::V2Record binary;
+    binary.Mode(3).Cycle(++cycle).Teams(row.left, "Beta");
+    store.OnDisplayRecord(DisplayProtocol::V2, binary.bytes.data());
+    MatchFrame frame{};
+    frame.cycle = ++cycle;
+    frame.matchMode = 3;
+    store.OnDecodedFrame(frame, row.left, "Beta", nullptr);
+    EXPECT_EQ(store.GetFrameCount(), before + (row.stored ? 2 : 0));
+  }
+}
+
+// Nothing a server sends lies far outside the field.
+TEST(MatchStorePositions, LiveShowsWithObjectsFarOutsideTheFieldAreCountedNotStored) {
+  CFrameStore store;
+  store.RequireLiveShows();
+  const struct {
+    const char* name;
+    int object;
+    double x, y;
+    bool stored;
+  } rows[] = {{"ball 200 m from the centre", 0, -200, 0, true},
+              {"ball far outside", 0, 250, 0, false},
+              {"player beyond the touch line", 7, 0, 150, true},
+              {"player far outside", 15, 0, -201, false}};
+  int cycle = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int before = store.GetFrameCount();
+    MatchFrame frame{};
+    frame.cycle = ++cycle;
+    frame.matchMode = 3;
+    frame.objects[row.object].x = row.x;
+    frame.objects[row.object].y = row.y;
+    store.OnDecodedFrame(frame, "Alpha", "Beta", nullptr);
+    EXPECT_EQ(store.GetFrameCount(), before + (row.stored ? 1 : 0));
+  }
+}
 
 // A reconnect to the same server keeps the match received so far and appends what continues
 // it; a new match (its cycle starts again) replaces it only after it is saved as a

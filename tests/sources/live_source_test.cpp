@@ -128,8 +128,9 @@ TEST(LiveSource, FramesEqualThoseOfLoadingTheSameLog) {
   }
 }
 
+// The server's parameters come first, then its shows.
 TEST(LiveSource, LinkStateFollowsTheServer) {
-  Served served({"--interval-ms", "2", "--silent-after", "5", Data("match-head-v3.rcg.gz")});
+  Served served({"--interval-ms", "2", "--silent-after", "6", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
   CTestClock clock;
   // The held sink keeps the first datagram out until the state has been read.
@@ -150,12 +151,12 @@ TEST(LiveSource, LinkStateFollowsTheServer) {
   EXPECT_EQ(store.GetLinkState(), LinkNoResponse);
 
   served.serve.Resume();
-  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 10; }));
+  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 11; }));
   EXPECT_EQ(store.GetLinkState(), LinkReceiving);
 }
 
 TEST(LiveSource, AnotherLocalAddressCannotFeedTheMatch) {
-  Served served({"--interval-ms", "2", "--silent-after", "3", Data("match-head-v3.rcg.gz")});
+  Served served({"--interval-ms", "2", "--silent-after", "4", Data("match-head-v3.rcg.gz")});
   ASSERT_TRUE(served.started);
   CTestClock clock;
   CMatchStore store(CLogoTable{}, clock.Function());
@@ -177,8 +178,8 @@ TEST(LiveSource, AnotherLocalAddressCannotFeedTheMatch) {
 
   // The server's next datagrams queue behind the stranger's.
   served.serve.Resume();
-  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 6; }));
-  EXPECT_EQ(clock.Delivered(), 6);
+  ASSERT_TRUE(WaitUntil([&] { return store.Frames().GetFrameCount() == 7; }));
+  EXPECT_EQ(clock.Delivered(), 8);  // the parameters and seven shows
 }
 
 TEST(LiveSource, CommandsReachTheServersDedicatedPort) {
@@ -212,11 +213,13 @@ TEST(LiveSource, DisconnectReturnsPromptlyFromASilentServer) {
   EXPECT_EQ(store.GetSourceMode(), SourceNone);
 }
 
+// Protocol 1 takes what comes from the port it greeted; a record of protocol 2 there is a
+// sign of life, no frame. (Before a protocol-2 server's parameters nothing counts at all.)
 TEST(LiveSource, DatagramsOfTheOtherProtocolAreOnlySignsOfLife) {
   const struct {
     const char* log;
     MonitorProtocol protocol;
-  } cases[] = {{"match-head-v3.rcg.gz", MonitorProtocol::V1}, {"match-head-v1.rcg.gz", MonitorProtocol::V2}};
+  } cases[] = {{"match-head-v3.rcg.gz", MonitorProtocol::V1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
     Served served({"--interval-ms", "2", "--silent-after", "5", Data(c.log)});

@@ -49,6 +49,9 @@ class CHeldSink : public IDatagramSink {
     m_released = true;
     m_changed.notify_all();
   }
+  bool IsFirstAnswer(const std::uint8_t* data, std::size_t length, bool fromGreetingPort) override {
+    return m_to != nullptr && m_to->IsFirstAnswer(data, length, fromGreetingPort);
+  }
   bool OnDatagram(const std::uint8_t* data, std::size_t length) override {
     {
       std::unique_lock<std::mutex> lock(m_mutex);

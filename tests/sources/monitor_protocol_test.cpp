@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "match/wire_format.h"
+
 namespace {
 
 TEST(MonitorProtocol, RowsInTheBoxesOrderWithTheirVersionsAndGreetings) {
@@ -69,6 +71,44 @@ TEST(MonitorProtocol, RefereeCommandTexts) {
   EXPECT_EQ(RefereeKickCommand(160, -32, RefereeKick::Left), "(dispfoul 160 -32 -1)");
   EXPECT_EQ(RefereeKickCommand(0, 0, RefereeKick::Right), "(dispfoul 0 0 1)");
   EXPECT_EQ(RefereeKickCommand(-848, 544, RefereeKick::DropBall), "(dispfoul -848 544 0)");
+}
+
+}  // namespace
+
+namespace {
+
+// What counts as the server's first answer to a monitor: for protocol 1 whatever comes from
+// the port it greeted, for the others the server's parameters from any of its ports.
+TEST(MonitorProtocol, FirstAnswerIsWhatTheServerSendsFirst) {
+  std::string params(kDisplayRecordV2Size, '\0');
+  params[1] = static_cast<char>(kServerParamsRecordType);
+  std::string show(kDisplayRecordV2Size, '\0');
+  show[1] = 1;
+  const struct {
+    const char* name;
+    MonitorProtocol protocol;
+    std::string datagram;
+    bool fromGreetingPort;
+    bool answer;
+  } rows[] = {
+      {"protocol 1 from the greeted port", MonitorProtocol::V1, "x", true, true},
+      {"protocol 1 from another port", MonitorProtocol::V1, show, false, false},
+      {"protocol 2 parameters", MonitorProtocol::V2, params, false, true},
+      {"protocol 2 show", MonitorProtocol::V2, show, false, false},
+      {"protocol 2 parameters cut short", MonitorProtocol::V2, params.substr(0, 100), false, false},
+      {"text parameters", MonitorProtocol::Text, std::string("(server_param (a 1))\0", 21), false, true},
+      {"text show", MonitorProtocol::Text, "(show 1 ((b) 0 0 0 0))", false, false},
+      {"text message", MonitorProtocol::Text, "(msg 1 1 \"x\")", true, false},
+      {"JSON parameters to the text greeting", MonitorProtocol::Text, "{\"server_param\":{}}", false, true},
+      {"JSON parameters", MonitorProtocol::Json, "{\"server_param\":{}}", false, true},
+      {"JSON show", MonitorProtocol::Json, "{\"show\":{\"time\":1}}", false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(row.datagram.data());
+    EXPECT_EQ(IsFirstAnswer(row.protocol, data, row.datagram.size(), row.fromGreetingPort),
+              row.answer);
+  }
 }
 
 }  // namespace

@@ -32,16 +32,27 @@ std::string ShowV2() {
   return datagram;
 }
 
-// A store greeting the test's init socket, with the port its link sends from.
+// The server parameters protocol 2 sends first: its first answer.
+std::string ParamsV2() {
+  std::string datagram(kDisplayRecordV2Size, '\0');
+  datagram[1] = static_cast<char>(kServerParamsRecordType);
+  return datagram;
+}
+
+// A store greeting the test's init socket, with the port its link sends from; unless told
+// otherwise the dedicated socket has answered with the server parameters.
 struct LiveStore {
-  explicit LiveStore(MonitorProtocol protocol = MonitorProtocol::V2) : store(CLogoTable{}, clock.Function()) {
+  explicit LiveStore(MonitorProtocol protocol = MonitorProtocol::V2, bool answered = true)
+      : store(CLogoTable{}, clock.Function()) {
     EXPECT_TRUE(init.Bind(kServer));
     EXPECT_TRUE(dedicated.Bind(kServer));
     EXPECT_TRUE(store.Connect(kServer, init.Port(), protocol));
     sockaddr_in from{};
     EXPECT_TRUE(init.Receive(greeting, from, 10s));
     linkPort = ntohs(from.sin_port);
+    if (answered) Answer();
   }
+  void Answer() { EXPECT_TRUE(dedicated.SendTo(kServer, linkPort, ParamsV2())); }
 
   CTestClock clock;
   CMatchStore store{CLogoTable{}};
@@ -71,13 +82,14 @@ TEST(UdpLink, GreetsWithTheProtocolsOwnText) {
 }
 
 TEST(UdpLink, CommandsGoToThePortTheServerAnswersFrom) {
-  LiveStore live;
+  LiveStore live(MonitorProtocol::V2, false);
   std::uint16_t from = 0;
   live.store.SendCommand("(early)");
   EXPECT_EQ(ReceiveText(live.init, from), "(early)");
 
-  // The link takes the port once the store has taken the first answer: a second show stored
-  // means the first one's port was taken.
+  // The link takes the port of the first answer, the parameters: a show stored after them
+  // came through that port.
+  live.Answer();
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
   ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 2; }));
@@ -118,12 +130,15 @@ class ForeignDatagramTest : public testing::TestWithParam<ForeignCase> {};
 
 TEST_P(ForeignDatagramTest, NeitherStoredNorTakenAsTheServersPort) {
   const ForeignCase& c = GetParam();
-  LiveStore live;
+  LiveStore live(MonitorProtocol::V2, false);
   CLoopbackSocket foreign;
   ASSERT_TRUE(foreign.Bind(kServer));
   if (c.beforeAnswer) {
     ASSERT_TRUE(foreign.SendTo(kServer, live.linkPort, c.datagram));
+    // Even a show from the server's own port is no answer before its parameters.
+    ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(7)));
   }
+  live.Answer();
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(1)));
   ASSERT_TRUE(WaitUntil([&] { return LastCycle(live.store) == 1; }));
   if (!c.beforeAnswer) {
@@ -134,7 +149,8 @@ TEST_P(ForeignDatagramTest, NeitherStoredNorTakenAsTheServersPort) {
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2At(2)));
   ASSERT_TRUE(WaitUntil([&] { return LastCycle(live.store) == 2; }));
   EXPECT_EQ(live.store.Frames().GetFrameCount(), 2) << c.what;
-  EXPECT_EQ(live.clock.Delivered(), c.beforeAnswer ? 3 : 2) << c.what;
+  // The parameters and the two shows: nothing before the answer reached the store.
+  EXPECT_EQ(live.clock.Delivered(), 3) << c.what;
 
   for (int i = 0; i < 4; ++i) live.store.SendCommand("(dispfoul_left)");
   std::uint16_t from = 0;
@@ -151,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ForeignCase{"one byte before the answer", true, "x"},
                     ForeignCase{"a record of no known type before the answer", true,
                                 std::string(kDisplayRecordV2Size, '\xff')},
+                    ForeignCase{"a right-sized show before the answer", true, ShowV2At(65535)},
+                    ForeignCase{"the parameters from another port after the answer", false,
+                                ParamsV2()},
                     ForeignCase{"one byte after the answer", false, "x"},
                     ForeignCase{"a right-sized show after the answer", false, ShowV2At(65535)},
                     ForeignCase{"a record of no known type after the answer", false,
@@ -162,6 +181,23 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Protocol 1 is answered from the port the greeting went to: shows from any other port of
+// the server's machine are no answer, before or after it.
+TEST(UdpLink, ProtocolOneTakesOnlyThePortItGreeted) {
+  LiveStore live(MonitorProtocol::V1, false);
+  std::string show(kDisplayRecordV1Size, '\0');
+  show[1] = 1;
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, show));
+  ASSERT_TRUE(live.init.SendTo(kServer, live.linkPort, show));
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, show));
+  ASSERT_TRUE(live.init.SendTo(kServer, live.linkPort, show));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 2; }));
+  EXPECT_EQ(live.clock.Delivered(), 2);
+  live.store.SendCommand("(dispstart)");
+  std::uint16_t from = 0;
+  EXPECT_EQ(ReceiveText(live.init, from), "(dispstart)");
+}
 
 // Disconnect, and a log opened in the live match's place, end the link alike.
 TEST(UdpLink, LeavingTheServerSaysGoodbyeAndClosesTheSocket) {
@@ -196,7 +232,7 @@ TEST(UdpLink, DropsDatagramsFromAnyOtherAddress) {
   // The server's datagram queues behind the stranger's, so once it is stored they were read.
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
   ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 1; }));
-  EXPECT_EQ(live.clock.Delivered(), 1);
+  EXPECT_EQ(live.clock.Delivered(), 2);  // the parameters and the show
 
   // Nor did the stranger become the place commands go to (once a second show is stored, the
   // link has taken the port of the first).
@@ -222,7 +258,7 @@ TEST(UdpLink, HandsOnEveryDatagramThatFitsItsBuffer) {
   }
   ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
   ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 1; }));
-  EXPECT_EQ(live.clock.Delivered(), expected + 1);
+  EXPECT_EQ(live.clock.Delivered(), expected + 2);  // with the parameters
   EXPECT_EQ(live.store.GetLinkState(), LinkReceiving);
 }
 

@@ -85,7 +85,8 @@ void CMonitorServer::Run(int controlFd) {
   using Clock = std::chrono::steady_clock;
   for (;;) {
     pollfd waits[3] = {{controlFd, POLLIN, 0}, {m_initFd, POLLIN, 0}, {m_monitorFd, POLLIN, 0}};
-    const nfds_t count = m_monitorFd >= 0 ? 3 : 2;
+    // A protocol-1 monitor is served from the init port: its commands come there too.
+    const nfds_t count = m_monitorFd >= 0 && !m_monitorOnInitPort ? 3 : 2;
     int timeoutMs = 1000;
     if (Sending()) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_nextSend - Clock::now());
@@ -126,6 +127,11 @@ void CMonitorServer::OnInitDatagram() {
   if (fromLength != sizeof from || from.sin_family != AF_INET) return;
   const std::string_view greeting = CommandText(buffer, static_cast<std::size_t>(got));
   const std::optional<int> version = GreetingVersion(greeting);
+  if (!version && m_monitorOnInitPort && from.sin_addr.s_addr == m_monitor.sin_addr.s_addr &&
+      from.sin_port == m_monitor.sin_port) {
+    PrintCommand(greeting);
+    return;
+  }
   if (!version) {
     ::sendto(m_initFd, kInitPortOnly, sizeof kInitPortOnly, 0,
              reinterpret_cast<const sockaddr*>(&from), fromLength);
@@ -147,8 +153,14 @@ void CMonitorServer::OnInitDatagram() {
   // A new greeting is a new monitor (a reconnect comes from a new port): it gets a fresh
   // port of ours and a fresh allowance before falling silent.
   if (m_monitorFd >= 0) ::close(m_monitorFd);
-  m_monitorFd = MakeSocket(0);
+  // The server answers a protocol-1 monitor from the port it greeted, any other from a port
+  // of its own.
+  m_monitorOnInitPort = *version == 1;
+  m_monitorFd = m_monitorOnInitPort ? ::dup(m_initFd) : MakeSocket(0);
   m_monitor = from;
+  // A match already past its parameter records sends them again to this monitor first.
+  const std::size_t parameters = m_source.ParameterCount();
+  m_nextParameter = m_next > 0 && m_next >= parameters ? 0 : parameters;
   std::fprintf(stderr, "corvane-serve: monitor %s:%u greeted with %s\n", address,
                ntohs(from.sin_port), PrintableName(greeting).c_str());
   std::fflush(stderr);
@@ -160,8 +172,12 @@ void CMonitorServer::OnMonitorDatagram() {
   char buffer[kReceiveSize];
   const ssize_t got = ::recv(m_monitorFd, buffer, sizeof buffer, MSG_DONTWAIT);
   if (got < 0) return;
+  PrintCommand(CommandText(buffer, static_cast<std::size_t>(got)));
+}
+
+void CMonitorServer::PrintCommand(std::string_view command) {
   // The peer's bytes: none of them may reach a terminal as a command.
-  const std::string text = PrintableName(CommandText(buffer, static_cast<std::size_t>(got)));
+  const std::string text = PrintableName(command);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -170,11 +186,18 @@ void CMonitorServer::OnMonitorDatagram() {
 void CMonitorServer::SendDue(std::chrono::steady_clock::time_point now) {
   const auto interval = std::chrono::milliseconds(m_options.intervalMs);
   while (Sending() && now >= m_nextSend) {
-    const std::vector<std::uint8_t>& datagram = m_source.Datagrams()[m_next];
+    // A new monitor gets the parameter records first, as the server sends them to each.
+    const bool parameters = m_nextParameter < m_source.ParameterCount();
+    const std::size_t index = parameters ? m_nextParameter : m_next;
+    const std::vector<std::uint8_t>& datagram = m_source.Datagrams()[index];
     // A monitor that has gone away makes sends fail; the match goes on regardless.
     ::sendto(m_monitorFd, datagram.data(), datagram.size(), 0,
              reinterpret_cast<const sockaddr*>(&m_monitor), sizeof m_monitor);
-    ++m_next;
+    if (parameters) {
+      ++m_nextParameter;
+    } else {
+      ++m_next;
+    }
     ++m_sentToMonitor;
     m_nextSend += interval;
     // After a stall, carry on at the normal pace instead of sending the backlog at once.

@@ -38,6 +38,8 @@ class CMonitorServer {
   bool OnControl(int controlFd);  // false when asked to stop
   void OnInitDatagram();
   void OnMonitorDatagram();
+  // A command from the monitor, printed on stdout.
+  void PrintCommand(std::string_view text);
   void SendDue(std::chrono::steady_clock::time_point now);
   bool Sending() const;
   int MakeSocket(std::uint16_t port);
@@ -47,8 +49,10 @@ class CMonitorServer {
   in_addr m_bindAddress{};
   int m_initFd = -1;
   int m_monitorFd = -1;  // the port of our own that answers the current monitor
+  bool m_monitorOnInitPort = false;  // protocol 1: answered from the init port (a copy of it)
   sockaddr_in m_monitor{};
   std::size_t m_next = 0;  // the match goes on across monitors, as a live one does
+  std::size_t m_nextParameter = 0;  // the parameter records sent to the current monitor
   long m_sentToMonitor = 0;
   std::chrono::steady_clock::time_point m_nextSend;
 };

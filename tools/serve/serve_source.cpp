@@ -84,6 +84,25 @@ std::string LiveJsonShow(std::string_view record, const TextMatchState& state) {
 bool CServeSource::Load(const std::string& path, std::string& error) {
   m_datagrams.clear();
   m_protocol = 0;
+  m_parameters = 0;
+  const bool loaded = LoadSource(path, error);
+  if (loaded) CountParameters();
+  return loaded;
+}
+
+void CServeSource::CountParameters() {
+  m_parameters = 0;
+  for (const std::vector<std::uint8_t>& datagram : m_datagrams) {
+    const std::string_view text(reinterpret_cast<const char*>(datagram.data()), datagram.size());
+    const bool show = text.starts_with("(show") || text.starts_with("{\"show\"") ||
+                      (datagram.size() >= 2 && ReadI16BE(datagram.data()) == kShowRecordType);
+    if (show) return;
+    ++m_parameters;
+  }
+  m_parameters = 0;  // no show at all: nothing to send first
+}
+
+bool CServeSource::LoadSource(const std::string& path, std::string& error) {
   if (EndsWith(path, ".cap") || EndsWith(path, ".cap.gz")) {
     std::vector<std::uint8_t> bytes;
     if (!ReadAll(path, bytes, error) || !ParseCapture(bytes, error)) return false;
@@ -109,16 +128,23 @@ bool CServeSource::LoadLog(const std::string& path, std::string& error) {
   if (reader.IsText()) return LoadTextLog(path, error);
   // Versions 1 and 2 log what protocol 1 sends, version 3 what protocol 2 sends.
   m_protocol = reader.Version() == 3 ? 2 : 1;
+  // Protocol 2 starts with the server's parameters, as the server's first answer.
+  if (m_protocol == 2) {
+    std::vector<std::uint8_t>& params = m_datagrams.emplace_back(kDisplayRecordV2Size, 0);
+    WriteU16BE(params.data(), static_cast<std::uint16_t>(kServerParamsRecordType));
+  }
+  std::size_t shows = 0;
   while (reader.Next()) {
     m_datagrams.emplace_back(reader.Record(), reader.Record() + reader.RecordSize());
+    ++shows;
   }
-  if (m_datagrams.empty()) {
+  if (shows == 0) {
     error = path + ": no show records";
     return false;
   }
   if (reader.Result() == LoadTruncated) {
     std::fprintf(stderr, "corvane-serve: %s: %s; serving the %zu show records before it\n",
-                 path.c_str(), LoadResultText(reader.Result()), m_datagrams.size());
+                 path.c_str(), LoadResultText(reader.Result()), shows);
   }
   return true;
 }

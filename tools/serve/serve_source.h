@@ -15,6 +15,9 @@ class CServeSource {
   bool Load(const std::string& path, std::string& error);
 
   const std::vector<std::vector<std::uint8_t>>& Datagrams() const { return m_datagrams; }
+  // How many datagrams before the first show are parameter records (server and player
+  // parameters, player types), which every new monitor gets first.
+  std::size_t ParameterCount() const { return m_parameters; }
   // 1 or 2 for binary logs; kTextProtocol for text logs and captures of text datagrams,
   // kJsonProtocol for JSON ones, served to monitors greeting with version 3 or more (or -1
   // for JSON, as today's server asks); 0 for other captures.
@@ -24,6 +27,7 @@ class CServeSource {
   static constexpr int kJsonProtocol = 4;
 
  private:
+  bool LoadSource(const std::string& path, std::string& error);
   bool ParseCapture(const std::vector<std::uint8_t>& bytes, std::string& error);
   bool LoadLog(const std::string& path, std::string& error);
   bool LoadTextLog(const std::string& path, std::string& error);
@@ -31,5 +35,8 @@ class CServeSource {
   void AddDatagram(std::string_view text);
 
   std::vector<std::vector<std::uint8_t>> m_datagrams;
+  void CountParameters();
+
   int m_protocol = 0;
+  std::size_t m_parameters = 0;
 };

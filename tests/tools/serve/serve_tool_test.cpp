@@ -52,8 +52,10 @@ TEST(ServeTool, BehavesLikeTheServerTowardsAMonitor) {
   ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispinit version 2)"));
   std::uint16_t dedicated = 0;
   const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
-  ASSERT_EQ(datagrams.size(), 120u);
+  // The server's parameters first, then the log's shows.
+  ASSERT_EQ(datagrams.size(), 121u);
   EXPECT_EQ(datagrams.front().size(), 2056u);
+  EXPECT_EQ(datagrams.front()[1], 8);  // the server parameters' record type
   EXPECT_NE(dedicated, serve.Port());
 
   ASSERT_TRUE(monitor.SendTo(kHost, dedicated, std::string("(dispfoul 160 -80 0)\0", 21)));
@@ -71,7 +73,7 @@ TEST(ServeTool, ServesEachSourceInItsProtocol) {
     std::size_t firstLength;
   } cases[] = {{"match-head-v1.rcg.gz", "(dispinit)", 120, 2052},
                {"match-head-v2.rcg.gz", "(dispinit)", 120, 2052},
-               {"match-head-v3.rcg.gz", "(dispinit version 2)", 120, 2056},
+               {"match-head-v3.rcg.gz", "(dispinit version 2)", 121, 2056},
                {"live-v2-head.cap.gz", "(dispinit version 2)", 150, 2056}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -86,6 +88,14 @@ TEST(ServeTool, ServesEachSourceInItsProtocol) {
     const std::vector<std::string> datagrams = ReceiveAll(monitor, dedicated);
     ASSERT_EQ(datagrams.size(), c.datagrams);
     EXPECT_EQ(datagrams.front().size(), c.firstLength);
+    // Protocol 1 is answered from the port it greeted, and its commands go there.
+    if (std::string_view(c.greeting) == "(dispinit)") {
+      EXPECT_EQ(dedicated, serve.Port());
+      ASSERT_TRUE(monitor.SendTo(kHost, serve.Port(), "(dispstart)"));
+      std::string line;
+      ASSERT_TRUE(serve.ReadCommand(line, 10s));
+      EXPECT_EQ(line, "(dispstart)");
+    }
   }
 }
 
