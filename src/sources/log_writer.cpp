@@ -190,7 +190,7 @@ void AppendPlayer(std::string& out, int index, const ObjectState& o, const Playe
     Append(out, std::int64_t{e.focusUnum});
     out += ')';
   }
-  if ((e.carried & CarriedCounters) && e.counterCount > 0) {
+  if (e.carried & CarriedCounters) {
     out += " (c";
     for (int c = 0; c < e.counterCount && c < kPlayerCounterCount; ++c) {
       out += ' ';

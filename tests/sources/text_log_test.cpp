@@ -309,6 +309,28 @@ TEST(Recording, TextLogKeepsEveryStoredValue) {
   }
 }
 
+// What a show carried comes back even when it is empty: no counters at all is still a
+// counter group.
+TEST(Recording, AnEmptyCounterGroupComesBack) {
+  const CScratchFolder scratch;
+  CMatchStore original(CLogoTable{});
+  test::OpenAndWait(original, WriteScratchFile("empty-counters.rcg",
+                                               "ULG6\n(show 1 ((b) 0 0 0 0) ((l 1) 0 0x1 1 2 0 0 0 0 (c)))\n"));
+  ASSERT_EQ(original.Frames().GetFrameCount(), 1);
+  const std::string path = scratch.File("back.rcg");
+  ASSERT_TRUE(original.SaveFrames(path, LogFormat::Text));
+  CMatchStore reread(CLogoTable{});
+  test::OpenAndWait(reread, path);
+  FrameExtras e{};
+  FrameExtras f{};
+  ASSERT_TRUE(original.Frames().CopyFrameExtras(0, e));
+  ASSERT_TRUE(reread.Frames().CopyFrameExtras(0, f));
+  // Everything carried comes back (the recording names the stamina the frame holds, too).
+  EXPECT_TRUE(e.players[0].carried & CarriedCounters);
+  EXPECT_EQ(e.players[0].carried & ~f.players[0].carried, 0);
+  EXPECT_EQ(f.players[0].counterCount, 0);
+}
+
 // Version 3 stays to be had; cards do not fit its 16 bits of state.
 TEST(Recording, VersionThreeOnRequest) {
   const CScratchFolder scratch;
