@@ -34,9 +34,13 @@ void Dashed(CMeshBuilder& builder, ViewPoint a, ViewPoint b, float width, float 
   }
 }
 
-void Polyline(CMeshBuilder& builder, const ViewPoint* points, int count, float width, const QVector3D& colour) {
+// A trail, oldest point first: older pieces fade into the grass.
+void Trail(CMeshBuilder& builder, const ViewPoint* points, int count, float width, const QVector3D& colour) {
+  const QVector3D grass(0.25f, 0.5f, 0.25f);
   for (int i = 1; i < count; ++i) {
-    builder.GroundStrip(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, width, kHeight, colour);
+    const float recent = 0.2f + 0.8f * static_cast<float>(i) / static_cast<float>(count - 1);
+    builder.GroundStrip(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, width, kHeight,
+                        grass + (colour - grass) * recent);
   }
 }
 
@@ -94,7 +98,7 @@ void COverlayLayer::Build(const SceneRecord& scene) {
   }
   auto trail = [&](int object, const QVector3D& colour) {
     const ViewTrail& t = o.trails[object];
-    Polyline(m_builder, t.points, std::clamp(t.count, 0, kOverlayTrailPoints), kTrailWidth, colour);
+    Trail(m_builder, t.points, std::clamp(t.count, 0, kOverlayTrailPoints), kTrailWidth, colour);
   };
   if ((shown & kViewOverlayBallTrail) != 0) trail(0, QVector3D(1, 1, 1));
   for (int i = 1; i <= 22; ++i) {
