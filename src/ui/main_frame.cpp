@@ -165,6 +165,9 @@ Expected<void> CMainFrame::Create() {
   setFocus(Qt::OtherFocusReason);
   connect(m_netToolBar, &CNetToolBar::KeysHandedBack, this, [this] { setFocus(Qt::OtherFocusReason); });
   MakeStatusBar();
+  // The kinds of marks the position bar shows, as in its own menu.
+  m_viewMenu->addSeparator();
+  m_viewMenu->addMenu(QStringLiteral("Position Bar &Marks"))->addActions(m_positionBar->KindActions());
   // A server.conf that cannot be read or lacks the analysis values: said once on screen (the
   // debug output says it with the values in use).
   if (const std::string& warning = m_context.serverParams->warning; !warning.empty()) {
@@ -266,7 +269,7 @@ void CMainFrame::MakeMenus() {
     speed->addAction(Action(id));
   connect(speed, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   play->addAction(Action(CmdToggleStatistics));
-  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  QMenu* view = m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
   for (CommandId id : {CmdToggle2D, CmdToggleInspector, CmdFollowSelected, CmdResetZoom}) view->addAction(Action(id));
   view->addSeparator();
   for (CommandId id : {CmdSelectNext, CmdSelectPrevious, CmdClearSelection}) view->addAction(Action(id));

@@ -185,5 +185,6 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   QHash<int, QAction*> m_actions;
   QTimer m_playbackTimer;
   QTimer m_updateTimer;
+  QMenu* m_viewMenu = nullptr;
   QMargins m_placedMargins;  // the main window's frame when the view was last placed below it
 };

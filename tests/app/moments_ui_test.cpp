@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
@@ -82,10 +84,30 @@ TEST_F(MomentsUiTest, ThePositionBarMarksEveryMomentWithItsHoverText) {
   }
   EXPECT_TRUE(bar->HoverTextAt(-50).contains(QStringLiteral("red (HELIOS_base) and yellow (HELIOS_opponent)")))
       << bar->HoverTextAt(-50).toStdString();
-  // Each kind can be hidden from the bar's menu.
+  // Each kind can be hidden from the bar's menu and the View menu; hidden, its marks go.
   QStringList kinds;
   for (const QAction* action : bar->KindActions()) kinds << action->text();
   EXPECT_EQ(kinds, (QStringList{"Goals", "Half Time", "Shots", "Goalkeeper Catches", "Set Pieces"}));
+  QMenu* marksMenu = nullptr;
+  for (QAction* item : Frame().menuBar()->actions()) {
+    if (item->menu() == nullptr || item->text() != QStringLiteral("&View")) continue;
+    for (QAction* sub : item->menu()->actions())
+      if (sub->menu() != nullptr && sub->text() == QStringLiteral("Position Bar &Marks")) marksMenu = sub->menu();
+  }
+  ASSERT_NE(marksMenu, nullptr);
+  EXPECT_EQ(marksMenu->actions(), bar->KindActions());
+  const qsizetype groups = bar->MarkGroups().size();
+  for (QAction* action : bar->KindActions()) {
+    if (action->text() != QStringLiteral("Goals")) action->trigger();
+  }
+  qsizetype shownGoals = 0;
+  for (const PositionMarkGroup& group : bar->MarkGroups()) {
+    shownGoals += group.texts.filter(QStringLiteral(" GOAL at cycle ")).size();
+    EXPECT_EQ(group.texts.filter(QStringLiteral(" GOAL at cycle ")).size(), group.texts.size());
+  }
+  EXPECT_EQ(shownGoals, 6);
+  EXPECT_LT(bar->MarkGroups().size(), groups);
+  for (QAction* action : bar->KindActions()) action->setChecked(true);
 }
 
 TEST_F(MomentsUiTest, GoalJumpsStopAtTheEndsAndSaySo) {
