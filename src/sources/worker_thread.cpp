@@ -51,7 +51,7 @@ bool CWorkerThread::Stop() {
   bool ended;
   {
     std::unique_lock<std::mutex> lock(m_doneMutex);
-    ended = m_done.wait_for(lock, m_stopWait, [this] { return m_finished; });
+    ended = m_done.wait_for(lock, m_stopWait, [this] { return m_finished.load(); });
   }
   if (ended) {
     m_thread.join();
@@ -66,11 +66,12 @@ bool CWorkerThread::Stop() {
 }
 
 bool CWorkerThread::IsFinished() const {
+  if (m_finished.load()) return true;
   std::lock_guard<std::mutex> lock(m_doneMutex);
-  return !m_started || m_finished;
+  return !m_started || m_finished.load();
 }
 
 bool CWorkerThread::RunResult() const {
   std::lock_guard<std::mutex> lock(m_doneMutex);
-  return m_finished && m_result;
+  return m_finished.load() && m_result;
 }

@@ -58,6 +58,8 @@ class CWorkerThread : public std::enable_shared_from_this<CWorkerThread> {
   mutable std::mutex m_doneMutex;
   std::condition_variable m_done;
   bool m_started = false;
-  bool m_finished = false;
+  // Also read without the lock: a caller polling for the end (IsFinished) never waits on a
+  // thread that is handing over its result.
+  std::atomic<bool> m_finished{false};
   bool m_result = false;
 };
