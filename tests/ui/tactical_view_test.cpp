@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "match/player_state.h"
 #include "offscreen_app.h"
 #include "present/scene_record.h"
 #include "ui/analysis_options.h"
@@ -173,6 +174,26 @@ TEST(PitchPicture2D, RingsTheSelectedPlayer) {
   const int ringY = static_cast<int>(std::lround(at.y - CPitchPainter::DiscRadius(projection) - 7.0));
   EXPECT_FALSE(Near(Paint(frame, 1280, 720).pixelColor(static_cast<int>(at.x), ringY), Qt::white, 40));
   EXPECT_TRUE(Near(Paint(frame, 1280, 720, 14).pixelColor(static_cast<int>(at.x), ringY), Qt::white, 40));
+}
+
+TEST(PitchPicture2D, ShowsCardsAndTheGoalkeepersColour) {
+  MatchFrame frame = SpreadFrame();
+  frame.objects[4].modeFlags |= kStateYellowCard;  // left 4
+  frame.objects[18].modeFlags |= kStateRedCard;    // right 7
+  frame.objects[12].modeFlags |= kStateGoalie;     // right 1 carries the server's goalkeeper bit
+  const QImage image = Paint(frame, 1280, 720);
+  const CPitchProjection projection(1280, 720);
+  const double r = CPitchPainter::DiscRadius(projection);
+  auto cardPixel = [&](int index) {
+    const PixelPoint at = projection.ToPixel({frame.objects[index].x, frame.objects[index].y});
+    return image.pixelColor(static_cast<int>(at.x + r * 0.75), static_cast<int>(at.y - r * 0.95));
+  };
+  EXPECT_TRUE(Near(cardPixel(4), QColor(255, 225, 0), 20)) << cardPixel(4).name().toStdString();
+  EXPECT_TRUE(Near(cardPixel(18), QColor(225, 25, 25), 20)) << cardPixel(18).name().toStdString();
+  EXPECT_FALSE(Near(cardPixel(5), QColor(255, 225, 0), 40));
+  const PixelPoint keeper = projection.ToPixel({frame.objects[12].x, frame.objects[12].y});
+  EXPECT_TRUE(Near(image.pixelColor(static_cast<int>(keeper.x - r * 0.7), static_cast<int>(keeper.y)),
+                   CPitchPainter::ShirtColor(+1, true)));
 }
 
 class TacticalViewTest : public testing::Test {
