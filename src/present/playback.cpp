@@ -23,10 +23,18 @@ CPlayback::CPlayback(CMatchStore& store, CActionAnalyzer& analyzer, CSpeechBridg
     : m_store(store),
       m_frames(store.Frames()),
       m_view(view),
-      m_presenter(store.Frames(), analyzer, speech, view, debug) {}
+      m_presenter(store.Frames(), analyzer, speech, view, debug),
+      m_epoch(store.Frames().Epoch()) {}
 
 void CPlayback::OnPlaybackTick() {
   m_playMode &= ~PlayStalled;
+  if (const std::uint64_t epoch = m_frames.Epoch(); epoch != m_epoch) {
+    m_epoch = epoch;
+    m_playIndex = 0;
+    m_eighths = 0;
+    m_stepPending = true;
+    StartWithHalfStep();
+  }
 
   if (m_playMode == PlayFastForward || m_playMode == PlayFastBackward) {
     if (TakeFastSteps(m_playMode == PlayFastForward ? +1 : -1)) RenderFrame();
@@ -322,12 +330,21 @@ void CPlayback::OpenLog(const std::string& path) {
   m_stepPending = true;
   StartWithHalfStep();
   m_store.OpenLog(path);
+  m_epoch = m_frames.Epoch();
   m_playMode &= ~PlayStalled;
   if (m_playMode == PlayBackward) m_playIndex = m_frames.GetFrameCount() - 1;
 }
 
 Expected<void> CPlayback::Connect(const char* host, std::uint16_t port, MonitorProtocol protocol) {
+  const int held = m_frames.GetFrameCount();
   Expected<void> connected = m_store.Connect(host, port, protocol);
+  // A reconnect that keeps the match keeps the playback where it is (following the live
+  // end, it goes on with the newest frames): nothing is presented or spoken again.
+  if (held > 0 && m_frames.Epoch() == m_epoch) {
+    if (m_playMode == PlayStopped) m_playMode = PlayForward;
+    return connected;
+  }
+  m_epoch = m_frames.Epoch();
   StartWithHalfStep();
   m_playIndex = 0;
   m_eighths = 0;
@@ -342,10 +359,13 @@ Expected<void> CPlayback::Connect(const char* host, std::uint16_t port, MonitorP
 // unpresented and the match start unseen, depending on the step last taken in the old source.
 void CPlayback::StartWithHalfStep() { m_halfStepDue = true; }
 
+// The picture stays where it is: the frames received stay to be played like a log.
 void CPlayback::Disconnect() {
   m_playMode = PlayStopped;
-  m_playIndex = 0;
   m_store.Disconnect();
+  m_epoch = m_frames.Epoch();
+  const int count = m_frames.GetFrameCount();
+  if (m_playIndex >= count) m_playIndex = count > 0 ? count - 1 : 0;
   if (m_store.GetLinkState() == LinkEmpty) ClearPicture();
 }
 

@@ -162,4 +162,7 @@ class CPlayback {
   SceneRecord m_scene{};
   std::uint64_t m_pictures = 0;
   int m_selected = 0;
+  // The frames' epoch the position belongs to: frames replaced behind the playback (a new
+  // match after a reconnect) start it again from their first.
+  std::uint64_t m_epoch = 0;
 };

@@ -80,11 +80,15 @@ TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   EXPECT_EQ(Store().GetLinkState(), LinkReceiving);
   EXPECT_EQ(Frame().Playback().Mode() & ~PlayStalled, PlayForward);
 
+  // The picture stays where it was.
+  const int shown = Frame().Playback().PlayIndex();
+  EXPECT_GT(shown, 0);
   Frame().RunCommand(CmdDisconnect);
   const int kept = Store().Frames().GetFrameCount();
   EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
   Frame().UpdateCommands();
-  EXPECT_EQ(Frame().PaneText(2), QStringLiteral("0/%1").arg(kept));
+  EXPECT_EQ(Frame().Playback().PlayIndex(), shown);
+  EXPECT_EQ(Frame().PaneText(2), QStringLiteral("%1/%2").arg(shown).arg(kept));
   EXPECT_TRUE(Frame().Action(CmdPlayForward)->isEnabled());
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
   // Receiving has stopped: the recording does not grow.
@@ -134,6 +138,9 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   Frame().UpdateCommands();
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Server no response,reconnecting..."));
   EXPECT_FALSE(Frame().Action(CmdDisconnect)->isEnabled());
+  Frame().Playback().SeekTo(5);
+  const int shown = Frame().Playback().PlayIndex();
+  EXPECT_EQ(shown, 5);
   Frame().SourceTimers().OnReconnectTick();
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
   EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 2)"));
@@ -142,6 +149,14 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkReceiving; }));
   ASSERT_TRUE(WaitForFrames(16));
   EXPECT_EQ(Store().Frames().GetFrameCount(), 16);
+  // The playback goes on where it was, and the match is not started again.
+  EXPECT_GE(Frame().Playback().PlayIndex(), shown);
+  for (int i = 8; i < 16; ++i) {
+    MatchFrame frame{};
+    ASSERT_TRUE(Store().Frames().CopyFrame(i, frame));
+    EXPECT_NE(frame.eventKind, EventStart) << i;
+    EXPECT_NE(frame.eventKind, EventFirstFrame) << i;
+  }
   MatchFrame first{};
   MatchFrame last{};
   ASSERT_TRUE(Store().Frames().CopyFrame(0, first));
