@@ -80,7 +80,12 @@ void CPlayerMotion::AddFrame(const MatchFrame& frame) {
     const ObjectState& was = m_previous.objects[i + 1];
     const bool oneStep = frame.cycle == m_previous.cycle || frame.cycle == m_previous.cycle + 1;
     if (was.modeFlags == 0 || !oneStep) continue;
-    const double step = std::hypot(p.x - was.x, p.y - was.y);
+    // A plain root rather than std::hypot, which cost a tenth of a binary log's statistics:
+    // show numbers are far from overflowing, and the step is kept as a float, to which both
+    // round alike.
+    const double dx = p.x - was.x;
+    const double dy = p.y - was.y;
+    const double step = std::sqrt(dx * dx + dy * dy);
     if (!(step <= kLongestRunningStep)) continue;
     now.distance[i] += static_cast<float>(step);
     now.topSpeed[i] = std::max(now.topSpeed[i], static_cast<float>(step * kStepsPerSecond));

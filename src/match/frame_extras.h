@@ -80,7 +80,13 @@ static_assert(sizeof(FrameExtras) == 22 * 52);
 // written out reads back to both the frame's field and this float.
 inline float StoredValue(double value) {
   float kept = static_cast<float>(value);
-  if (std::trunc(kept) != std::trunc(value)) kept = std::nextafter(kept, 0.0f);
+  // Whole parts compared as integers where they fit: the same test without two library
+  // calls, which cost a binary log's load several percent.
+  constexpr double kWholeLimit = 0x1p62;
+  const bool crossed = std::fabs(value) < kWholeLimit
+                           ? static_cast<std::int64_t>(kept) != static_cast<std::int64_t>(value)
+                           : std::trunc(kept) != std::trunc(value);
+  if (crossed) kept = std::nextafter(kept, 0.0f);
   return kept;
 }
 
