@@ -110,8 +110,12 @@ bool ReadBall(dom::element value, ObjectState& ball) {
   return read && seen == 4;
 }
 
-int CounterOf(std::string_view key) {
-  for (int c = 0; c < kPlayerCounterCount; ++c) {
+// The counter a key names, -1 for none. Records list the counters in their order, so the
+// search starts at from, the one after the last found (names are distinct: any start
+// finds the same counter).
+int CounterOf(std::string_view key, int from) {
+  for (int step = 0; step < kPlayerCounterCount; ++step) {
+    const int c = (from + step) % kPlayerCounterCount;
     if (key == kPlayerCounterNames[c]) return c;
   }
   return -1;
@@ -136,6 +140,7 @@ struct PlayerMembers {
   double stamina[3] = {};  // stamina, effort, recovery
   int staminaSeen = 0;
   int lastCounter = -1;
+  int nextCounter = 0;  // where the search for the next counter's name starts
 
   bool Take(std::string_view key, dom::element v) {
     if (key == "side") return Text(v, side);
@@ -171,7 +176,8 @@ struct PlayerMembers {
     }
     if (key == "fside") return Text(v, focusSide) && (focusSide == "l" || focusSide == "r");
     if (key == "fnum") return hasFocusUnum = Integer(v, 1, kPlayersPerTeam, focusUnum);
-    if (const int counter = CounterOf(key); counter >= 0) {
+    if (const int counter = CounterOf(key, nextCounter); counter >= 0) {
+      nextCounter = counter + 1;
       std::int64_t count = 0;
       if (!Integer(v, 0, std::numeric_limits<std::uint32_t>::max(), count)) return false;
       e.counters[counter] = StoredCounter(static_cast<std::uint64_t>(count));
