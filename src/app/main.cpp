@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "app/view_hooks.h"
 #include "config/server_params.h"
 #include "platform/shared_library.h"
+#include "sources/log_writer.h"
+#include "sources/match_store.h"
 #include "ui/gl_setup.h"
 #include "ui/main_frame.h"
 
@@ -53,6 +56,15 @@ int main(int argc, char** argv) {
     ScheduleScreenshot(*app.MainFrame());
     ScheduleStop(*app.MainFrame());
     rc = QApplication::exec();
+    // A received match whose save failed goes to the working folder or the temporary one
+    // rather than nowhere; stderr says where, and the exit status when it went nowhere.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::vector<std::string> folders = {RecordingsFolder(), std::filesystem::current_path().string(),
+                                              tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp"};
+    for (const CRecordingKeeper::LastResort& saved : app.Context().store->Recordings().SaveUnsavedIn(folders)) {
+      std::fprintf(stderr, "corvane: %s\n", saved.said.c_str());
+      if (saved.failed) rc = 1;
+    }
     app.ExitInstance();
   }
   return rc;

@@ -15,14 +15,7 @@ namespace {
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> g_writeFd{-1};
-
-extern "C" void OnQuitSignal(int number) {
-  const int savedErrno = errno;
-  const unsigned char byte = static_cast<unsigned char>(number);
-  const int fd = g_writeFd.load();
-  if (fd >= 0) [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-  errno = savedErrno;
-}
+std::atomic<int> g_signals{0};
 
 void SetAction(int number, void (*handler)(int), int flags) {
   struct sigaction action = {};
@@ -30,6 +23,22 @@ void SetAction(int number, void (*handler)(int), int flags) {
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   ::sigaction(number, &action, nullptr);
+}
+
+extern "C" void OnQuitSignal(int number) {
+  const int savedErrno = errno;
+  const int count = g_signals.fetch_add(1) + 1;
+  if (count == 1) {
+    const unsigned char byte = static_cast<unsigned char>(number);
+    const int fd = g_writeFd.load();
+    if (fd >= 0) [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  } else if (count >= 3) {
+    // The user insists: the default action ends the program at once.
+    SetAction(number, SIG_DFL, 0);
+    ::raise(number);
+  }
+  // The second is ignored: the exit may be saving a received match.
+  errno = savedErrno;
 }
 
 }  // namespace
@@ -45,7 +54,8 @@ CQuitSignals::CQuitSignals(std::function<void(int)> quit, QObject* parent)
   g_writeFd.store(m_fds[1]);
   m_notifier = new QSocketNotifier(m_fds[0], QSocketNotifier::Read, this);
   connect(m_notifier, &QSocketNotifier::activated, this, &CQuitSignals::OnReadable);
-  for (int number : kQuitSignals) SetAction(number, OnQuitSignal, SA_RESTART | SA_RESETHAND);
+  g_signals.store(0);
+  for (int number : kQuitSignals) SetAction(number, OnQuitSignal, SA_RESTART);
 }
 
 CQuitSignals::~CQuitSignals() {

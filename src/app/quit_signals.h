@@ -1,8 +1,9 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP end the program the way File > Exit does: the handler only
 // writes the signal's number into a socket pair, and the event loop reads it and calls the
-// quit function on the user-interface thread. After the first signal the default action is
-// back, so a second Ctrl+C ends a program that hangs while closing.
+// quit function on the user-interface thread. A second signal is ignored, so that a second
+// Ctrl+C does not cut short the exit's save of a received match; a third ends the program at
+// once (a program that hangs while closing).
 
 #include <QObject>
 

@@ -82,6 +82,8 @@ class CMatchStore final : public ISourceStatus {
   SavedRecording LastSaved() { return m_keeper.LastSaved(); }
   // Waits for the automatic saves handed to the keeper so far.
   void FlushRecordings() { m_keeper.Flush(); }
+  // The keeper, for what it holds of matches whose save failed.
+  CRecordingKeeper& Recordings() { return m_keeper; }
 
  private:
   enum class Kind { None, Log, Live };

@@ -93,8 +93,10 @@ void CRecordingKeeper::WriteJobs() {
     m_jobs.pop_front();
     m_writing = true;
     lock.unlock();
-    SavedRecording saved = Write(job);
+    SavedRecording saved = Write(job, m_folder);
     lock.lock();
+    // A match that could not be written stays: it is nowhere else.
+    if (!saved.why.empty()) m_unsaved.push_back(job);
     m_writing = false;
     saved.count = m_saved.count + 1;
     m_saved = std::move(saved);
@@ -102,19 +104,19 @@ void CRecordingKeeper::WriteJobs() {
   }
 }
 
-SavedRecording CRecordingKeeper::Write(const Job& job) {
+SavedRecording CRecordingKeeper::Write(const Job& job, const std::string& folder) {
   SavedRecording saved;
   std::error_code ignored;
-  if (m_folder.empty()) {
+  if (folder.empty()) {
     saved.why = "no folder for recordings (neither XDG_DATA_HOME nor HOME is set)";
-  } else if (std::filesystem::create_directories(m_folder, ignored),
-             !std::filesystem::is_directory(m_folder)) {
-    saved.why = "cannot make " + m_folder;
+  } else if (std::filesystem::create_directories(folder, ignored),
+             !std::filesystem::is_directory(folder)) {
+    saved.why = "cannot make " + folder;
   } else {
     // Text logs keep every value held, the extras and the server values included. Never over
     // a recording there: another instance may save a match of the same second.
     const Expected<std::string> written = WriteNewGameLog(
-        m_folder, RecordingFileName(job.when, job.copy.leftTeam, job.copy.rightTeam), LogFormat::Text, job.copy);
+        folder, RecordingFileName(job.when, job.copy.leftTeam, job.copy.rightTeam), LogFormat::Text, job.copy);
     if (written) {
       saved.path = *written;
     } else {
@@ -122,4 +124,53 @@ SavedRecording CRecordingKeeper::Write(const Job& job) {
     }
   }
   return saved;
+}
+
+std::size_t CRecordingKeeper::UnsavedCount() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_unsaved.size();
+}
+
+Expected<void> CRecordingKeeper::SaveUnsavedTo(const std::string& path, LogFormat format) {
+  std::unique_lock<std::mutex> lock(m_lock);
+  if (m_unsaved.empty()) return Failure{"no match waits to be saved"};
+  const Job job = m_unsaved.front();
+  lock.unlock();
+  Expected<void> written = WriteGameLog(path, format, job.copy);
+  if (written) {
+    lock.lock();
+    if (!m_unsaved.empty()) m_unsaved.pop_front();
+  }
+  return written;
+}
+
+std::vector<CRecordingKeeper::LastResort> CRecordingKeeper::SaveUnsavedIn(const std::vector<std::string>& folders) {
+  Flush();
+  std::deque<Job> unsaved;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    unsaved.swap(m_unsaved);
+  }
+  std::vector<LastResort> said;
+  for (const Job& job : unsaved) {
+    std::string why;
+    LastResort result;
+    for (const std::string& folder : folders) {
+      const SavedRecording saved = Write(job, folder);
+      if (saved.why.empty()) {
+        result.said = "received match saved to " + saved.path;
+        break;
+      }
+      why += (why.empty() ? "" : "; ") + saved.why;
+    }
+    if (result.said.empty()) {
+      result.said = "received match of " + std::to_string(job.copy.frames.size()) +
+                    " frames could not be saved: " + why;
+      result.failed = true;
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_unsaved.push_back(job);
+    }
+    said.push_back(std::move(result));
+  }
+  return said;
 }

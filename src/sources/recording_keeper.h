@@ -59,6 +59,21 @@ class CRecordingKeeper {
   void Flush();
   SavedRecording LastSaved();
 
+  // Matches whose automatic save failed are kept here, never dropped, until they are saved
+  // elsewhere. How many are.
+  std::size_t UnsavedCount();
+  // Writes the oldest unsaved match to path in the format (File > Save Recording elsewhere
+  // after a failed save); it is no longer kept once written.
+  Expected<void> SaveUnsavedTo(const std::string& path, LogFormat format);
+  // At the end: every unsaved match is tried in each of folders in turn (the recordings folder
+  // first, then the working folder, then the temporary one) under its own name. One line per
+  // match: where it went, or why it could not be saved anywhere (failed true).
+  struct LastResort {
+    std::string said;
+    bool failed = false;
+  };
+  std::vector<LastResort> SaveUnsavedIn(const std::vector<std::string>& folders);
+
  private:
   struct Job {
     RecordedMatch copy;
@@ -66,13 +81,14 @@ class CRecordingKeeper {
   };
 
   void WriteJobs();
-  SavedRecording Write(const Job& job);
+  SavedRecording Write(const Job& job, const std::string& folder);
 
   const std::string m_folder;
   const Clock m_clock;
   std::mutex m_lock;
   std::condition_variable m_changed;
   std::deque<Job> m_jobs;
+  std::deque<Job> m_unsaved;  // writes that failed
   bool m_writing = false;
   bool m_stopping = false;
   // Frames of the current match when it was last saved or handed in; 0 after Forget.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -25,6 +27,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "commentary/speech_bridge.h"
 #include "sources/match_store.h"
@@ -110,6 +113,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
           [this](const QString& text) { ShowLoadOutcome(text); }),
       m_clipExport(*context.store, this, [this](const QString& text) { SetFirstPane(text); }) {
   m_playback->Presenter().AnnounceServerParams(true);
+  m_recordings.OnSaveFailed([this](const QString& folder, const QString& why) { ShowUnsavedBox(folder, why); });
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
   setAcceptDrops(true);
@@ -494,17 +498,49 @@ void CMainFrame::Disconnect() { m_playback->Disconnect(); }
 void CMainFrame::KickOff() { m_referee.KickOff(); }
 void CMainFrame::FreeKick(RefereeKick side) { m_referee.FreeKick(side); }
 
-void CMainFrame::SaveRecording() {
+namespace {
+
+// The file and format chosen in a Save Recording dialog; an empty path when none was.
+std::pair<QString, LogFormat> AskRecordingFile(QWidget* parent, const QString& suggested) {
   // The text log keeps every value; version 3 is there for programs that read no other.
   const QString textLog = QStringLiteral("Text game logs, every value kept (*.rcg.gz *.rcg)");
   const QString version3 = QStringLiteral("Version 3 game logs, without cards and fouls (*.rcg.gz *.rcg)");
   QString chosen = textLog;
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Save Recording"), QFile::decodeName(m_recordings.SuggestedPath(std::time(nullptr))),
-      textLog + QStringLiteral(";;") + version3, &chosen);
+  const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Recording"), suggested,
+                                                    textLog + QStringLiteral(";;") + version3, &chosen);
+  return {path, chosen == version3 ? LogFormat::Version3 : LogFormat::Text};
+}
+
+}  // namespace
+
+void CMainFrame::SaveRecording() {
+  const auto [path, format] = AskRecordingFile(this, QFile::decodeName(m_recordings.SuggestedPath(std::time(nullptr))));
   if (path.isEmpty()) return;
-  const LogFormat format = chosen == version3 ? LogFormat::Version3 : LogFormat::Text;
   if (const Expected<void> saved = m_recordings.Save(QFile::encodeName(path), format); !saved)
+    QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QString::fromStdString(saved.Why()));
+}
+
+void CMainFrame::ShowUnsavedBox(const QString& folder, const QString& why) {
+  // Never modal: a match still coming in must not wait for a click.
+  if (m_unsavedBox == nullptr) {
+    m_unsavedBox = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kAppTitle), QString(),
+                                   QMessageBox::Close, this);
+    m_unsavedBox->setWindowModality(Qt::NonModal);
+    QPushButton* elsewhere =
+        m_unsavedBox->addButton(QStringLiteral("Save Recording Elsewhere..."), QMessageBox::AcceptRole);
+    connect(elsewhere, &QPushButton::clicked, this, &CMainFrame::SaveUnsavedRecording);
+  }
+  m_unsavedBox->setText(QStringLiteral("The received match could not be saved in %1: %2.")
+                            .arg(folder.isEmpty() ? QStringLiteral("the recordings folder") : folder, why));
+  m_unsavedBox->setInformativeText(
+      QStringLiteral("It is kept until it is saved: choose Save Recording Elsewhere... to save it now."));
+  m_unsavedBox->show();
+}
+
+void CMainFrame::SaveUnsavedRecording() {
+  const auto [path, format] = AskRecordingFile(this, QDir::homePath());
+  if (path.isEmpty()) return;
+  if (const Expected<void> saved = m_recordings.SaveUnsaved(QFile::encodeName(path), format); !saved)
     QMessageBox::warning(this, QString::fromLatin1(kAppTitle), QString::fromStdString(saved.Why()));
 }
 

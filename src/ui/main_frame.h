@@ -95,6 +95,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   QMessageBox* OpenFailureBox() const { return m_openFailureBox; }
   // The message box that says how a log the user opened was cut (null before the first).
   QMessageBox* LoadOutcomeBox() const { return m_loadOutcomeBox; }
+  // Says that a received match could not be saved and offers to save it elsewhere.
+  QMessageBox* UnsavedBox() const { return m_unsavedBox; }
   QString PaneText(int pane) const;
   CRecordingReports& Recordings() { return m_recordings; }
   // The 3D view's context menu as it would open now.
@@ -142,6 +144,9 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void RaiseControlWindow() override;
   void SavePicture() override;
   void SaveRecording() override;
+  void ShowUnsavedBox(const QString& folder, const QString& why);
+  // File > Save Recording's dialog for the match whose automatic save failed.
+  void SaveUnsavedRecording();
   void SaveReport() override;
   void ExportClip() override;
   void ToggleView() override;
@@ -170,6 +175,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CViewWindowRelay m_viewRelay;
   QMessageBox* m_openFailureBox = nullptr;
   QMessageBox* m_loadOutcomeBox = nullptr;
+  QMessageBox* m_unsavedBox = nullptr;
   std::unique_ptr<CDebugWnd> m_debugWnd;
   std::unique_ptr<CPlayback> m_playback;
   std::unique_ptr<CMomentCommands> m_moments;

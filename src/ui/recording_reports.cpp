@@ -43,6 +43,17 @@ void CRecordingReports::ReportAutomaticSaves() {
   if (saved.count == m_reportedSaves) return;
   Report(saved.path, saved.why);
   m_reportedSaves = saved.count;
+  if (!saved.why.empty() && m_failed) {
+    m_failed(QFile::decodeName(RecordingsFolder().c_str()), QString::fromStdString(saved.why));
+  }
+}
+
+Expected<void> CRecordingReports::SaveUnsaved(const QByteArray& path, LogFormat format) {
+  const std::string file = path.toStdString();
+  const Expected<void> saved = m_store.Recordings().SaveUnsavedTo(file, format);
+  const QString text = Report(file, saved.Why());
+  if (!saved) return Failure{text.toStdString()};
+  return {};
 }
 
 QString CRecordingReports::Report(const std::string& path, const std::string& error) {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "base/expected.h"
 #include "sources/log_writer.h"
@@ -32,8 +33,13 @@ class CRecordingReports {
   // At the end of the program, after the link stopped: what was received and is not on disk
   // yet is saved, and said.
   void SaveReceived();
-  // Says the saves the store made on its own since the last call.
+  // Says the saves the store made on its own since the last call; one that failed is also
+  // handed to failed with the folder it was for and why (the match is kept meanwhile).
   void ReportAutomaticSaves();
+  using SaveFailed = std::function<void(const QString& folder, const QString& why)>;
+  void OnSaveFailed(SaveFailed failed) { m_failed = std::move(failed); }
+  // Writes the oldest match whose automatic save failed at path; said as Save is.
+  Expected<void> SaveUnsaved(const QByteArray& path, LogFormat format);
 
  private:
   QString Report(const std::string& path, const std::string& error);
@@ -42,4 +48,5 @@ class CRecordingReports {
   IDebugOutput& m_debug;
   StatusText m_status;
   int m_reportedSaves = 0;
+  SaveFailed m_failed;
 };

@@ -666,6 +666,43 @@ TEST_F(MainFrameTest, QuittingSavesTheReceivedFramesAndSaysWhere) {
   }
 }
 
+// A received match whose save failed is kept: a message box names the folder and the reason
+// and offers to save it elsewhere, which writes the whole match.
+TEST_F(MainFrameTest, AFailedSaveKeepsTheMatchAndOffersToSaveItElsewhere) {
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  const std::string blocked = WriteScratchFile("data-home-is-a-file", "not a folder");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(blocked));
+  StartApp(FakeLinks(m_link));
+  qputenv("XDG_DATA_HOME", dataHome);
+  Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
+  for (int cycle = 1; cycle <= 20; ++cycle) {
+    std::vector<std::uint8_t> show(kDisplayRecordV2Size, 0);
+    show[1] = 1;
+    show[kV2ShowInfoOffset] = 2;
+    WriteU16BE(&show[kV2ShowInfoOffset + 1464], static_cast<std::uint16_t>(cycle));
+    Store().Live().OnDatagram(show.data(), show.size());
+  }
+  ASSERT_EQ(Store().Frames().GetFrameCount(), 20);
+  Frame().RunCommand(CmdDisconnect);
+  // A log opened over the kept recording: it is saved first, which fails.
+  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  Store().FlushRecordings();
+  ASSERT_EQ(Store().LastSaved().count, 1);
+  ASSERT_NE(Store().LastSaved().why, "");
+  ASSERT_TRUE(WaitFor([&] { return Frame().UnsavedBox() != nullptr && Frame().UnsavedBox()->isVisible(); }));
+  const QString text = Frame().UnsavedBox()->text();
+  EXPECT_TRUE(text.contains(QString::fromStdString(blocked)) && text.contains(QStringLiteral("cannot make")))
+      << text.toStdString();
+  EXPECT_EQ(Store().Recordings().UnsavedCount(), 1u);
+
+  const std::string elsewhere = ProgramScratch().File("saved-elsewhere.rcg.gz");
+  ASSERT_TRUE(Frame().Recordings().SaveUnsaved(QByteArray::fromStdString(elsewhere), LogFormat::Text));
+  const Expected<MatchFile> read = ReadMatchFile(elsewhere);
+  ASSERT_TRUE(read) << read.Why();
+  EXPECT_EQ(read->frames->GetFrameCount(), 20);
+  EXPECT_EQ(Store().Recordings().UnsavedCount(), 0u);
+}
+
 // Datagrams with values no server sends leave no frame, and the debug output says how many.
 TEST_F(MainFrameTest, DebugOutputCountsFramesWithImpossibleValues) {
   StartApp(FakeLinks(m_link));

@@ -166,4 +166,44 @@ TEST_F(RecordingKeeperTest, StalePartialFilesAreRemovedAtStart) {
   EXPECT_TRUE(std::filesystem::exists(notOurs));
 }
 
+// A match whose save failed is never dropped: the keeper holds it until it is saved elsewhere,
+// by hand or, at the end, in the first of the last-resort folders that takes it.
+TEST_F(RecordingKeeperTest, AMatchWhoseSaveFailedIsKeptUntilSavedElsewhere) {
+  const std::string blocked = WriteScratchFile("keeper-blocked", "a file where the folder should be");
+  CRecordingKeeper keeper(blocked, [] { return kHandedIn; });
+  Feed(frames, 7);
+  ASSERT_TRUE(keeper.KeepIfUnsaved(frames));
+  keeper.Flush();
+  ASSERT_NE(keeper.LastSaved().why, "");
+  frames.Clear();  // the store has moved on to another match
+  Feed(frames, 9);
+  ASSERT_TRUE(keeper.KeepIfUnsaved(frames));
+  keeper.Flush();
+  EXPECT_EQ(keeper.UnsavedCount(), 2u);
+
+  const std::string elsewhere = scratch.File("elsewhere.rcg.gz");
+  ASSERT_TRUE(keeper.SaveUnsavedTo(elsewhere, LogFormat::Text));
+  EXPECT_EQ(FramesIn(elsewhere), 7);
+  EXPECT_EQ(keeper.UnsavedCount(), 1u);
+
+  const std::string last = scratch.File("last-resort");
+  std::filesystem::create_directories(last);
+  const std::vector<CRecordingKeeper::LastResort> said = keeper.SaveUnsavedIn({blocked, last});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_FALSE(said[0].failed);
+  const std::string path = last + "/" + RecordingFileName(kHandedIn, "Alpha", "Beta");
+  EXPECT_EQ(said[0].said, "received match saved to " + path);
+  EXPECT_EQ(FramesIn(path), 9);
+  EXPECT_EQ(keeper.UnsavedCount(), 0u);
+
+  // Nowhere to go: said, and still held.
+  Feed(frames, 3, 10);
+  ASSERT_TRUE(keeper.KeepIfUnsaved(frames));
+  const std::vector<CRecordingKeeper::LastResort> none = keeper.SaveUnsavedIn({blocked});
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_TRUE(none[0].failed);
+  EXPECT_EQ(none[0].said.rfind("received match of 12 frames could not be saved: cannot make ", 0), 0u) << none[0].said;
+  EXPECT_EQ(keeper.UnsavedCount(), 1u);
+}
+
 }  // namespace
