@@ -63,6 +63,8 @@ constexpr int kOpenFailureMessageMs = 10000;
 constexpr int kFrameWidth = 640;
 constexpr int kFrameTop = 50;
 constexpr int kStatusBarHeight = 24;
+// The server's play mode once the match has ended.
+constexpr std::int32_t kTimeOverMode = 2;
 constexpr int kSidePaneWidth = 80;
 constexpr int kPositionBarHeight = 10;
 constexpr int kMomentPaneWidth = 120;
@@ -125,6 +127,17 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
   });
   connect(&m_sourceTimers, &CSourceTimers::NextLogDue, this, [this] { OpenPick(m_playList.Next(), false); });
   connect(&m_sourceTimers, &CSourceTimers::ReconnectDue, this, &CMainFrame::ConnectServer);
+  // Time over, then silence: the server has closed the match. The frames stay as a recording
+  // with the final score on screen, and every command works on them.
+  m_sourceTimers.SetMatchOver([store = context.store] {
+    MatchFrame last{};
+    return store->Frames().CopyLastFrame(last) && last.matchMode == kTimeOverMode;
+  });
+  connect(&m_sourceTimers, &CSourceTimers::MatchOver, this, [this] {
+    m_playback->Disconnect();
+    SetFirstPane(QStringLiteral("Match over: the server closed the connection"));
+    UpdateCommands();
+  });
   connect(&m_updateTimer, &QTimer::timeout, this, [this] {
     m_moments->Update();
     UpdateCommands();
@@ -707,7 +720,18 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 
 void CMainFrame::SetFirstPane(const QString& text) {
   m_firstPaneText = text;
-  if (m_panes[0] != nullptr) m_panes[0]->setText(text);
+  ShowInFirstPane(text);
+}
+
+// A text is never cut: the pane grows to fit it, as far as the status bar leaves room beside
+// the position bar, and its tooltip holds the whole text (a saved recording's path).
+void CMainFrame::ShowInFirstPane(const QString& text) {
+  if (m_panes[0] == nullptr) return;
+  const int wanted = m_panes[0]->fontMetrics().horizontalAdvance(text) + 8;
+  const int room = std::max(kSidePaneWidth, statusBar()->width() - 2 * kSidePaneWidth - kMomentPaneWidth);
+  m_panes[0]->setFixedWidth(std::clamp(wanted, kSidePaneWidth, room));
+  m_panes[0]->setText(text);
+  m_panes[0]->setToolTip(text);
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -722,7 +746,7 @@ bool CMainFrame::event(QEvent* event) {
     // Prompts go to the first pane only, over what the source last said there; the other
     // panes keep their texts.
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (m_panes[0] != nullptr) m_panes[0]->setText(tip.isEmpty() ? m_firstPaneText : tip);
+    ShowInFirstPane(tip.isEmpty() ? m_firstPaneText : tip);
     return true;
   }
   return QMainWindow::event(event);

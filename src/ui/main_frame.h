@@ -124,6 +124,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void UpdateStatus();
   // The status bar's first pane: prompts and what the source reports.
   void SetFirstPane(const QString& text);
+  void ShowInFirstPane(const QString& text);
   // What the commands run (ICommandTarget).
   void RunPlayback(PlaybackCommand command) override;
   void SetSpeed(PlaySpeed speed) override;

@@ -29,5 +29,11 @@ void CSourceTimers::OnNextLogTick() {
 }
 
 void CSourceTimers::OnReconnectTick() {
-  if (m_linkState() == LinkNoResponse) emit ReconnectDue(m_server);
+  if (m_linkState() != LinkNoResponse) return;
+  if (m_matchOver && m_matchOver()) {
+    m_reconnect.stop();
+    emit MatchOver();
+    return;
+  }
+  emit ReconnectDue(m_server);
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "sources/match_store.h"
 
@@ -38,6 +39,10 @@ class CSourceTimers : public QObject {
   void SetServer(const ServerAddress& server) { m_server = server; }
   const ServerAddress& Server() const { return m_server; }
 
+  // matchOver: the match held has ended (time over); a lost link then is the server gone
+  // for good, and no reconnect follows.
+  void SetMatchOver(std::function<bool()> matchOver) { m_matchOver = std::move(matchOver); }
+
   // The timers' ticks.
   void OnNextLogTick();
   void OnReconnectTick();
@@ -48,10 +53,13 @@ class CSourceTimers : public QObject {
  signals:
   void NextLogDue();
   void ReconnectDue(const ServerAddress& server);
+  // The link was lost after the match ended: the reconnect timer has stopped.
+  void MatchOver();
 
  private:
   std::function<LinkState()> m_linkState;
   std::function<bool()> m_playedOut;
+  std::function<bool()> m_matchOver;
   ServerAddress m_server;
   QTimer m_nextLog;
   QTimer m_reconnect;

@@ -27,8 +27,8 @@ namespace {
 
 class LiveControlTest : public ShellTest {
  protected:
-  void StartServer(QStringList args) {
-    args << TestData("match-head-v3.rcg.gz");
+  void StartServer(QStringList args, const QString& source = TestData("match-head-v3.rcg.gz")) {
+    args << source;
     std::vector<std::string> words;
     for (const QString& arg : args) words.push_back(arg.toStdString());
     std::string error;
@@ -164,6 +164,41 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   EXPECT_EQ(last.cycle - first.cycle, 15);
   Store().FlushRecordings();
   EXPECT_EQ(Store().LastSaved().count, 0);
+}
+
+// After time over the server goes silent: the link stops retrying and says why, the final
+// frame and score stay, and every command works on the frames kept.
+TEST_F(LiveControlTest, MatchOverThenSilenceEndsTheLink) {
+  const CScratchFolder scratch;
+  const std::string log = scratch.Write(
+      "ended.rcg",
+      "ULG6\n(server_param (ball_speed_max 3)(kickable_margin 0.7))\n(playmode 5999 play_on)\n"
+      "(team 5999 Left Right 2 1)\n(show 5999 ((b) 1 2 0 0))\n(show 6000 ((b) 1 2 0 0))\n"
+      "(playmode 6000 time_over)\n(show 6000 ((b) 3 4 0 0))\n");
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")}, QString::fromStdString(log));
+  StartApp();
+  CNetToolBar* bar = Frame().NetToolBar();
+  bar->AddressBox()->setEditText(QStringLiteral("127.0.0.1"));
+  bar->PortBox()->setEditText(Port());
+  bar->ProtocolBox()->setCurrentIndex(2);
+  Frame().RunCommand(CmdConnect);
+  EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 5)"));
+  ASSERT_TRUE(WaitForFrames(3));
+
+  m_clock.Advance(6);
+  Frame().SourceTimers().OnReconnectTick();
+  EXPECT_FALSE(Frame().SourceTimers().ReconnectTimer().isActive());
+  EXPECT_EQ(NextGreeting(), QString());  // no reconnect
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Match over: the server closed the connection"));
+  EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
+  EXPECT_EQ(Store().Frames().GetFrameCount(), 3);
+  MatchFrame last{};
+  ASSERT_TRUE(Store().Frames().CopyLastFrame(last));
+  EXPECT_EQ(last.scoreLeft, 2);
+  Frame().UpdateCommands();
+  for (const CommandId id : {CmdOpenFile, CmdConnect, CmdPlayForward, CmdSeekBegin, CmdSeekEnd}) {
+    EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+  }
 }
 
 TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
