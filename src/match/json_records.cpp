@@ -143,6 +143,10 @@ struct PlayerMembers {
   int nextCounter = 0;  // where the search for the next counter's name starts
 
   bool Take(std::string_view key, dom::element v) {
+    // The counter expected next is tried first: it is most keys of a player.
+    if (nextCounter < kPlayerCounterCount && key == kPlayerCounterNames[nextCounter]) {
+      return TakeCounter(nextCounter, v);
+    }
     if (key == "side") return Text(v, side);
     if (key == "unum") return hasUnum = Integer(v, 1, kPlayersPerTeam, unum);
     if (key == "type") {
@@ -176,13 +180,16 @@ struct PlayerMembers {
     }
     if (key == "fside") return Text(v, focusSide) && (focusSide == "l" || focusSide == "r");
     if (key == "fnum") return hasFocusUnum = Integer(v, 1, kPlayersPerTeam, focusUnum);
-    if (const int counter = CounterOf(key, nextCounter); counter >= 0) {
-      nextCounter = counter + 1;
-      std::int64_t count = 0;
-      if (!Integer(v, 0, std::numeric_limits<std::uint32_t>::max(), count)) return false;
-      e.counters[counter] = StoredCounter(static_cast<std::uint64_t>(count));
-      if (counter > lastCounter) lastCounter = counter;
-    }
+    if (const int counter = CounterOf(key, nextCounter); counter >= 0) return TakeCounter(counter, v);
+    return true;
+  }
+
+  bool TakeCounter(int counter, dom::element v) {
+    nextCounter = counter + 1;
+    std::int64_t count = 0;
+    if (!Integer(v, 0, std::numeric_limits<std::uint32_t>::max(), count)) return false;
+    e.counters[counter] = StoredCounter(static_cast<std::uint64_t>(count));
+    if (counter > lastCounter) lastCounter = counter;
     return true;
   }
 
