@@ -19,7 +19,6 @@ class CAnalysisOptions : public QObject {
 
   ViewMode Mode() const { return m_mode; }
   unsigned Overlays() const { return m_overlays; }  // AnalysisOverlay bits
-  bool IsShown(unsigned overlay) const { return (m_overlays & overlay) != 0; }
   bool Follow() const { return m_follow; }
   bool InspectorShown() const { return m_inspector; }
 

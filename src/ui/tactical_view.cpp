@@ -112,7 +112,6 @@ void CTacticalView::Draw(QPainter& painter) {
 void CTacticalView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   Draw(painter);
-  ++m_framesPainted;
 }
 
 QImage CTacticalView::Picture() {

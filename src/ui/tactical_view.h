@@ -39,8 +39,6 @@ class CTacticalView : public QWidget {
   // Zoom 1, the pitch centred.
   void ResetZoom();
   const MatchFrame& Frame() const { return m_frame; }
-  // Pictures painted so far.
-  int FramesPainted() const { return m_framesPainted; }
   // The picture at the window's size, drawn now (for Save Picture and screenshots).
   QImage Picture();
 
@@ -86,5 +84,4 @@ class CTacticalView : public QWidget {
   bool m_dragged = false;
   QPointF m_pressAt;
   QPointF m_dragFrom;
-  int m_framesPainted = 0;
 };
