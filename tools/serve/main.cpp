@@ -19,9 +19,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: corvane-serve [--port P] [--interval-ms MS] [--silent-after N] [--bind ADDR] SOURCE\n"
     "  SOURCE  a game log (v1, v2: protocol 1; v3: protocol 2; text logs ULG4-6: the\n"
-    "          text protocol, to monitors greeting with version 3 or more), plain or gzip,\n"
-    "          or a .cap capture, plain or gzip (.cap.gz): per datagram a 4-byte\n"
-    "          big-endian length, then its bytes\n"
+    "          text protocol, to monitors greeting with version 3 or more; JSON logs:\n"
+    "          the JSON protocol, to monitors greeting with version -1 or 3 or more),\n"
+    "          plain or gzip, or a .cap capture, plain or gzip (.cap.gz): per\n"
+    "          datagram a 4-byte big-endian length, then its bytes\n"
     "  --port P          init port to wait for the greeting on (default 6000; 0: any free)\n"
     "  --interval-ms MS  time between display datagrams (default 100)\n"
     "  --silent-after N  stop sending after N datagrams to a monitor; a new greeting\n"
