@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "config/server_params.h"
 #include "frame_fixture.h"
 #include "present/analysis_overlays.h"
 #include "ui/pitch_painter.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kPictures = 60;
+const double kBallDecay = ServerParams{}.ballDecay;
 
 double MedianMs(const std::function<void()>& draw) {
   std::vector<double> rounds;
@@ -51,7 +53,7 @@ OverlayData Overlays(const MatchFrame& frame) {
   ObjectState ball = frame.objects[0];
   ball.vx = 2.0;
   ball.vy = 0.7;
-  data.ballPath = BallPathAhead(ball, kDefaultBallDecay);
+  data.ballPath = BallPathAhead(ball, kBallDecay);
   for (int k = 0; k < kPassArrows; ++k)
     data.passes.push_back({{-30.0 + 10 * k, -20.0 + 5 * k}, {-20.0 + 10 * k, 10.0 - 3 * k}, static_cast<std::int8_t>(k % 2 ? 1 : -1), k % 2 == 0});
   return data;

@@ -29,9 +29,6 @@ inline constexpr int kTrailFrames = 50;
 // Passes shown as arrows.
 inline constexpr int kPassArrows = 5;
 
-// The server's ball decay when neither the log nor a server.conf says otherwise.
-inline constexpr double kDefaultBallDecay = 0.94;
-
 // The offside line of the team that defends the goal on defendingSide (-1 the left goal at
 // x = -52.5, +1 the right one): the x of its second-last player on the pitch, or of the ball
 // when that is nearer the team's goal line, never past the half-way line. With fewer than

@@ -160,8 +160,7 @@ void CAnalysisView::OnViewKey(int key, bool shift) {
 }
 
 double CAnalysisView::BallDecay() {
-  const double decay = WithSourceParams(m_serverParams, m_store.Frames().GetSourceParams()).values.ballDecay;
-  return decay > 0.0 && decay < 1.0 ? decay : kDefaultBallDecay;
+  return WithSourceParams(m_serverParams, m_store.Frames().GetSourceParams()).values.ballDecay;
 }
 
 void CAnalysisView::Update() {

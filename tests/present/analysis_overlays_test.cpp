@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "config/server_params.h"
+
 namespace {
+
+// The soccer server's default ball decay.
+const double kBallDecay = ServerParams{}.ballDecay;
 
 struct Placed {
   int index;  // 1..11 left, 12..22 right
@@ -87,12 +92,12 @@ TEST(BallPathAhead, SlowsByTheDecayUntilTheBallRests) {
   EXPECT_LT(path.back().x, 4.0);
   EXPECT_GT(path.back().x, 3.98);
   // The server's decay carries a 2 m/cycle kick to 2 / (1 - 0.94) = 33 m.
-  const std::vector<PitchPoint> served = BallPathAhead(Ball(-40, 0, 2.0, 0), kDefaultBallDecay);
-  EXPECT_NEAR(served.back().x, -40.0 + 2.0 / (1.0 - kDefaultBallDecay), 0.2);
+  const std::vector<PitchPoint> served = BallPathAhead(Ball(-40, 0, 2.0, 0), kBallDecay);
+  EXPECT_NEAR(served.back().x, -40.0 + 2.0 / (1.0 - kBallDecay), 0.2);
 }
 
 TEST(BallPathAhead, EndsWhereTheBallCrossesALine) {
-  const std::vector<PitchPoint> path = BallPathAhead(Ball(50, 30, 1.0, 1.0), kDefaultBallDecay);
+  const std::vector<PitchPoint> path = BallPathAhead(Ball(50, 30, 1.0, 1.0), kBallDecay);
   ASSERT_GE(path.size(), 2u);
   // Heading for the corner, it reaches the goal line (x = 52.5) before the touch line.
   EXPECT_DOUBLE_EQ(path.back().x, 52.5);
@@ -101,10 +106,10 @@ TEST(BallPathAhead, EndsWhereTheBallCrossesALine) {
 }
 
 TEST(BallPathAhead, IsEmptyForABallAtRestOrABadDecay) {
-  EXPECT_TRUE(BallPathAhead(Ball(0, 0, 0.001, 0), kDefaultBallDecay).empty());
+  EXPECT_TRUE(BallPathAhead(Ball(0, 0, 0.001, 0), kBallDecay).empty());
   EXPECT_TRUE(BallPathAhead(Ball(0, 0, 1.0, 0), 0.0).empty());
   EXPECT_TRUE(BallPathAhead(Ball(0, 0, 1.0, 0), 1.0).empty());
-  EXPECT_TRUE(BallPathAhead(Ball(0, 0, NAN, 0), kDefaultBallDecay).empty());
+  EXPECT_TRUE(BallPathAhead(Ball(0, 0, NAN, 0), kBallDecay).empty());
 }
 
 MatchEvent Pass(int cycle, int endCycle, int side, bool completed, double x) {
