@@ -10,10 +10,8 @@
 
 #include <utility>
 
-#include "base/name_text.h"
 #include "commentary/match_report.h"
 #include "present/match_timeline.h"
-#include "sources/log_reader.h"
 #include "sources/match_store.h"
 #include "ui/app_texts.h"
 #include "ui/match_report_page.h"
@@ -66,19 +64,10 @@ Expected<void> CMatchReportCommand::Save(const QString& path, const std::functio
 
   TeamSnapshot teams{};
   m_store.Frames().GetTeams(teams);
-  ReportSubject subject;
-  const int version = m_store.GetLogVersion();
-  if (m_logPath.isEmpty()) {
-    subject.fileName = QStringLiteral("A match received live");
-  } else {
-    subject.fileName = QFileInfo(QFile::decodeName(m_logPath)).fileName();
-    subject.logKind = QString::fromStdString(CLogReader::VersionText(version));
-    const LoadOutcome outcome = m_store.GetLoadOutcome();
-    if (outcome.result != LoadComplete || outcome.dropped > 0)
-      subject.damage = QString::fromStdString(LoadOutcomeText(outcome));
-  }
-  subject.leftTeam = QString::fromStdString(PrintableName(teams.leftTeam));
-  subject.rightTeam = QString::fromStdString(PrintableName(teams.rightTeam));
+  const ReportSubject subject =
+      m_logPath.isEmpty() ? LiveReportSubject(teams)
+                          : LogReportSubject(QFileInfo(QFile::decodeName(m_logPath)).fileName(),
+                                             m_store.GetLogVersion(), m_store.GetLoadOutcome(), teams);
   const MatchReportPage page = ComposeMatchReportPage(data, subject);
 
   QSaveFile file(path);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/name_text.h"
+#include "sources/log_reader.h"
 #include "ui/pitch_painter.h"
 #include "ui/pitch_projection.h"
 
@@ -306,6 +308,24 @@ section { break-inside: avoid; }
 )";
 
 }  // namespace
+
+ReportSubject LiveReportSubject(const TeamSnapshot& teams) {
+  ReportSubject subject;
+  subject.fileName = QStringLiteral("A match received live");
+  subject.leftTeam = QString::fromStdString(PrintableName(teams.leftTeam));
+  subject.rightTeam = QString::fromStdString(PrintableName(teams.rightTeam));
+  return subject;
+}
+
+ReportSubject LogReportSubject(const QString& fileName, int logVersion, const LoadOutcome& outcome,
+                               const TeamSnapshot& teams) {
+  ReportSubject subject = LiveReportSubject(teams);
+  subject.fileName = fileName;
+  subject.logKind = QString::fromStdString(CLogReader::VersionText(logVersion));
+  if (outcome.result != LoadComplete || outcome.dropped > 0)
+    subject.damage = QString::fromStdString(LoadOutcomeText(outcome));
+  return subject;
+}
 
 MatchReportPage ComposeMatchReportPage(const MatchReportData& data, const ReportSubject& subject) {
   MatchReportPage page;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "commentary/match_report.h"
+#include "match/match_frames.h"
+#include "sources/load_result.h"
 
 // What the page's header says about the log.
 struct ReportSubject {
@@ -29,5 +31,12 @@ struct MatchReportPage {
   QByteArray html;  // UTF-8, well-formed XML as well as HTML
   std::vector<ReportPicture> pictures;
 };
+
+// The header of a log's report: the file's name, its kind (CLogReader::VersionText of
+// logVersion), the teams as printable names and, unless it was read whole, how reading ended.
+ReportSubject LogReportSubject(const QString& fileName, int logVersion, const LoadOutcome& outcome,
+                               const TeamSnapshot& teams);
+// The header of a match received live: no file, no kind, no reading.
+ReportSubject LiveReportSubject(const TeamSnapshot& teams);
 
 MatchReportPage ComposeMatchReportPage(const MatchReportData& data, const ReportSubject& subject);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "base/name_text.h"
 #include "commentary/match_report.h"
 #include "platform/shared_library.h"
 #include "sources/match_file.h"
@@ -53,13 +52,8 @@ int RunReport(const ReportOptions& options) {
   ReportRequest request{params, MomentCounting{true, haveCommands ? &commands : nullptr}, options.heatPlayer, {}};
   const MatchReportData data = BuildMatchReport(frames, request);
 
-  ReportSubject subject;
-  subject.fileName = QFileInfo(QString::fromLocal8Bit(options.logPath.c_str())).fileName();
-  subject.logKind = QString::fromStdString(CLogReader::VersionText(read->logVersion));
-  subject.leftTeam = QString::fromStdString(PrintableName(teams.leftTeam));
-  subject.rightTeam = QString::fromStdString(PrintableName(teams.rightTeam));
-  if (read->outcome.result != LoadComplete || read->outcome.dropped > 0)
-    subject.damage = QString::fromStdString(LoadOutcomeText(read->outcome));
+  const ReportSubject subject = LogReportSubject(QFileInfo(QString::fromLocal8Bit(options.logPath.c_str())).fileName(),
+                                                 read->logVersion, read->outcome, teams);
   const MatchReportPage page = ComposeMatchReportPage(data, subject);
 
   QString why;
