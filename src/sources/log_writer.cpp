@@ -364,10 +364,6 @@ std::string PartFileTemplate(const std::string& path) {
   return folder + "." + name + ".XXXXXX" + std::string(kPartSuffix);
 }
 
-Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& match) {
-  return WriteText(path, Placing::Replace, match);
-}
-
 Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFrame>& frames,
                               const std::string& leftTeam, const std::string& rightTeam) {
   return WriteV3(path, Placing::Replace, frames, leftTeam, rightTeam);

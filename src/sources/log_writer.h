@@ -41,7 +41,6 @@ struct RecordedMatch {
   std::string rightTeam;
   std::optional<ServerParams> params;
 };
-Expected<void> WriteGameLogText(const std::string& path, const RecordedMatch& match);
 
 enum class LogFormat { Text, Version3 };
 Expected<void> WriteGameLog(const std::string& path, LogFormat format, const RecordedMatch& match);
