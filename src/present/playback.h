@@ -102,11 +102,12 @@ class CPlayback {
   // Opens a log: playback restarts at its first frame, whose presentation starts the match;
   // the mode stays, backward play starts from the last frame stored at this moment.
   void OpenLog(const std::string& path);
-  // Connects to a server and plays forward from the first frame that arrives; the store's
-  // result (a link that could not be opened) is handed back.
+  // Connects to a server and plays forward from the first frame that arrives; a reconnect
+  // that keeps the match keeps the position (following the live end, it goes on with the
+  // newest frames). The store's result (a link that could not be opened) is handed back.
   Expected<void> Connect(const char* host, std::uint16_t port, MonitorProtocol protocol);
-  // Stops and returns to frame 0 without a step, then ends the store's source; when no
-  // recording is left (a log was closed) the view is cleared.
+  // Stops where it is, without a step, then ends the store's source; when no recording is
+  // left (a log was closed) the view is cleared.
   void Disconnect();
 
   // Play speed of forward and backward play; the fast modes keep their own. Slower speeds
