@@ -14,6 +14,7 @@
 #include "dump_json.h"
 #include "load_for_dump.h"
 #include "log_stream.h"
+#include "sources/log_reader.h"
 #include "text_log_for_dump.h"
 
 namespace {
@@ -93,7 +94,7 @@ std::string PlayersJson(const PlayerTable& table) {
 }
 
 std::string Json(const MatchFacts& m, bool players) {
-  return "{\"file\":" + JsonString(m.file) + ",\"version\":\"" + std::to_string(m.version) +
+  return "{\"file\":" + JsonString(m.file) + ",\"version\":\"" + CLogReader::VersionText(m.version) +
          "\",\"teams\":[" + JsonString(m.teams.leftTeam) + "," + JsonString(m.teams.rightTeam) +
          "],\"score\":[" + std::to_string(m.scoreLeft) + "," + std::to_string(m.scoreRight) +
          "],\"frames\":" + std::to_string(m.frames) + ",\"left\":" + TeamJson(m.statistics, -1) +
@@ -127,7 +128,7 @@ constexpr const char* kCsvHeader =
     "right_catches,right_tackles\n";
 
 std::string CsvRow(const MatchFacts& m) {
-  return CsvField(m.file) + "," + std::to_string(m.version) + "," + CsvField(m.teams.leftTeam) +
+  return CsvField(m.file) + "," + CLogReader::VersionText(m.version) + "," + CsvField(m.teams.leftTeam) +
          "," + CsvField(m.teams.rightTeam) + "," + std::to_string(m.scoreLeft) + "," +
          std::to_string(m.scoreRight) + "," + std::to_string(m.frames) + "," +
          TeamCsv(m.statistics, -1) + "," + TeamCsv(m.statistics, +1) + "\n";

@@ -140,6 +140,27 @@ TEST(DumpStats, CsvIsAHeaderAndOneRowOfTheSameNumbers) {
             std::to_string(Number(json.lines[0], "\"passesCompleted\":(\\d+)")));
 }
 
+// The log's kind is named as the summary names it, in JSON and CSV alike.
+TEST(DumpStats, NamesTheLogKindAsTheSummaryDoes) {
+  struct Kind {
+    const char* name;
+    const char* file;
+    const char* version;
+  };
+  for (const Kind& kind : {Kind{"binary_v3", "head-200-v3.rcg", "3"}, Kind{"text_6", "text-v6-short.rcg", "text 6"},
+                           Kind{"json", "json-head.rcg.gz", "json"}}) {
+    SCOPED_TRACE(kind.name);
+    const std::string log = std::string(CORVANE_TEST_DATA) + "/" + kind.file;
+    const StatsRun json = Dump("stats " + log + kConf);
+    ASSERT_EQ(json.lines.size(), 1u) << json.err;
+    EXPECT_NE(json.lines[0].find(std::string("\"version\":\"") + kind.version + "\""), std::string::npos)
+        << json.lines[0];
+    const StatsRun csv = Dump("stats --csv " + log + kConf);
+    ASSERT_EQ(csv.lines.size(), 2u) << csv.err;
+    EXPECT_EQ(Fields(csv.lines[1]).at(1), kind.version);
+  }
+}
+
 // With --players: a row per player who took part, whose counts add up to the team's; the
 // CSV has a header and the same rows.
 TEST(DumpStats, PlayersAddUpToTheirTeams) {
