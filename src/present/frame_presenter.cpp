@@ -47,10 +47,8 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
     m_view.gcAddMessage(frame.eventText);
 }
 
-int CFramePresenter::Holder() const { return m_analyzer.Holder(); }
-
 void CFramePresenter::FillScene(const MatchFrame& picture, SceneRecord& scene, int selected) const {
-  FillSceneRecord(picture, scene, Holder(), selected);
+  FillSceneRecord(picture, scene, m_analyzer.Holder(), selected);
 }
 
 void CFramePresenter::RefreshTeams() {

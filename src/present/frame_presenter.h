@@ -37,8 +37,6 @@ class CFramePresenter {
   void AnnounceServerParams(bool on) { m_announceParams = on; }
 
   const ActionReport& Report() const { return m_report; }
-  // The analyzer's ball holder after the latest presentation (object index, 0 for none).
-  int Holder() const;
   // The scene of a picture as the viewer and the clips draw it: the picture with the ball
   // holder of the latest presentation, and the player the user selected (object index, 0
   // for none).
