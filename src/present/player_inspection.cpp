@@ -100,6 +100,11 @@ std::string StateFlagNames(std::int32_t modeFlags) {
   return names.empty() ? "none" : names;
 }
 
+bool CarriesBodyDetails(SourceMode mode, int logVersion) {
+  if (mode == SourceLogFile) return logVersion != 1 && logVersion != 2;
+  return mode != SourceMonitorV1;
+}
+
 std::vector<InspectorRow> InspectPlayer(const MatchFrame& frame, const InspectedPlayer& player) {
   std::vector<InspectorRow> rows;
   const int index = player.index;

@@ -9,6 +9,7 @@
 #include "commentary/match_event.h"
 #include "match/frame_extras.h"
 #include "match/match_frame.h"
+#include "sources/source_status.h"
 
 struct InspectorRow {
   std::string name;
@@ -35,6 +36,10 @@ PlayerEventCounts CountPlayerEvents(const std::vector<BallTouch>& touches, const
 // The names of the server's state flags set in a player's mode word, in bit order,
 // separated by ", " ("none" when none of them is set).
 std::string StateFlagNames(std::int32_t modeFlags);
+
+// Whether a source's frames hold the players' neck, view and stamina: all but version-1 and
+// -2 logs and monitor protocol 1 (logVersion counts for a log file only).
+bool CarriesBodyDetails(SourceMode mode, int logVersion);
 
 // What the inspector is given about one player beside the frame.
 struct InspectedPlayer {

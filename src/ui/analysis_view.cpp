@@ -54,12 +54,6 @@ void FillViewOverlays(const OverlayData& data, int selected, bool follow, ViewOv
   }
 }
 
-// Version-1 and -2 logs and monitor protocol 1 hold no neck, view or stamina values.
-bool HasBodyDetails(CMatchStore& store) {
-  if (store.GetSourceMode() == SourceLogFile) return store.GetLogVersion() >= 3;
-  return store.GetSourceMode() != SourceMonitorV1;
-}
-
 }  // namespace
 
 CAnalysisView::CAnalysisView(CPlayback& playback, CMatchStore& store, const CMatchTimeline& timeline,
@@ -202,7 +196,7 @@ void CAnalysisView::Refresh() {
       InspectedPlayer player;
       player.index = selected;
       player.goalkeeper = (PlayerMarksOf(frame, selected) & kPlayerMarkGoalkeeper) != 0;
-      player.bodyDetails = HasBodyDetails(m_store);
+      player.bodyDetails = CarriesBodyDetails(m_store.GetSourceMode(), m_store.GetLogVersion());
       FrameExtras extras{};
       if (m_store.Frames().CopyFrameExtras(index, extras)) player.extras = &extras.players[selected - 1];
       player.events = CountPlayerEvents(m_timeline.Touches(), m_timeline.Events(), SideOfIndex(selected),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match_reading.h"
+#include "sources/log_reader.h"
 #include "sources/match_store.h"
 
 namespace {
@@ -37,6 +38,23 @@ Inspected InspectLog(const char* name, int unum, bool bodyDetails) {
   if (store.Frames().CopyFrameExtras(0, extras)) player.extras = &extras.players[unum - 1];
   out.rows = InspectPlayer(out.frame, player);
   return out;
+}
+
+// The sources whose frames hold neck, view and stamina: a JSON log's among them.
+TEST(PlayerInspection, BodyDetailsComeFromAllButTheOldestSources) {
+  struct Source {
+    const char* name;
+    SourceMode mode;
+    int logVersion;
+    bool details;
+  };
+  for (const Source& s : {Source{"log_v1", SourceLogFile, 1, false}, Source{"log_v2", SourceLogFile, 2, false},
+                          Source{"log_v3", SourceLogFile, 3, true}, Source{"text_log", SourceLogFile, 6, true},
+                          Source{"json_log", SourceLogFile, CLogReader::kJsonVersion, true},
+                          Source{"monitor_v1", SourceMonitorV1, 0, false}, Source{"monitor_v2", SourceMonitorV2, 0, true},
+                          Source{"monitor_json", SourceMonitorJson, 0, true}}) {
+    EXPECT_EQ(CarriesBodyDetails(s.mode, s.logVersion), s.details) << s.name;
+  }
 }
 
 TEST(PlayerInspection, TextLogShowsWhatItsRecordSays) {
