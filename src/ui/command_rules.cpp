@@ -12,9 +12,8 @@ using Target = ICommandTarget&;
 bool Always(Facts) { return true; }
 // A recording ready to play: the playback commands and the jumps within it.
 bool RecordingReady(Facts f) { return CPlayback::IsEnabled(f.link); }
-bool NotWaitingForServer(Facts f) { return f.link != LinkConnecting && f.link != LinkNoResponse; }
-bool NotConnected(Facts f) { return f.link != LinkConnecting && f.link != LinkReceiving; }
-bool Connected(Facts f) { return f.link == LinkConnecting || f.link == LinkReceiving; }
+// A live link in any state, a server that went silent included: Disconnect ends its retries.
+bool Live(Facts f) { return f.link == LinkConnecting || f.link == LinkReceiving || f.link == LinkNoResponse; }
 // The referee's commands go to a server that answers.
 bool Receiving(Facts f) { return f.link == LinkReceiving; }
 
@@ -48,11 +47,13 @@ CommandRule OverlayRule(CommandId id) {
 
 const std::array<CommandRule, 56>& Rules() {
   static const std::array<CommandRule, 56> rules{{
-      {CmdOpenFile, NotWaitingForServer, nullptr, [](Target t, Facts) { t.OpenFile(); }},
-      {CmdConnectDialog, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithDialog(); }},
-      {CmdConnect, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
-      {CmdConnectServer, NotConnected, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
-      {CmdDisconnect, Connected, nullptr, [](Target t, Facts) { t.Disconnect(); }},
+      // Opening a log or connecting again works in every link state: a link that hangs never
+      // locks the user in (a log opened says goodbye to the server; a new connect starts again).
+      {CmdOpenFile, Always, nullptr, [](Target t, Facts) { t.OpenFile(); }},
+      {CmdConnectDialog, Always, nullptr, [](Target t, Facts) { t.ConnectWithDialog(); }},
+      {CmdConnect, Always, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
+      {CmdConnectServer, Always, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
+      {CmdDisconnect, Live, nullptr, [](Target t, Facts) { t.Disconnect(); }},
       {CmdExit, Always, nullptr, [](Target t, Facts) { t.Exit(); }},
       {CmdKickOff, Receiving, nullptr, [](Target t, Facts) { t.KickOff(); }},
       {CmdFoulLeft, Receiving, nullptr, [](Target t, Facts) { t.FreeKick(RefereeKick::Left); }},

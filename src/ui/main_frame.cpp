@@ -470,10 +470,13 @@ void CMainFrame::ResetZoom() { m_analysis->ResetZoom(); }
 void CMainFrame::ToggleOverlay(unsigned overlay) { m_analysis->Options().ToggleOverlay(overlay); }
 
 void CMainFrame::ConnectServer(const ServerAddress& server) {
-  // The boxes list the protocols in the table's order.
-  (void)m_playback->Connect(server.host.toLocal8Bit().constData(),
-                            static_cast<std::uint16_t>(server.port),
-                            ProtocolAt(server.protocol).value_or(MonitorProtocol::V2));
+  // The boxes list the protocols in the table's order. A link that cannot open (a host name
+  // that does not resolve) is said at once, not left to read as a silent server.
+  const Expected<void> connected = m_playback->Connect(server.host.toLocal8Bit().constData(),
+                                                       static_cast<std::uint16_t>(server.port),
+                                                       ProtocolAt(server.protocol).value_or(MonitorProtocol::V2));
+  if (!connected)
+    SetFirstPane(QStringLiteral("Cannot connect to %1: %2").arg(server.host, QString::fromStdString(connected.Why())));
   m_moments->Restart(true);
   if (m_report) m_report->LiveStarted();
   setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), server.host).arg(server.port));

@@ -14,12 +14,16 @@ struct FakeLinkLog {
   int stops = 0;
   int closes = 0;
   std::function<void()> onStop;
+  std::string openFailure;  // what Open answers; empty: it opens
 };
 
 class FakeLink : public IMonitorLink {
  public:
   explicit FakeLink(FakeLinkLog& log) : m_log(log) {}
-  Expected<void> Open(const char*, std::uint16_t) override { return {}; }
+  Expected<void> Open(const char*, std::uint16_t) override {
+    if (!m_log.openFailure.empty()) return Failure{m_log.openFailure};
+    return {};
+  }
   bool Send(const char* text) override {
     m_log.sent.emplace_back(text);
     return true;

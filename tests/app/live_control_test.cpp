@@ -137,7 +137,8 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
   m_clock.Advance(6);
   Frame().UpdateCommands();
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Server no response,reconnecting..."));
-  EXPECT_FALSE(Frame().Action(CmdDisconnect)->isEnabled());
+  // The retries can be ended: Disconnect stays at hand while the server is silent.
+  EXPECT_TRUE(Frame().Action(CmdDisconnect)->isEnabled());
   Frame().Playback().SeekTo(5);
   const int shown = Frame().Playback().PlayIndex();
   EXPECT_EQ(shown, 5);

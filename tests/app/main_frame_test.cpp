@@ -104,9 +104,9 @@ TEST_F(MainFrameTest, CommandsFollowTheRulesOfEveryLinkState) {
   const RuleRow rows[] = {
       {Source::Empty, LinkEmpty, true, true, false, false, false},
       {Source::LogReady, LinkLogReady, true, true, false, false, true},
-      {Source::Connecting, LinkConnecting, false, false, true, false, false},
-      {Source::Receiving, LinkReceiving, true, false, true, true, false},
-      {Source::NoResponse, LinkNoResponse, false, true, false, false, false},
+      {Source::Connecting, LinkConnecting, true, true, true, false, false},
+      {Source::Receiving, LinkReceiving, true, true, true, true, false},
+      {Source::NoResponse, LinkNoResponse, true, true, true, false, false},
   };
   for (const RuleRow& row : rows) {
     StartApp(FakeLinks(m_link));
@@ -322,6 +322,18 @@ TEST_F(MainFrameTest, FilesDroppedOnEitherWindowStartThePlayList) {
   }
 }
 
+// A server that cannot be reached is said at once, and the user is never locked in a link: Open
+// File, Connect and Disconnect stay at hand while it is retried.
+TEST_F(MainFrameTest, AServerThatCannotBeReachedIsSaidAtOnceAndLeavesEveryWayOut) {
+  m_link.openFailure = "unknown host nowhere.invalid";
+  StartApp(FakeLinks(m_link));
+  Frame().ConnectServer({QStringLiteral("nowhere.invalid"), 6000, 1});
+  Frame().UpdateCommands();
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Cannot connect to nowhere.invalid: unknown host nowhere.invalid"));
+  for (CommandId id : {CmdOpenFile, CmdConnectDialog, CmdDisconnect})
+    EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+}
+
 TEST_F(MainFrameTest, ShortcutsWorkWhileTheViewHasTheFocus) {
   StartApp();
   Enter(Source::LogReady);
@@ -349,23 +361,26 @@ TEST_F(MainFrameTest, CommandKeysInTheAddressBoxNeverEditItsText) {
   address->setFocus();
   address->setEditText(QStringLiteral("somehost"));
   address->lineEdit()->selectAll();
-  // Ctrl+C is Connect to ... (disabled while receiving): nothing happens, nothing is copied.
+  // Ctrl+C is Connect to ..., at hand in every link state: the dialog opens, nothing is copied,
+  // while receiving and once the server is left alike.
   QApplication::clipboard()->setText(QStringLiteral("before"));
-  QTest::keyClick(address, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  // Once the server is left, Ctrl+C there opens the Connect dialog.
-  Frame().RunCommand(CmdDisconnect);
-  bool dialogOpened = false;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      dialogOpened = qobject_cast<CConnectDlg*>(dialog) != nullptr;
-      dialog->close();
-    }
-  });
-  QTest::keyClick(address, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_TRUE(dialogOpened);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+  for (const bool receiving : {true, false}) {
+    SCOPED_TRACE(receiving ? "receiving" : "disconnected");
+    if (!receiving) Frame().RunCommand(CmdDisconnect);
+    QApplication::setActiveWindow(&Frame());
+    address->setFocus();
+    bool dialogOpened = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialogOpened = qobject_cast<CConnectDlg*>(dialog) != nullptr;
+        dialog->close();
+      }
+    });
+    QTest::keyClick(address, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(dialogOpened);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
   QApplication::setActiveWindow(&Frame());
   // Ctrl+X is Exit (enabled): the window closes, nothing is cut.
   QTest::keyClick(address, Qt::Key_X, Qt::ControlModifier);

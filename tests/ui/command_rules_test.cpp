@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
     Links, CommandsByLink,
     testing::Values(LinkRow{"Empty", LinkEmpty, true, true, false, false, false},
                     LinkRow{"LogReady", LinkLogReady, true, true, false, false, true},
-                    LinkRow{"Connecting", LinkConnecting, false, false, true, false, false},
-                    LinkRow{"Receiving", LinkReceiving, true, false, true, true, false},
-                    LinkRow{"NoResponse", LinkNoResponse, false, true, false, false, false}),
+                    LinkRow{"Connecting", LinkConnecting, true, true, true, false, false},
+                    LinkRow{"Receiving", LinkReceiving, true, true, true, true, false},
+                    LinkRow{"NoResponse", LinkNoResponse, true, true, true, false, false}),
     [](const testing::TestParamInfo<LinkRow>& named) { return std::string(named.param.name); });
 
 // Saving and exporting need something to save, whatever the link.
