@@ -127,8 +127,7 @@ bool CLogReader::Next() {
     case 1: return NextV1();
     case 2: return NextV2();
     case 3: return NextV3();
-    case kJsonVersion: return NextJson();
-    default: return NextText();
+    default: return NextLineRecord();
   }
 }
 
@@ -300,52 +299,24 @@ bool CLogReader::NextV3() {
   return Finish(LoadComplete);
 }
 
-bool CLogReader::NextText() {
-  for (;;) {
-    if (Stopping()) return Finish(LoadStopped);
-    if (TooLongWithoutShow()) return FinishWithoutShow();
-    std::string_view line;
-    switch (NextLine(line)) {
-      case CLineReader::Line::Whole:
-        // A line that does not parse is passed over; the lines after it still count.
-        switch (DecodeTextRecord(line, m_textState, m_frame, m_extras)) {
-          case TextRecordKind::Show:
-            m_line = line;
-            return Yield();
-          case TextRecordKind::Damaged:
-            ++m_damaged;
-            break;
-          default:
-            break;
-        }
-        m_bytesSinceShow += line.size() + 1;
-        break;
-      case CLineReader::Line::TooLong:
-        ++m_damaged;
-        m_bytesSinceShow += CLineReader::kMaxLineLength;
-        break;
-      case CLineReader::Line::End: return Finish(LoadComplete);
-      case CLineReader::Line::Stopped: return Finish(LoadStopped);
-      case CLineReader::Line::CutAtEnd:
-      case CLineReader::Line::ReadError:
-      case CLineReader::Line::Endless: return Finish(LoadTruncated);
-    }
-  }
-}
-
-bool CLogReader::NextJson() {
+bool CLogReader::NextLineRecord() {
   for (;;) {
     if (Stopping()) return Finish(LoadStopped);
     if (TooLongWithoutShow()) return FinishWithoutShow();
     std::string_view line;
     switch (NextLine(line)) {
       case CLineReader::Line::Whole: {
-        bool closes = false;
-        const std::string_view record = JsonLogRecord(line, closes);
-        if (closes) m_jsonClosed = true;
-        if (!record.empty()) {
-          // A record that does not parse is passed over, as a text log's line is.
-          switch (m_json->Decode(record, m_textState, m_frame, m_extras)) {
+        // A JSON log's line holds at most one record between the array's brackets and commas.
+        std::string_view record = line;
+        if (IsJson()) {
+          bool closes = false;
+          record = JsonLogRecord(line, closes);
+          if (closes) m_jsonClosed = true;
+        }
+        if (!IsJson() || !record.empty()) {
+          // A record that does not parse is passed over; the lines after it still count.
+          switch (IsJson() ? m_json->Decode(record, m_textState, m_frame, m_extras)
+                           : DecodeTextRecord(record, m_textState, m_frame, m_extras)) {
             case TextRecordKind::Show:
               m_line = line;
               return Yield();
@@ -363,8 +334,8 @@ bool CLogReader::NextJson() {
         ++m_damaged;
         m_bytesSinceShow += CLineReader::kMaxLineLength;
         break;
-      // An array never closed was cut short, even at the end of a line.
-      case CLineReader::Line::End: return Finish(m_jsonClosed ? LoadComplete : LoadTruncated);
+      // A JSON array never closed was cut short, even at the end of a line.
+      case CLineReader::Line::End: return Finish(IsJson() && !m_jsonClosed ? LoadTruncated : LoadComplete);
       case CLineReader::Line::Stopped: return Finish(LoadStopped);
       case CLineReader::Line::CutAtEnd:
       case CLineReader::Line::ReadError:

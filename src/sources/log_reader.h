@@ -87,8 +87,8 @@ class CLogReader {
   bool NextV1();
   bool NextV2();
   bool NextV3();
-  bool NextText();
-  bool NextJson();
+  // Text and JSON logs: a record a line.
+  bool NextLineRecord();
   // The next line of a text or JSON log, the one Open looked at first included.
   CLineReader::Line NextLine(std::string_view& line);
   // After a text header: the first line tells text records from JSON ones.
