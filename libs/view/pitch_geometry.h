@@ -2,19 +2,21 @@
 // The soccer server's pitch, in the view's pitch coordinates (metres, x along the length,
 // y across, z up).
 
+#include "corvane/match_numbers.h"
+
 namespace pitch {
-inline constexpr float kHalfLength = 52.5f;
-inline constexpr float kHalfWidth = 34.0f;
-inline constexpr float kCentreCircleRadius = 9.15f;
-inline constexpr float kPenaltyAreaLength = 16.5f;
-inline constexpr float kPenaltyAreaHalfWidth = 20.16f;
-inline constexpr float kGoalAreaLength = 5.5f;
-inline constexpr float kGoalAreaHalfWidth = 9.16f;
-inline constexpr float kPenaltySpotDistance = 11.0f;
-inline constexpr float kCornerArcRadius = 1.0f;
-inline constexpr float kGoalHalfWidth = 7.01f;
-inline constexpr float kGoalHeight = 2.44f;
-inline constexpr float kGoalDepth = 2.0f;
+inline constexpr float kHalfLength = static_cast<float>(server_pitch::kHalfLength);
+inline constexpr float kHalfWidth = static_cast<float>(server_pitch::kHalfWidth);
+inline constexpr float kCentreCircleRadius = static_cast<float>(server_pitch::kCentreCircleRadius);
+inline constexpr float kPenaltyAreaLength = static_cast<float>(server_pitch::kPenaltyAreaLength);
+inline constexpr float kPenaltyAreaHalfWidth = static_cast<float>(server_pitch::kPenaltyAreaHalfWidth);
+inline constexpr float kGoalAreaLength = static_cast<float>(server_pitch::kGoalAreaLength);
+inline constexpr float kGoalAreaHalfWidth = static_cast<float>(server_pitch::kGoalAreaHalfWidth);
+inline constexpr float kPenaltySpotDistance = static_cast<float>(server_pitch::kPenaltySpotDistance);
+inline constexpr float kCornerArcRadius = static_cast<float>(server_pitch::kCornerArcRadius);
+inline constexpr float kGoalHalfWidth = static_cast<float>(server_pitch::kGoalHalfWidth);
+inline constexpr float kGoalHeight = static_cast<float>(server_pitch::kGoalHeight);
+inline constexpr float kGoalDepth = static_cast<float>(server_pitch::kGoalDepth);
 inline constexpr float kLineWidth = 0.15f;
 inline constexpr float kBallRadius = 0.22f;  // drawn larger than life so it reads on screen
 }  // namespace pitch

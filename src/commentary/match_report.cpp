@@ -5,13 +5,14 @@
 #include <map>
 #include <utility>
 
+#include "corvane/match_numbers.h"
 #include "match/frame_source.h"
 #include "match/player_state.h"
 
 namespace {
 
-constexpr double kHalfLength = 52.5;
-constexpr double kHalfWidth = 34.0;
+using server_pitch::kHalfLength;
+using server_pitch::kHalfWidth;
 constexpr int kProgressEvery = 500;
 
 int Cell(double value, double half, int cells) {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/match_numbers.h"
+
 namespace {
 
-constexpr double kHalfLength = 52.5;
-constexpr double kHalfWidth = 34.0;
+using server_pitch::kHalfLength;
+using server_pitch::kHalfWidth;
 constexpr double kRestSpeed = 0.01;  // metres a cycle
 
 bool OnPitch(double x, double y) { return std::abs(x) <= kHalfLength && std::abs(y) <= kHalfWidth; }

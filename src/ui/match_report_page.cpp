@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "corvane/match_numbers.h"
 #include "base/name_text.h"
 #include "sources/log_reader.h"
 #include "ui/pitch_painter.h"
@@ -138,8 +139,8 @@ QByteArray HeatMap(const HeatGrid& grid, int side, const QString& title) {
     if (filled.empty()) return;
     std::sort(filled.begin(), filled.end());
     const double full = filled[filled.size() * 19 / 20];
-    const double cellLength = 105.0 / HeatGrid::kColumns;
-    const double cellWidth = 68.0 / HeatGrid::kRows;
+    const double cellLength = 2.0 * server_pitch::kHalfLength / HeatGrid::kColumns;
+    const double cellWidth = 2.0 * server_pitch::kHalfWidth / HeatGrid::kRows;
     p.setPen(Qt::NoPen);
     for (int row = 0; row < HeatGrid::kRows; ++row) {
       for (int column = 0; column < HeatGrid::kColumns; ++column) {
@@ -147,8 +148,8 @@ QByteArray HeatMap(const HeatGrid& grid, int side, const QString& title) {
         if (count == 0) continue;
         QColor colour = TeamColour(side);
         colour.setAlphaF(static_cast<float>(0.1 + 0.8 * std::min(1.0, count / full)));
-        const double x0 = -52.5 + column * cellLength;
-        const double y0 = -34.0 + row * cellWidth;
+        const double x0 = -server_pitch::kHalfLength + column * cellLength;
+        const double y0 = -server_pitch::kHalfWidth + row * cellWidth;
         p.setBrush(colour);
         p.drawRect(QRectF(Pixel(projection, x0, y0), Pixel(projection, x0 + cellLength, y0 + cellWidth)).normalized());
       }

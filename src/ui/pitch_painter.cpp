@@ -10,22 +10,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/match_numbers.h"
 #include "match/text_records.h"
 #include "present/scene_record.h"
 
 namespace {
 
-constexpr double kHalfLength = 52.5;
-constexpr double kHalfWidth = 34.0;
-constexpr double kCentreCircleRadius = 9.15;
-constexpr double kPenaltyAreaLength = 16.5;
-constexpr double kPenaltyAreaHalfWidth = 20.16;
-constexpr double kGoalAreaLength = 5.5;
-constexpr double kGoalAreaHalfWidth = 9.16;
-constexpr double kPenaltySpotDistance = 11.0;
-constexpr double kCornerArcRadius = 1.0;
-constexpr double kGoalHalfWidth = 7.01;
-constexpr double kGoalDepth = 2.0;
+using namespace server_pitch;
 constexpr double kLineWidth = 0.12;
 constexpr double kConeLength = 14.0;  // as the 3D view draws them
 constexpr int kStripes = 10;

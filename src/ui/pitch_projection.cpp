@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "corvane/match_numbers.h"
+
 namespace {
 
-constexpr double kHalfLength = 52.5;
-constexpr double kHalfWidth = 34.0;
+using server_pitch::kHalfLength;
+using server_pitch::kHalfWidth;
 
 }  // namespace
 

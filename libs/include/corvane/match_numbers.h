@@ -1,7 +1,7 @@
 #pragma once
 // The numbers the host and both libraries share: object addressing, the soccer server's
 // play modes the viewer interprets, the event kinds of a frame (they travel in the speech
-// library's report), the half-time cycle and pi. Plain values, no code.
+// library's report), the pitch's measures, the half-time cycle and pi. Plain values, no code.
 
 #include <cstdint>
 
@@ -46,6 +46,22 @@ enum EventKind : std::int32_t {
   EventBallKicked = 13,
   EventPossession = 14,  // written by the action analyzer only
 };
+
+// The soccer server's pitch in metres, for everything that draws or measures it to scale.
+namespace server_pitch {
+inline constexpr double kHalfLength = 52.5;
+inline constexpr double kHalfWidth = 34.0;
+inline constexpr double kCentreCircleRadius = 9.15;
+inline constexpr double kPenaltyAreaLength = 16.5;
+inline constexpr double kPenaltyAreaHalfWidth = 20.16;
+inline constexpr double kGoalAreaLength = 5.5;
+inline constexpr double kGoalAreaHalfWidth = 9.16;
+inline constexpr double kPenaltySpotDistance = 11.0;
+inline constexpr double kCornerArcRadius = 1.0;
+inline constexpr double kGoalHalfWidth = 7.01;
+inline constexpr double kGoalHeight = 2.44;
+inline constexpr double kGoalDepth = 2.0;
+}  // namespace server_pitch
 
 // The first cycle of the second half: the server plays halves of 3000 cycles.
 inline constexpr std::int32_t kHalfTimeCycle = 3000;
