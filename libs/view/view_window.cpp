@@ -20,7 +20,6 @@
 namespace {
 
 // Widths of the fields the texts come from, terminator included: never read past them.
-constexpr std::size_t kTeamNameWidth = 32;
 constexpr std::size_t kLogoPathWidth = 256;
 constexpr std::size_t kMessageWidth = 64;
 // Longest animation step one new scene may bring (a scene after a pause does not leap).
@@ -37,6 +36,12 @@ bool SameScene(const SceneRecord& a, const SceneRecord& b) {
 QString Text(const char* text, std::size_t width) {
   if (text == nullptr) return QString();
   return QString::fromLocal8Bit(text, static_cast<qsizetype>(strnlen(text, width - 1)));
+}
+
+// Team names come as the host decoded them.
+QString TeamName(const char* text) {
+  if (text == nullptr) return QString();
+  return QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, kGameTeamNameBytes - 1)));
 }
 
 }  // namespace
@@ -291,7 +296,7 @@ void CViewWindow::Paint() {
 
 void CViewWindow::SetGame(const char* left, const char* right, const char* leftLogo,
                           const char* rightLogo) {
-  m_scoreBoard.SetGame(Text(left, kTeamNameWidth), Text(right, kTeamNameWidth),
+  m_scoreBoard.SetGame(TeamName(left), TeamName(right),
                        Text(leftLogo, kLogoPathWidth), Text(rightLogo, kLogoPathWidth));
   RequestFrame();
 }

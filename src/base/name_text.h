@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -99,4 +100,11 @@ inline std::string PrintableName(std::string_view bytes) {
     }
   });
   return out;
+}
+
+// The same for a name in a fixed field of N bytes, ended by its first 0 byte or the field's
+// end (the frames' team names).
+template <std::size_t N>
+std::string PrintableName(const char (&field)[N]) {
+  return PrintableName(std::string_view(field, strnlen(field, N)));
 }

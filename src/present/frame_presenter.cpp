@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/name_text.h"
 #include "commentary/action_analyzer.h"
 #include "commentary/action_text.h"
 #include "commentary/speech_bridge.h"
@@ -69,9 +70,9 @@ void CFramePresenter::RestartCommentary() {
 
 void CFramePresenter::SetGame() {
   m_setTeams = m_teams;
-  if (m_view.gcSetGame)
-    m_view.gcSetGame(m_teams.leftTeam, m_teams.rightTeam, m_teams.leftLogo, m_teams.rightLogo);
-  // The text names the left logo before the right team, unlike gcSetGame.
-  DebugPrint(m_debug, "Set game:\r\nLeft:%s (Icon: %s)\r\nRight:%s (Icon:%s)", m_teams.leftTeam,
-             m_teams.leftLogo, m_teams.rightTeam, m_teams.rightLogo);
+  m_view.SetGame(m_teams);
+  // The text names the left logo before the right team, unlike gcSetGame; the names as the
+  // views show them, so that the debug output and its log file hold text.
+  DebugPrint(m_debug, "Set game:\r\nLeft:%s (Icon: %s)\r\nRight:%s (Icon:%s)", PrintableName(m_teams.leftTeam).c_str(),
+             m_teams.leftLogo, PrintableName(m_teams.rightTeam).c_str(), m_teams.rightLogo);
 }

@@ -1,11 +1,18 @@
 #include "present/view_library.h"
 
+#include <string>
+
+#include "base/name_text.h"
+
 namespace {
 
 template <typename Fn>
 Fn Resolve(const CSharedLibrary& library, const char* name) {
   return reinterpret_cast<Fn>(library.Symbol(name));
 }
+
+// Every byte of a team's field may become four (\xNN): the text still fits the view's.
+static_assert(4 * (sizeof TeamSnapshot::leftTeam - 1) < kGameTeamNameBytes);
 
 }  // namespace
 
@@ -41,4 +48,10 @@ void CViewLibrary::Unload() {
   gcSetOverlays = nullptr;
   gcPickPlayer = nullptr;
   m_library.Close();
+}
+
+void CViewLibrary::SetGame(const TeamSnapshot& teams) const {
+  if (gcSetGame == nullptr) return;
+  gcSetGame(PrintableName(teams.leftTeam).c_str(), PrintableName(teams.rightTeam).c_str(), teams.leftLogo,
+            teams.rightLogo);
 }

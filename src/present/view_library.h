@@ -4,6 +4,7 @@
 // window).
 
 #include "base/expected.h"
+#include "match/match_frames.h"
 #include "platform/shared_library.h"
 #include "present/scene_record.h"
 
@@ -20,6 +21,10 @@ class CViewLibrary {
   // the entry points. Fails, with the loader's reason, when the file cannot be loaded.
   Expected<void> Load(const char* path = nullptr);
   void Unload();
+
+  // Names the teams and their logos to the view (nothing without gcSetGame): the names as
+  // text, decoded by the rule every window of the program shows them by (base/name_text.h).
+  void SetGame(const TeamSnapshot& teams) const;
 
   GcInitFn gcInit = nullptr;
   GcSetGameFn gcSetGame = nullptr;

@@ -14,6 +14,7 @@
 #include "present/scene_record.h"
 #include "sources/match_store.h"
 #include "ui/inspector_panel.h"
+#include "ui/name_qtext.h"
 #include "ui/tactical_view.h"
 #include "ui/view_window_relay.h"
 
@@ -182,7 +183,7 @@ void CAnalysisView::Refresh() {
   const OverlayData& data =
       m_overlays.Build(m_store.Frames(), frame, index, shown, m_timeline.Events(), BallDecay());
   if (m_tactical->isVisible() || m_options.Mode() == ViewMode::View2D) {
-    m_tactical->Show(frame, data, QString::fromUtf8(teams.leftTeam), QString::fromUtf8(teams.rightTeam));
+    m_tactical->Show(frame, data, NameText(teams.leftTeam), NameText(teams.rightTeam));
   }
   if (GcSetOverlaysFn set = m_relay.Library().gcSetOverlays) {
     ViewOverlays record;

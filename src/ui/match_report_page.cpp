@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "corvane/match_numbers.h"
-#include "base/name_text.h"
 #include "sources/log_reader.h"
+#include "ui/name_qtext.h"
 #include "ui/pitch_painter.h"
 #include "ui/pitch_projection.h"
 
@@ -313,8 +313,8 @@ section { break-inside: avoid; }
 ReportSubject LiveReportSubject(const TeamSnapshot& teams) {
   ReportSubject subject;
   subject.fileName = QStringLiteral("A match received live");
-  subject.leftTeam = QString::fromStdString(PrintableName(teams.leftTeam));
-  subject.rightTeam = QString::fromStdString(PrintableName(teams.rightTeam));
+  subject.leftTeam = NameText(teams.leftTeam);
+  subject.rightTeam = NameText(teams.rightTeam);
   return subject;
 }
 

@@ -8,6 +8,7 @@
 #include "present/playback.h"
 #include "ui/goto_cycle_dlg.h"
 #include "ui/keys_help_dlg.h"
+#include "ui/name_qtext.h"
 #include "ui/position_bar.h"
 #include "ui/statistics_wnd.h"
 
@@ -168,8 +169,8 @@ void CMomentCommands::SetMarks() {
   if (m_bar == nullptr) return;
   TeamSnapshot teams;
   m_store.Frames().GetTeams(teams);
-  const QString left = QString::fromLatin1(teams.leftTeam);
-  const QString right = QString::fromLatin1(teams.rightTeam);
+  const QString left = NameText(teams.leftTeam);
+  const QString right = NameText(teams.rightTeam);
   QList<PositionMark> marks;
   for (const MomentMark& mark : m_timeline.Marks()) marks << BarMark(mark, left, right);
   m_bar->SetMarks(std::move(marks));
@@ -190,8 +191,8 @@ void CMomentCommands::UpdateStatistics() {
   }
   TeamSnapshot teams;
   m_store.Frames().GetTeams(teams);
-  m_statisticsWnd->ShowStatistics(QString::fromLatin1(teams.leftTeam),
-                                  QString::fromLatin1(teams.rightTeam), frame.cycle, statistics, players);
+  m_statisticsWnd->ShowStatistics(NameText(teams.leftTeam),
+                                  NameText(teams.rightTeam), frame.cycle, statistics, players);
   // A log's numbers are shown once its analysis is complete; a live match's as it arrives.
   m_statisticsWnd->SetSource(
       QString::fromLatin1(StatisticsSourceText(!m_timeline.IsComplete(), m_timeline.UsesTextLog())));

@@ -39,6 +39,8 @@ class CTacticalView : public QWidget {
   // Zoom 1, the pitch centred.
   void ResetZoom();
   const MatchFrame& Frame() const { return m_frame; }
+  // The team name shown for a side (-1 left, +1 right).
+  const QString& TeamName(int side) const { return side < 0 ? m_leftTeam : m_rightTeam; }
   // The picture at the window's size, drawn now (for Save Picture and screenshots).
   QImage Picture();
 

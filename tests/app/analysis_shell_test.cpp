@@ -5,17 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableWidget>
 #include <QTextStream>
 
+#include <string>
+
 #include "app/screenshot.h"
+#include "present/match_timeline.h"
 #include "present/playback.h"
+#include "scratch_folder.h"
 #include "shell_fixture.h"
 #include "ui/analysis_view.h"
+#include "ui/debug_wnd.h"
 #include "ui/inspector_panel.h"
+#include "ui/match_report_page.h"
+#include "ui/moment_commands.h"
+#include "ui/position_bar.h"
+#include "ui/statistics_wnd.h"
 #include "ui/tactical_view.h"
 #include "view_probe.h"
 
@@ -167,6 +179,61 @@ TEST_F(AnalysisShellTest, TheSelectionHoldsOverSeeksAndLogsOfTheSameMatchAndGoes
   Analysis().Update();
   EXPECT_EQ(Analysis().Selection().Selected(), 0);
 }
+
+// A team name as a log's bytes give it, and the text every view shows for it.
+struct TeamNameRow {
+  const char* name;
+  std::string bytes;
+  const char* shown;  // UTF-8
+};
+
+class TeamNamesInEveryView : public AnalysisShellTest, public testing::WithParamInterface<TeamNameRow> {};
+
+// The same name reaches the 3D view, the 2D view, the debug output, the position bar, the
+// statistics and the match report as the same text, whichever way its bytes are encoded.
+TEST_P(TeamNamesInEveryView, ShowTheNameAsItsBytesSay) {
+  const TeamNameRow& row = GetParam();
+  QFile source(TestData("text-v6-short.rcg"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  std::string log = source.readAll().toStdString();
+  const std::string team = "Dev_Left ";
+  ASSERT_NE(log.find(team), std::string::npos);
+  log.replace(log.find(team), team.size(), row.bytes + " ");
+  const std::string path = WriteScratchFile(std::string("names-") + row.name + ".rcg", log);
+  const QString shown = QString::fromUtf8(row.shown);
+
+  StartApp();
+  Frame().StartPlayList(QStringList{QString::fromStdString(path)});
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().RunCommand(CmdToggle2D);
+  Frame().RunCommand(CmdToggleStatistics);
+  Frame().RunCommand(CmdPlayForward);
+  for (int i = 0; i < 6; ++i) Frame().Playback().OnPlaybackTick();
+  Analysis().Update();
+  ASSERT_TRUE(WaitFor([this] { return Frame().Moments().Timeline().IsComplete(); }));
+  Frame().Moments().Update();
+
+  EXPECT_STREQ(probeLastGame(0), row.shown) << "3D view";
+  EXPECT_STREQ(probeLastGame(1), "Dev_Right_Team");
+  EXPECT_EQ(Analysis().TacticalView().TeamName(-1), shown) << "2D view";
+  EXPECT_TRUE(Frame().DebugWnd()->Text().contains(QStringLiteral("Left:") + shown + QStringLiteral(" (Icon")))
+      << Frame().DebugWnd()->Text().toStdString();
+  EXPECT_TRUE(Frame().PositionBar()->HoverTextAt(-50).contains(QStringLiteral("red (%1)").arg(shown)))
+      << Frame().PositionBar()->HoverTextAt(-50).toStdString();
+  const auto* totals = Frame().Moments().StatisticsWnd()->findChild<QTableWidget*>();
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(totals->horizontalHeaderItem(0)->text(), shown) << "statistics";
+  TeamSnapshot teams{};
+  Store().Frames().GetTeams(teams);
+  EXPECT_EQ(LiveReportSubject(teams).leftTeam, shown) << "match report";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, TeamNamesInEveryView,
+    testing::Values(TeamNameRow{"latin1", "Z\xfcrich", "Z\xc3\xbcrich"},
+                    TeamNameRow{"utf8", "Z\xc3\xbcrich", "Z\xc3\xbcrich"},
+                    TeamNameRow{"control", "Z\x1b]0;x\x07", "Z\\x1b]0;x\\x07"}),
+    [](const testing::TestParamInfo<TeamNameRow>& named) { return std::string(named.param.name); });
 
 QMap<QString, QString> ReadState(const QString& path) {
   QMap<QString, QString> state;

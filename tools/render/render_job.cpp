@@ -189,7 +189,7 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   // A clip that starts inside the match still names its teams from the first picture.
   TeamSnapshot teams{};
   store.GetTeams(teams);
-  if (view.gcSetGame) view.gcSetGame(teams.leftTeam, teams.rightTeam, teams.leftLogo, teams.rightLogo);
+  view.SetGame(teams);
 
   CTimedSpeech speech;
   if (options.speech && !speech.Open())

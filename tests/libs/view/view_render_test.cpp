@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "frame_fixture.h"
@@ -267,6 +268,20 @@ TEST_F(ViewRenderTest, TheScoreBoardTextureIsMadeOnceForARunOfCycles) {
   show(160);
   EXPECT_EQ(sprites.TexturesMade(), made) << "a goal makes no new texture";
   EXPECT_TRUE(board.BoardText().contains(QStringLiteral("0 - 1"))) << board.BoardText().toStdString();
+}
+
+// Team names are the host's UTF-8 text, whole up to the longest the host hands over.
+TEST_F(ViewRenderTest, TheScoreBoardNamesTheTeamsAsTheHostsText) {
+  const std::string longest = "Z\xc3\xbcrich" + std::string(kGameTeamNameBytes - 1 - 7, 'x');
+  m_window->SetGame(longest.c_str(), "Gen\xc3\xa8ve", "", "");
+  SceneRecord scene{};
+  FillSceneRecord(m_frame, scene);
+  const int drawn = m_window->FramesDrawn();
+  m_window->RenderScene(scene);
+  Settle(1, drawn);
+  const QString board = m_window->ScoreBoard().BoardText();
+  EXPECT_TRUE(board.startsWith(QString::fromUtf8(longest) + QLatin1Char(' '))) << board.toStdString();
+  EXPECT_TRUE(board.contains(QStringLiteral(" Gen\u00e8ve "))) << board.toStdString();
 }
 
 TEST_F(ViewRenderTest, GoalkeeperAndCardMarksTheClockAndThePlayModeReachThePicture) {

@@ -66,6 +66,12 @@ inline constexpr std::uint8_t kPlayerMarkYellowCard = 0x02;
 inline constexpr std::uint8_t kPlayerMarkRedCard = 0x04;
 inline constexpr std::uint8_t kPlayerMarkSelected = 0x08;  // the player the user selected
 
+// gcSetGame's team names are text: UTF-8, at most kGameTeamNameBytes bytes with the
+// terminator. The host decodes the bytes a log or a server names a team with (valid UTF-8
+// kept, any other byte as Latin-1, control characters written as \xNN), so that every view
+// shows a name alike. The logo paths are file names as the file system holds them.
+inline constexpr std::size_t kGameTeamNameBytes = 128;
+
 // The view library's entry points.
 extern "C" {
 using GcInitFn = void* (*)();
