@@ -37,6 +37,17 @@ std::size_t NameEnd(std::string_view body) {
   return std::string_view::npos;
 }
 
+// Whether an opening bracket anywhere in text is followed by the name of a command that
+// moves the ball. Most lines send none (dashes, turns, says), and a line without one holds
+// no such command at any depth, so its brackets and quotes need not be walked.
+bool MayHoldBallCommand(std::string_view text) {
+  for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
+    const std::string_view name = text.substr(at + 1);
+    if (name.starts_with("kick") || name.starts_with("tackle") || name.starts_with("catch")) return true;
+  }
+  return false;
+}
+
 bool KindOf(std::string_view name, PlayerCommandKind& kind) {
   if (name == "kick") kind = PlayerCommandKind::Kick;
   else if (name == "tackle") kind = PlayerCommandKind::Tackle;
@@ -113,6 +124,7 @@ void CCommandLogReader::AddLine(std::string_view line) {
   }
   const std::string_view team = sender.substr(0, underscore);
   std::string_view text = rest.substr(colon + 2);
+  if (!MayHoldBallCommand(text)) return;
   // Walk the top-level commands; quoted texts (say) may hold anything, brackets included.
   int side = 0;
   std::size_t depth = 0;
