@@ -11,8 +11,10 @@ CLogStream::CLogStream() : m_frames(SearchLogoTable(), kNoFrameLimit, kWindow) {
 
 bool CLogStream::Read(const char* path, Reader reader) {
   m_reader = std::move(reader);
-  // Inflating ahead on a thread of its own overlaps it with decoding and the command's work.
-  CLogReader log({}, CLogReader::Inflate::Ahead);
+  // Inflated on this thread: a read-ahead thread would take a match's load off the clock
+  // but cost about 6 percent more CPU in hand-offs, and the dump commands run in batches
+  // that keep every core busy.
+  CLogReader log;
   LoadResult read = LoadCannotOpen;
   if (log.Open(path)) {
     m_version = log.Version();

@@ -1,9 +1,9 @@
 #pragma once
-// Reads a game log on this thread front to back (inflating a block ahead on a thread of its
-// own) into a frame store that keeps only the latest frames, and hands the store to the
-// command after every record, so that a command's memory stays the same however long the
-// log runs and no frame limit applies. The command reads the frames it has not read yet
-// before the next record comes: a frame more than kWindow frames behind is no longer held.
+// Reads a game log on this thread front to back (inflating it here too) into a frame store
+// that keeps only the latest frames, and hands the store to the command after every record,
+// so that a command's memory stays the same however long the log runs and no frame limit
+// applies. The command reads the frames it has not read yet before the next record comes: a
+// frame more than kWindow frames behind is no longer held.
 
 #include <functional>
 
@@ -12,7 +12,9 @@
 
 class CLogStream final : public IFrameSink {
  public:
-  static constexpr std::size_t kWindow = 1024;
+  // Room for the shows the store settles at once (eight at most) and for the wait for the
+  // team names (TeamsSettled); every frame more is fresh memory each process fills once.
+  static constexpr std::size_t kWindow = 128;
   // Called after every record with the store; the frames taken so far are counted by its
   // GetFrameCount.
   using Reader = std::function<void(CFrameStore& frames)>;
