@@ -17,7 +17,14 @@ CFramePresenter::CFramePresenter(IMatchFrames& frames, CActionAnalyzer& analyzer
                                  CSpeechBridge& speech, CViewLibrary& view, IDebugOutput& debug)
     : m_frames(frames), m_analyzer(analyzer), m_speech(speech), m_view(view), m_debug(debug) {}
 
-void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
+void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) { Present(frame, playIndex, true); }
+
+void CFramePresenter::PresentUnseen(int index) {
+  MatchFrame frame;
+  if (m_frames.CopyFrame(index, frame)) Present(frame, index, false);
+}
+
+void CFramePresenter::Present(const MatchFrame& frame, int playIndex, bool seen) {
   m_frames.GetTeams(m_teams);
   // A live source may name its teams after its first frame, and more records may follow
   // before the next presentation: names that differ from those set start the game again.
@@ -41,10 +48,10 @@ void CFramePresenter::PresentFrame(const MatchFrame& frame, int playIndex) {
   if (m_analyzer.Analyze(playIndex, m_report)) {
     const std::string text = FormatActionText(m_report, frame.cycle);
     if (!text.empty()) m_debug.Print(text.c_str());
-    m_speech.MatchData(&m_report);
+    if (seen) m_speech.MatchData(&m_report);
   }
 
-  if (frame.eventKind != EventNone && frame.eventText[0] != '\0' && m_view.gcAddMessage)
+  if (seen && frame.eventKind != EventNone && frame.eventText[0] != '\0' && m_view.gcAddMessage)
     m_view.gcAddMessage(frame.eventText);
 }
 

@@ -24,6 +24,10 @@ class CFramePresenter {
   // frame: the picture on screen (its cycle and event fields are those of the whole frame
   // being left); playIndex: that whole frame's index in the store.
   void PresentFrame(const MatchFrame& frame, int playIndex);
+  // A stored frame the picture passes over unseen: analysed in its turn, its text to the
+  // debug output, but nothing spoken and no event message shown (a jump past frames of a
+  // received match that were never commented).
+  void PresentUnseen(int index);
 
   // Names the store learnt after the picture's frame was presented (a text or JSON log names
   // its teams in records after its first show) go to the view at once, whether or not
@@ -45,6 +49,7 @@ class CFramePresenter {
 
  private:
   void SetGame();
+  void Present(const MatchFrame& frame, int playIndex, bool seen);
 
   IMatchFrames& m_frames;
   CActionAnalyzer& m_analyzer;

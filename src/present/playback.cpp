@@ -1,5 +1,6 @@
 #include "present/playback.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "present/view_library.h"
@@ -33,7 +34,15 @@ void CPlayback::OnPlaybackTick() {
     m_playIndex = 0;
     m_eighths = 0;
     m_stepPending = true;
+    m_commented = 0;
     StartWithHalfStep();
+  }
+  CommentPassedFrames();
+  // Forward play that has reached the newest frame of a live link keeps up with it from now.
+  if (!IsLiveLink(m_store.GetLinkState())) {
+    m_following = false;
+  } else if (m_playMode == PlayForward && m_playIndex >= m_frames.GetFrameCount() - 1) {
+    m_following = true;
   }
 
   if (m_playMode == PlayFastForward || m_playMode == PlayFastBackward) {
@@ -74,7 +83,7 @@ void CPlayback::OnPlaybackTick() {
     if (stepped) m_halfStepDue = false;
   } else {
     // The presentation reads the picture of the previous tick and the frame not yet left.
-    m_presenter.PresentFrame(m_frame, m_playIndex);
+    Present();
     stepped = m_frames.GetBlendedFrame(from, to, 1.0f, m_frame);
     if (stepped) {
       m_playIndex = to;
@@ -104,7 +113,7 @@ bool CPlayback::TakeFastSteps(int direction, int steps) {
   for (int n = 0; n < steps; ++n) {
     const int to = m_playIndex + direction;
     m_stepPending = true;
-    m_presenter.PresentFrame(m_frame, m_playIndex);
+    Present();
     if (!m_frames.CopyFrame(to, m_frame)) {
       m_playMode |= PlayStalled;
       return moved;
@@ -117,16 +126,42 @@ bool CPlayback::TakeFastSteps(int direction, int steps) {
   return moved;
 }
 
-// A live picture that has fallen more than kLiveLagFrames behind the newest frame steps to
-// it at once, presenting every frame passed so that the commentary misses none.
+// A live picture following the live end that has fallen more than kLiveLagFrames behind the
+// newest frame steps to it at once, presenting every frame passed so that the commentary
+// misses none. A picture the user keeps behind (paused, sought back) stays where it is.
 bool CPlayback::CatchUpLive() {
-  if (m_store.GetLinkState() != LinkReceiving) return false;
+  if (!m_following || m_store.GetLinkState() != LinkReceiving) return false;
   const int waiting = m_frames.GetFrameCount() - 1 - m_playIndex;
   if (waiting <= kLiveLagFrames) return false;
   const bool moved = TakeFastSteps(+1, waiting);
   m_eighths = 0;
   m_playMode &= ~PlayStalled;
   return moved;
+}
+
+// Frames of a received match are commented once, in their order: one presented before is
+// shown again in silence, and those a jump skipped are analysed unseen first. A log's are
+// presented whenever the picture leaves them.
+void CPlayback::Present() {
+  if (!m_store.HoldsReceived()) {
+    m_presenter.PresentFrame(m_frame, m_playIndex);
+    return;
+  }
+  if (m_playIndex < m_commented || m_playIndex >= m_frames.GetFrameCount()) {
+    m_presenter.RefreshTeams();
+    return;
+  }
+  while (m_commented < m_playIndex) m_presenter.PresentUnseen(m_commented++);
+  m_presenter.PresentFrame(m_frame, m_playIndex);
+  m_commented = m_playIndex + 1;
+}
+
+// Received frames a jump took the picture past are analysed unseen at once, also where the
+// picture waits at the newest frame and leaves none.
+void CPlayback::CommentPassedFrames() {
+  if (!m_store.HoldsReceived()) return;
+  const int passed = std::min(m_playIndex, m_frames.GetFrameCount());
+  while (m_commented < passed) m_presenter.PresentUnseen(m_commented++);
 }
 
 int CPlayback::LiveLag() {
@@ -153,7 +188,7 @@ bool CPlayback::TakeStepAtSpeed(int direction) {
     m_halfStepDue = false;
     return true;
   }
-  m_presenter.PresentFrame(m_frame, m_playIndex);
+  Present();
   if (!m_frames.GetBlendedFrame(m_playIndex, to, 1.0f, m_frame)) {
     m_playMode |= PlayStalled;
     return false;
@@ -178,9 +213,11 @@ bool CPlayback::JumpTo(int index) {
   m_playIndex = index < 0 ? 0 : index >= count ? count - 1 : index;
   m_eighths = 0;
   m_stepPending = true;
+  m_following = false;
   // The target frame comes on screen first, then its own presentation starts the new run.
+  // A received match's commentary goes on along its frames instead (see Present).
   m_halfStepDue = true;
-  m_presenter.RestartCommentary();
+  if (!m_store.HoldsReceived()) m_presenter.RestartCommentary();
   return true;
 }
 
@@ -197,7 +234,9 @@ void CPlayback::SetSelectedPlayer(int index) {
   RenderFrame();
 }
 
-bool CPlayback::IsEnabled(LinkState state) { return state == LinkLogReady; }
+bool CPlayback::IsEnabled(LinkState state, bool framesHeld) {
+  return state == LinkLogReady || (IsLiveLink(state) && framesHeld);
+}
 
 bool CPlayback::IsCheckable(PlaybackCommand command) {
   switch (command) {
@@ -231,6 +270,8 @@ bool CPlayback::IsChecked(PlaybackCommand command, std::int32_t mode) {
 
 void CPlayback::Run(PlaybackCommand command) {
   m_eighths = 0;
+  // Any command but forward play leaves the live end; forward play finds it again there.
+  if (command != PlaybackCommand::PlayForward) m_following = false;
   switch (command) {
     case PlaybackCommand::PlayForward:
       m_playMode = PlayForward;
@@ -268,6 +309,7 @@ void CPlayback::Run(PlaybackCommand command) {
       m_playIndex = m_frames.GetFrameCount() - 1;
       m_playMode = PlayStopped;
       m_stepPending = true;
+      if (IsLiveLink(m_store.GetLinkState())) FollowLiveEnd();
       break;
   }
 }
@@ -276,6 +318,17 @@ void CPlayback::SeekTo(int index) {
   m_playIndex = index;
   m_eighths = 0;
   m_stepPending = true;
+  m_following = false;
+  const int newest = m_frames.GetFrameCount() - 1;
+  if (newest >= 0 && index >= newest && IsLiveLink(m_store.GetLinkState())) {
+    m_playIndex = newest;
+    FollowLiveEnd();
+  }
+}
+
+void CPlayback::FollowLiveEnd() {
+  m_playMode = PlayForward;
+  m_following = true;
 }
 
 PlaybackStatus CPlayback::GetStatus() {
@@ -295,6 +348,7 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
   PlaybackStatus status{};
   std::snprintf(status.pane1, sizeof status.pane1, " ");
   std::snprintf(status.pane2, sizeof status.pane2, " ");
+  const bool live = IsLiveLink(state);
   switch (state) {
     case LinkEmpty:
       std::snprintf(status.pane1, sizeof status.pane1, "Please open file or connect server first.");
@@ -307,19 +361,23 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
       break;
     case LinkLogReady:
     case LinkReceiving:
-      std::snprintf(status.pane2, sizeof status.pane2, "%d/%d", playIndex, frameCount);
       break;
   }
+  // A live link holding frames plays them whatever its state.
+  const bool playable = state == LinkLogReady || (live && frameCount > 0);
+  if (playable || state == LinkReceiving)
+    std::snprintf(status.pane2, sizeof status.pane2, "%d/%d", playIndex, frameCount);
   if (state == LinkLogReady) {
     status.barMax = frameCount;
     status.barPos = playIndex;
     status.barShown = true;
     status.barEnabled = true;
-  } else if (state == LinkReceiving) {
+  } else if (playable || state == LinkReceiving) {
     // A live match shows 6000 frames, then grows in blocks of 3000.
     status.barMax = frameCount < 6000 ? 6000 : (frameCount / 3000 + 1) * 3000;
     status.barPos = playIndex;
     status.barShown = true;
+    status.barEnabled = playable;
   }
   return status;
 }
@@ -327,6 +385,8 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
 void CPlayback::OpenLog(const std::string& path) {
   m_playIndex = 0;
   m_eighths = 0;
+  m_following = false;
+  m_commented = 0;
   m_stepPending = true;
   StartWithHalfStep();
   m_store.OpenLog(path);
@@ -337,18 +397,21 @@ void CPlayback::OpenLog(const std::string& path) {
 
 Expected<void> CPlayback::Connect(const char* host, std::uint16_t port, MonitorProtocol protocol) {
   const int held = m_frames.GetFrameCount();
+  const bool retry = IsLiveLink(m_store.GetLinkState());
   Expected<void> connected = m_store.Connect(host, port, protocol);
   // A reconnect that keeps the match keeps the playback where it is (following the live
-  // end, it goes on with the newest frames): nothing is presented or spoken again.
+  // end, it goes on with the newest frames): nothing is presented or spoken again. A retry
+  // keeps the user's pause; a connect after Disconnect plays on.
   if (held > 0 && m_frames.Epoch() == m_epoch) {
-    if (m_playMode == PlayStopped) m_playMode = PlayForward;
+    if (!retry && m_playMode == PlayStopped) m_playMode = PlayForward;
     return connected;
   }
   m_epoch = m_frames.Epoch();
   StartWithHalfStep();
   m_playIndex = 0;
   m_eighths = 0;
-  m_playMode = PlayForward;
+  m_commented = 0;
+  FollowLiveEnd();
   m_stepPending = true;
   return connected;
 }
@@ -362,6 +425,7 @@ void CPlayback::StartWithHalfStep() { m_halfStepDue = true; }
 // The picture stays where it is: the frames received stay to be played like a log.
 void CPlayback::Disconnect() {
   m_playMode = PlayStopped;
+  m_following = false;
   m_store.Disconnect();
   m_epoch = m_frames.Epoch();
   const int count = m_frames.GetFrameCount();

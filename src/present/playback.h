@@ -6,6 +6,15 @@
 // whose frame is not stored yet fails, marks the mode stalled and is retried on the next
 // tick, which is how playback follows a log still loading or a live match still growing.
 // The window forwards its timer, the playback commands, the position bar and status updates here.
+//
+// A live match plays as a log does while its frames keep arriving: it may be paused, stepped,
+// played either way and sought over the frames received. Forward play at the newest frame
+// follows the live end (a picture that falls behind by more than kLiveLagFrames then steps to
+// the newest frame); going to the newest frame (SeekToEnd, a seek at or past it, playing
+// forward into it) follows again. The commentary of received frames runs once along them:
+// a frame already presented is shown again without being analysed or spoken again, and
+// frames a jump passes over are analysed unseen in their turn (their texts still reach the
+// debug output), so that the commentary log holds each action once.
 
 #include <cstdint>
 #include <string>
@@ -83,15 +92,17 @@ class CPlayback {
   // One expiry of the playback timer.
   void OnPlaybackTick();
 
-  // Commands: enabled only while a recording is ready; the mode commands carry a check mark
-  // while the whole mode (a stalled one matches none) is theirs.
-  static bool IsEnabled(LinkState state);
+  // Commands: enabled for a log, and for a live link in any state once it holds frames
+  // (framesHeld); the mode commands carry a check mark while the whole mode (a stalled one
+  // matches none) is theirs.
+  static bool IsEnabled(LinkState state, bool framesHeld);
   static bool IsCheckable(PlaybackCommand command);
   static bool IsChecked(PlaybackCommand command, std::int32_t mode);
   void Run(PlaybackCommand command);
 
   // Goes to frame index (the position bar's), keeping the play mode and the commentary: the
-  // next tick shows that frame.
+  // next tick shows that frame. On a live link an index at or past the newest frame goes to
+  // the newest and follows the live end.
   void SeekTo(int index);
 
   // Status panes and position bar for the store's current state.
@@ -103,8 +114,9 @@ class CPlayback {
   // the mode stays, backward play starts from the last frame stored at this moment.
   void OpenLog(const std::string& path);
   // Connects to a server and plays forward from the first frame that arrives; a reconnect
-  // that keeps the match keeps the position (following the live end, it goes on with the
-  // newest frames). The store's result (a link that could not be opened) is handed back.
+  // that keeps the match keeps the position and the mode (following the live end, it goes on
+  // with the newest frames; a pause stays), and one after Disconnect plays forward from where
+  // the picture is. The store's result (a link that could not be opened) is handed back.
   Expected<void> Connect(const char* host, std::uint16_t port, MonitorProtocol protocol);
   // Stops where it is, without a step, then ends the store's source; when no recording is
   // left (a log was closed) the view is cleared.
@@ -122,6 +134,9 @@ class CPlayback {
 
   // The last tick failed to step for want of a frame (the play list moves on then).
   bool IsStalled() const { return (m_playMode & PlayStalled) != 0; }
+
+  // Forward play at the newest frame of a live link: the picture keeps up with the server.
+  bool FollowsLiveEnd() const { return m_following; }
 
   int PlayIndex() const { return m_playIndex; }
   std::int32_t Mode() const { return m_playMode; }
@@ -142,10 +157,15 @@ class CPlayback {
   // Frames received and not shown yet while receiving (0 otherwise).
   int LiveLag();
   void StartWithHalfStep();
+  // Forward play from the newest frame, keeping up with the server.
+  void FollowLiveEnd();
   // True when the frame on screen changed.
   bool TakeFastSteps(int direction, int steps = kFastSteps);
   bool TakeStepAtSpeed(int direction);
   bool CatchUpLive();
+  // The presentation before a whole step leaves the frame at the position (see the top).
+  void Present();
+  void CommentPassedFrames();
   void RenderFrame();
   void ClearPicture();
 
@@ -166,4 +186,7 @@ class CPlayback {
   // The frames' epoch the position belongs to: frames replaced behind the playback (a new
   // match after a reconnect) start it again from their first.
   std::uint64_t m_epoch = 0;
+  bool m_following = false;
+  // Received frames below this index have been presented (analysed and spoken) once.
+  int m_commented = 0;
 };

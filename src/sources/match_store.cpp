@@ -114,6 +114,11 @@ void CMatchStore::Disconnect() {
   }
 }
 
+bool CMatchStore::HoldsReceived() {
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  return m_holdsReceived;
+}
+
 bool CMatchStore::SendCommand(const char* text) { return m_live.Send(text); }
 
 LinkState CMatchStore::GetLinkState() {

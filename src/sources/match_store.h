@@ -55,6 +55,10 @@ class CMatchStore final : public ISourceStatus {
   // A command to the server; false when the link could not send it.
   bool SendCommand(const char* text);
 
+  // The frames held came from a live link (receiving, or kept by the first Disconnect or the
+  // match's end); they are saved before anything drops them.
+  bool HoldsReceived();
+
   // ISourceStatus.
   LinkState GetLinkState() override;
   SourceMode GetSourceMode() override;

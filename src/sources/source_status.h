@@ -24,6 +24,11 @@ enum LinkState : std::int32_t {
   LinkNoResponse = 4,
 };
 
+// A live link in any state: connecting, receiving, or silent and being tried again.
+inline bool IsLiveLink(LinkState state) {
+  return state == LinkConnecting || state == LinkReceiving || state == LinkNoResponse;
+}
+
 class ISourceStatus {
  public:
   virtual LinkState GetLinkState() = 0;

@@ -10,17 +10,20 @@ using Facts = const CommandFacts&;
 using Target = ICommandTarget&;
 
 bool Always(Facts) { return true; }
-// A recording ready to play: the playback commands and the jumps within it.
-bool RecordingReady(Facts f) { return CPlayback::IsEnabled(f.link); }
+// Frames to play, a log's or a live link's in any state: the playback commands and the jumps
+// within them.
+bool Playable(Facts f) { return CPlayback::IsEnabled(f.link, f.framesHeld); }
 // A live link in any state, a server that went silent included: Disconnect ends its retries.
-bool Live(Facts f) { return f.link == LinkConnecting || f.link == LinkReceiving || f.link == LinkNoResponse; }
+bool Live(Facts f) { return IsLiveLink(f.link); }
+// Disconnect ends a live link, and lets a received match kept after it go (saved first).
+bool Disconnectable(Facts f) { return Live(f) || (f.link == LinkLogReady && f.holdsReceived); }
 // The referee's commands go to a server that answers.
 bool Receiving(Facts f) { return f.link == LinkReceiving; }
 
 // One playback command: its own enable rule, check mark and run.
 template <PlaybackCommand command>
 CommandRule PlaybackRule(CommandId id) {
-  return {id, RecordingReady,
+  return {id, Playable,
           CPlayback::IsCheckable(command)
               ? +[](Facts f) { return CPlayback::IsChecked(command, f.playMode); }
               : nullptr,
@@ -35,7 +38,7 @@ CommandRule SpeedRule(CommandId id) {
 
 template <MomentJump jump>
 CommandRule JumpRule(CommandId id) {
-  return {id, RecordingReady, nullptr, [](Target t, Facts) { t.JumpToMoment(jump); }};
+  return {id, Playable, nullptr, [](Target t, Facts) { t.JumpToMoment(jump); }};
 }
 
 // One overlay: always enabled, checked while it is on.
@@ -53,7 +56,7 @@ const std::array<CommandRule, 56>& Rules() {
       {CmdConnectDialog, Always, nullptr, [](Target t, Facts) { t.ConnectWithDialog(); }},
       {CmdConnect, Always, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
       {CmdConnectServer, Always, nullptr, [](Target t, Facts) { t.ConnectWithToolbar(); }},
-      {CmdDisconnect, Live, nullptr, [](Target t, Facts) { t.Disconnect(); }},
+      {CmdDisconnect, Disconnectable, nullptr, [](Target t, Facts) { t.Disconnect(); }},
       {CmdExit, Always, nullptr, [](Target t, Facts) { t.Exit(); }},
       {CmdKickOff, Receiving, nullptr, [](Target t, Facts) { t.KickOff(); }},
       {CmdFoulLeft, Receiving, nullptr, [](Target t, Facts) { t.FreeKick(RefereeKick::Left); }},
@@ -68,7 +71,7 @@ const std::array<CommandRule, 56>& Rules() {
       PlaybackRule<PlaybackCommand::StepForward>(CmdStepForward),
       PlaybackRule<PlaybackCommand::SeekToBegin>(CmdSeekBegin),
       PlaybackRule<PlaybackCommand::SeekToEnd>(CmdSeekEnd),
-      {CmdPlayStop, RecordingReady, nullptr,
+      {CmdPlayStop, Playable, nullptr,
        [](Target t, Facts f) {
          t.RunPlayback((f.playMode & ~PlayStalled) == PlayStopped ? PlaybackCommand::PlayForward
                                                                    : PlaybackCommand::Stop);
@@ -92,7 +95,7 @@ const std::array<CommandRule, 56>& Rules() {
       JumpRule<MomentJump::PreviousGoal>(CmdPreviousGoal),
       JumpRule<MomentJump::NextEvent>(CmdNextEvent),
       JumpRule<MomentJump::PreviousEvent>(CmdPreviousEvent),
-      {CmdGoToCycle, RecordingReady, nullptr, [](Target t, Facts) { t.GoToCycle(); }},
+      {CmdGoToCycle, Playable, nullptr, [](Target t, Facts) { t.GoToCycle(); }},
       {CmdToggleStatistics, Always, [](Facts f) { return f.statisticsShown; },
        [](Target t, Facts) { t.ToggleStatistics(); }},
       {CmdKeysHelp, Always, nullptr, [](Target t, Facts) { t.ShowKeysHelp(); }},

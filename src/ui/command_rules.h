@@ -19,6 +19,7 @@ struct CommandFacts {
   std::int32_t playMode = PlayStopped;  // the whole mode, stalled bit included
   PlaySpeed speed = PlaySpeed::Normal;
   bool framesHeld = false;       // frames stored and no loader running: a recording to save
+  bool holdsReceived = false;    // the frames held came from a live link
   bool clipExportable = false;   // a log fully read, no clip being made, the renderer installed
   bool reportSavable = false;    // frames held, and a log's analysis finished
   bool pictureSavable = false;   // the 3D view can make pictures

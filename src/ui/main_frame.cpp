@@ -397,6 +397,7 @@ CommandFacts CMainFrame::Facts() {
   facts.playMode = m_playback->Mode();
   facts.speed = m_playback->Speed();
   facts.framesHeld = store.Frames().GetFrameCount() > 0 && !store.IsLoading();
+  facts.holdsReceived = store.HoldsReceived();
   facts.clipExportable = m_clipExport.CanRun();
   facts.reportSavable = m_report && m_report->CanRun();
   facts.pictureSavable = CanSaveViewPicture(m_viewRelay.Library(), m_viewRelay.Window());

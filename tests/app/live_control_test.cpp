@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "match_reading.h"
 #include "present/playback.h"
+#include "ui/debug_wnd.h"
+#include "ui/position_bar.h"
 #include "serve_child.h"
 #include "shell_fixture.h"
 #include "ui/connect_dlg.h"
@@ -94,6 +97,83 @@ TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   // Receiving has stopped: the recording does not grow.
   QTest::qWait(200);
   EXPECT_EQ(Store().Frames().GetFrameCount(), kept);
+}
+
+// While the match comes in, the picture can be paused and sought over the frames received:
+// they go on being stored, nothing said is said again, and End follows the live end again.
+TEST_F(LiveControlTest, APausedLiveMatchKeepsReceivingSeeksBackAndFollowsAgain) {
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("20")}, TestData("head-200-v3.rcg.gz"));
+  StartApp();
+  ConnectFromToolbar();
+  CPlayback& playback = Frame().Playback();
+  // Followed at the live end past the first two passes.
+  ASSERT_TRUE(WaitFor([&] { return playback.PlayIndex() >= 135; }));
+  EXPECT_TRUE(playback.FollowsLiveEnd());
+  Frame().UpdateCommands();
+  for (const CommandId id : {CmdStop, CmdPlayBackward, CmdStepBackward, CmdSeekBegin, CmdNextEvent, CmdGoToCycle})
+    EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+  EXPECT_TRUE(Frame().PositionBar()->isEnabled());
+
+  Frame().RunCommand(CmdPlayStop);
+  const int paused = playback.PlayIndex();
+  ASSERT_TRUE(WaitForFrames(Store().Frames().GetFrameCount() + 30));
+  EXPECT_EQ(Store().GetLinkState(), LinkReceiving);
+  EXPECT_EQ(playback.PlayIndex(), paused);
+  const QString said = Frame().DebugWnd()->Text();
+  EXPECT_EQ(said.count(QStringLiteral("Action pass at cycle 117:")), 1) << said.toStdString();
+
+  // Back over what was said, and forward again at match speed: no jump to the live end.
+  playback.SeekTo(110);
+  Frame().RunCommand(CmdPlayForward);
+  ASSERT_TRUE(WaitFor([&] { return playback.PlayIndex() >= paused + 2; }));
+  EXPECT_FALSE(playback.FollowsLiveEnd());
+  EXPECT_LT(playback.PlayIndex(), Store().Frames().GetFrameCount() - 5);
+
+  Frame().RunCommand(CmdSeekEnd);
+  EXPECT_TRUE(playback.FollowsLiveEnd());
+  EXPECT_TRUE(Frame().Action(CmdPlayForward)->isChecked());
+  ASSERT_TRUE(WaitForFrames(200));
+  ASSERT_TRUE(WaitFor([&] { return playback.PlayIndex() == 199; }));
+  // The frames passed over are analysed in their turn: the last pass is said, and then
+  // nothing more.
+  EXPECT_TRUE(WaitFor([&] { return Frame().DebugWnd()->Text().contains(QStringLiteral("cycle 195:")); }));
+  QTest::qWait(300);
+  // Each action once, and the match started once.
+  const QString text = Frame().DebugWnd()->Text();
+  for (const int cycle : {117, 127, 143, 195})
+    EXPECT_EQ(text.count(QStringLiteral("Action pass at cycle %1:").arg(cycle)), 1) << cycle << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Set game:")), 1);
+}
+
+// The first Disconnect keeps the received match to play like a log; the second lets it go,
+// saving it first, as it does before anything else drops it.
+TEST_F(LiveControlTest, ASecondDisconnectSavesTheKeptMatch) {
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")});
+  StartApp();
+  ConnectFromToolbar();
+  ASSERT_TRUE(WaitForFrames(10));
+  Frame().RunCommand(CmdDisconnect);
+  ASSERT_EQ(Store().GetLinkState(), LinkLogReady);
+  const int kept = Store().Frames().GetFrameCount();
+  Frame().UpdateCommands();
+  EXPECT_TRUE(Frame().Action(CmdDisconnect)->isEnabled());
+
+  Frame().RunCommand(CmdDisconnect);
+  EXPECT_EQ(Store().GetLinkState(), LinkEmpty);
+  Store().FlushRecordings();
+  const SavedRecording saved = Store().LastSaved();
+  EXPECT_EQ(saved.count, 1);
+  ASSERT_TRUE(saved.why.empty()) << saved.why;
+  CMatchStore reread{CLogoTable{}};
+  reread.OpenLog(saved.path);
+  test::WaitUntilLoaded(reread);
+  EXPECT_EQ(reread.Frames().GetFrameCount(), kept) << saved.path;
+  EXPECT_TRUE(WaitFor([&] {
+    Frame().UpdateCommands();
+    return Frame().PaneText(0).startsWith(QStringLiteral("Recording saved: "));
+  }));
+  EXPECT_FALSE(Frame().Action(CmdDisconnect)->isEnabled());
+  EXPECT_FALSE(Frame().Action(CmdPlayForward)->isEnabled());
 }
 
 TEST_F(LiveControlTest, DialogConnectSetsTheToolbarAndConnects) {

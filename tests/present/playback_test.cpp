@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "playback_rig.h"
 #include "scratch_folder.h"
@@ -226,9 +228,107 @@ TEST_F(Playback, StoppedTakesOnlyPendingStepsAndDrawsOnlyWhatStepped) {
   EXPECT_TRUE(CPlayback::IsChecked(PlaybackCommand::PlayForward, m_playback.Mode()));
 }
 
-TEST(PlaybackCommands, EnabledOnlyWhileARecordingIsReady) {
-  for (const LinkState state : {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse})
-    EXPECT_EQ(CPlayback::IsEnabled(state), state == LinkLogReady) << "state " << state;
+// Nothing answers on the discard port: the frames of the live link are stored by hand.
+TEST_F(Playback, ALiveMatchPausesStepsAndSeeksAndTheNewestFrameFollowsTheLiveEndAgain) {
+  ASSERT_TRUE(m_playback.Connect("127.0.0.1", 9, MonitorProtocol::V1));
+  StoreV1Frames(20);
+  Ticks(40);
+  ASSERT_EQ(m_playback.PlayIndex(), 19);
+  EXPECT_TRUE(m_playback.FollowsLiveEnd());
+
+  // Paused: the frames that come are stored, the picture stays.
+  m_playback.Run(PlaybackCommand::Stop);
+  EXPECT_FALSE(m_playback.FollowsLiveEnd());
+  StoreV1Frames(30);
+  Ticks(10);
+  EXPECT_EQ(m_playback.PlayIndex(), 19);
+  EXPECT_STREQ(m_playback.GetStatus().pane2, "19/50");
+  // Played on, it goes at match speed from where it was, behind the live end.
+  m_playback.Run(PlaybackCommand::PlayForward);
+  Ticks(2);
+  EXPECT_EQ(m_playback.PlayIndex(), 20);
+  EXPECT_FALSE(m_playback.FollowsLiveEnd());
+
+  struct Move {
+    const char* name;
+    std::function<void()> run;
+    int index;
+    std::int32_t mode;
+    bool following;
+  };
+  const Move moves[] = {
+      {"end follows", [&] { m_playback.Run(PlaybackCommand::SeekToEnd); }, 49, PlayForward, true},
+      {"a step back leaves the live end", [&] { m_playback.Run(PlaybackCommand::StepBackward); }, 48, PlayForward,
+       false},
+      {"a seek back keeps forward play", [&] { m_playback.SeekTo(10); }, 10, PlayForward, false},
+      {"a seek past the newest frame follows", [&] { m_playback.SeekTo(4000); }, 49, PlayForward, true},
+      {"home stops at the first frame", [&] { m_playback.Run(PlaybackCommand::SeekToBegin); }, 0, PlayStopped,
+       false},
+      {"a seek onto the newest frame follows", [&] { m_playback.SeekTo(49); }, 49, PlayForward, true},
+  };
+  for (const Move& move : moves) {
+    move.run();
+    EXPECT_EQ(m_playback.PlayIndex(), move.index) << move.name;
+    EXPECT_EQ(m_playback.Mode() & ~PlayStalled, move.mode) << move.name;
+    EXPECT_EQ(m_playback.FollowsLiveEnd(), move.following) << move.name;
+  }
+  // Forward play that reaches the newest frame follows from there.
+  m_playback.SeekTo(46);
+  Ticks(8);
+  EXPECT_EQ(m_playback.PlayIndex(), 49);
+  EXPECT_TRUE(m_playback.FollowsLiveEnd());
+}
+
+// The commentary of a received match runs once along its frames: what the picture shows
+// again is not analysed or spoken again, and frames a seek passes over are analysed unseen,
+// their texts in the debug output, nothing spoken.
+TEST_F(Playback, AReceivedMatchIsCommentedOnceWhereverThePictureGoes) {
+  ASSERT_TRUE(m_playback.Connect("127.0.0.1", 9, MonitorProtocol::V1));
+  StoreV1Frames(100);
+  m_playback.Run(PlaybackCommand::FastForward);
+  Ticks(20);
+  ASSERT_EQ(m_playback.PlayIndex(), 99);
+  const std::vector<std::string> firstPart = {
+      m_debug.texts.at(0), "Action pass at cycle 53:\r\nplayer 6 to teammate 10, team -1"};
+  ASSERT_EQ(m_debug.texts, firstPart);
+  // Fast forward presents the newest frame too, as its next step waits.
+  ASSERT_EQ(recorderMatchDataCount(), 100);
+  const std::string spoken = recorderSequence();
+
+  // Back and over the same frames again, both ways and stepping.
+  m_playback.SeekTo(10);
+  Ticks(20);
+  m_playback.Run(PlaybackCommand::FastBackward);
+  Ticks(3);
+  m_playback.Run(PlaybackCommand::PlayForward);
+  Ticks(6);
+  m_playback.Run(PlaybackCommand::StepForward);
+  Ticks(2);
+  EXPECT_EQ(m_debug.texts, firstPart);
+  EXPECT_EQ(recorderSequence(), spoken);
+
+  // Far ahead: the frames between are analysed in their turn, only the one landed on spoken.
+  StoreV1Frames(95);
+  m_playback.Run(PlaybackCommand::Stop);
+  m_playback.SeekTo(193);
+  Ticks(2);
+  ASSERT_GT(Stored(193).cycle, 159);
+  EXPECT_EQ(m_debug.texts.size(), 3u);
+  EXPECT_EQ(m_debug.texts.back(), "Action pass at cycle 159:\r\nplayer 4 to teammate 17, team 1");
+  EXPECT_EQ(recorderSequence(), spoken + "D");
+  // A jump to a moment goes on with the same commentary, not a new one.
+  ASSERT_TRUE(m_playback.JumpTo(30));
+  Ticks(4);
+  EXPECT_EQ(recorderSequence(), spoken + "D");
+  EXPECT_EQ(m_debug.texts.size(), 3u);
+}
+
+TEST(PlaybackCommands, EnabledForALogAndForALiveLinkHoldingFrames) {
+  for (const LinkState state : {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse}) {
+    // A log still loading has none yet and plays what comes; a live link needs frames.
+    EXPECT_EQ(CPlayback::IsEnabled(state, false), state == LinkLogReady) << "state " << state;
+    EXPECT_EQ(CPlayback::IsEnabled(state, true), state != LinkEmpty) << "state " << state;
+  }
 }
 
 TEST_F(Playback, CheckMarkFollowsTheWholeModeValue) {
@@ -310,15 +410,18 @@ TEST(PlaybackStatus, PanesAndBarFollowTheLinkState) {
   };
   const Case cases[] = {
       {LinkEmpty, 0, 0, "Please open file or connect server first.", " ", 0, 0, false, false},
-      {LinkConnecting, 5, 10, "Connecting...", " ", 0, 0, false, false},
-      {LinkNoResponse, 5, 10, "Server no response,reconnecting...", " ", 0, 0, false, false},
+      {LinkConnecting, 0, 0, "Connecting...", " ", 0, 0, false, false},
+      {LinkNoResponse, 0, 0, "Server no response,reconnecting...", " ", 0, 0, false, false},
+      // Frames kept while the link connects again are played on the live bar.
+      {LinkConnecting, 5, 10, "Connecting...", "5/10", 6000, 5, true, true},
+      {LinkNoResponse, 5, 10, "Server no response,reconnecting...", "5/10", 6000, 5, true, true},
       {LinkLogReady, 42, 200, " ", "42/200", 200, 42, true, true},
       {LinkLogReady, -1, 0, " ", "-1/0", 0, -1, true, true},
       {LinkReceiving, 12, 0, " ", "12/0", 6000, 12, true, false},
-      {LinkReceiving, 5998, 5999, " ", "5998/5999", 6000, 5998, true, false},
-      {LinkReceiving, 100, 6000, " ", "100/6000", 9000, 100, true, false},
-      {LinkReceiving, 100, 8999, " ", "100/8999", 9000, 100, true, false},
-      {LinkReceiving, 100, 9000, " ", "100/9000", 12000, 100, true, false},
+      {LinkReceiving, 5998, 5999, " ", "5998/5999", 6000, 5998, true, true},
+      {LinkReceiving, 100, 6000, " ", "100/6000", 9000, 100, true, true},
+      {LinkReceiving, 100, 8999, " ", "100/8999", 9000, 100, true, true},
+      {LinkReceiving, 100, 9000, " ", "100/9000", 12000, 100, true, true},
   };
   for (const Case& c : cases) {
     const PlaybackStatus status = CPlayback::StatusFor(c.state, c.index, c.count);

@@ -84,35 +84,46 @@ TEST(CommandRules, EveryCommandOfTheTableHasOneRuleAndNoRuleIsWithoutACommand) {
 struct LinkRow {
   const char* name;
   LinkState link;
-  bool open, connect, disconnect, referee, recording;
+  bool framesHeld, received;
+  bool open, connect, disconnect, referee, playback;
 };
 
 class CommandsByLink : public testing::TestWithParam<LinkRow> {};
 
 TEST_P(CommandsByLink, EnableTheCommandsOfTheState) {
   const LinkRow& row = GetParam();
-  const CommandFacts facts = In(row.link);
+  CommandFacts facts = In(row.link);
+  facts.framesHeld = row.framesHeld;
+  facts.holdsReceived = row.received;
   EXPECT_EQ(Enabled(CmdOpenFile, facts), row.open);
   for (CommandId id : {CmdConnect, CmdConnectDialog, CmdConnectServer}) EXPECT_EQ(Enabled(id, facts), row.connect) << id;
   EXPECT_EQ(Enabled(CmdDisconnect, facts), row.disconnect);
   for (CommandId id : {CmdKickOff, CmdFoulLeft, CmdFoulRight, CmdDropBall}) EXPECT_EQ(Enabled(id, facts), row.referee) << id;
-  // The playback commands and the moves within a recording.
+  // The playback commands and the moves within the frames held.
   for (CommandId id : {CmdPlayForward, CmdPlayBackward, CmdStop, CmdFastForward, CmdFastBackward, CmdStepBackward,
                        CmdStepForward, CmdSeekBegin, CmdSeekEnd, CmdPlayStop, CmdNextGoal, CmdPreviousGoal,
                        CmdNextEvent, CmdPreviousEvent, CmdGoToCycle})
-    EXPECT_EQ(Enabled(id, facts), row.recording) << id;
+    EXPECT_EQ(Enabled(id, facts), row.playback) << id;
   for (CommandId id : {CmdExit, CmdToggleDebug, CmdAbout, CmdControlWindow, CmdSpeedQuarter, CmdSlower, CmdFaster,
                        CmdToggleStatistics, CmdKeysHelp})
     EXPECT_TRUE(Enabled(id, facts)) << id;
 }
 
+// A live link plays what it holds in every state; with nothing received there is nothing to
+// play. A received match kept after the link (Disconnect, the match's end) can be let go by
+// a second Disconnect, which saves it first; a log opened from a file cannot.
 INSTANTIATE_TEST_SUITE_P(
     Links, CommandsByLink,
-    testing::Values(LinkRow{"Empty", LinkEmpty, true, true, false, false, false},
-                    LinkRow{"LogReady", LinkLogReady, true, true, false, false, true},
-                    LinkRow{"Connecting", LinkConnecting, true, true, true, false, false},
-                    LinkRow{"Receiving", LinkReceiving, true, true, true, true, false},
-                    LinkRow{"NoResponse", LinkNoResponse, true, true, true, false, false}),
+    testing::Values(LinkRow{"Empty", LinkEmpty, false, false, true, true, false, false, false},
+                    LinkRow{"LogLoading", LinkLogReady, false, false, true, true, false, false, true},
+                    LinkRow{"LogReady", LinkLogReady, true, false, true, true, false, false, true},
+                    LinkRow{"ReceivedKept", LinkLogReady, true, true, true, true, true, false, true},
+                    LinkRow{"Connecting", LinkConnecting, false, true, true, true, true, false, false},
+                    LinkRow{"ConnectingWithFrames", LinkConnecting, true, true, true, true, true, false, true},
+                    LinkRow{"ReceivingFirstAnswer", LinkReceiving, false, true, true, true, true, true, false},
+                    LinkRow{"Receiving", LinkReceiving, true, true, true, true, true, true, true},
+                    LinkRow{"NoResponse", LinkNoResponse, false, true, true, true, true, false, false},
+                    LinkRow{"NoResponseWithFrames", LinkNoResponse, true, true, true, true, true, false, true}),
     [](const testing::TestParamInfo<LinkRow>& named) { return std::string(named.param.name); });
 
 // Saving and exporting need something to save, whatever the link.
