@@ -1,6 +1,6 @@
 #pragma once
 // Reading a test log: whole on this thread into a match of its own (ReadMatchFile), or
-// through a store's loader, waited for until it has read all of it.
+// through a store's loader, waited for until it has read all of it; or its bytes inflated.
 
 #include <chrono>
 #include <string>
@@ -8,10 +8,21 @@
 #include <utility>
 
 #include "match/frame_store.h"
+#include "sources/gz_stream.h"
 #include "sources/match_file.h"
 #include "sources/match_store.h"
 
 namespace test {
+
+// A file's bytes, inflated when it is gzip-compressed; those before damage when it is damaged.
+inline std::string Inflated(const std::string& path) {
+  std::string bytes;
+  CGzStream in;
+  if (!in.Open(path.c_str())) return bytes;
+  char chunk[65536];
+  for (int got = 0; (got = in.Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(got));
+  return bytes;
+}
 
 // A log read whole, its frames reached as a store's are; readers may hold on to Frames()
 // before the log is read into it.

@@ -42,7 +42,7 @@ BoundedLine BallPath(const MatchFrame& frame) {
 }  // namespace
 
 CActionAnalyzer::CActionAnalyzer(IFrameSource* store, const ServerParamsChoice& serverParams)
-    : m_store(store), m_fixedParams(serverParams), m_params(serverParams) {}
+    : m_store(store), m_params(serverParams) {}
 
 void CActionAnalyzer::Reset() {
   m_current = PossessionRecord{};
@@ -51,17 +51,17 @@ void CActionAnalyzer::Reset() {
   m_holderChanged = false;
 }
 
-bool CActionAnalyzer::UseSourceParams(const std::optional<ServerParams>& carried) {
-  const ServerParamsChoice next = WithSourceParams(m_fixedParams, carried);
-  if (next == m_params) return false;
-  m_params = next;
-  return true;
+bool CActionAnalyzer::UseParamsAt(int index) {
+  if (m_store == nullptr) return false;
+  m_params.At(*m_store, index);
+  return m_params.Changed();
 }
 
 bool CActionAnalyzer::Analyze(int index, ActionReport& out) {
   if (m_store == nullptr) return false;
   MatchFrame frame;
   if (!m_store->CopyFrame(index, frame)) return false;
+  UseParamsAt(index);
 
   UpdatePossession(frame);
   DetectAction(frame);
@@ -159,7 +159,7 @@ bool CActionAnalyzer::DetectCatch(const MatchFrame& frame) {
 
 bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
   const ObjectState& ball = frame.objects[0];
-  const double bsm = m_params.values.ballSpeedMax;
+  const double bsm = m_params.Current().values.ballSpeedMax;
   if (m_current.action == ActionShoot &&
       CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause)
     return false;
@@ -168,7 +168,7 @@ bool CActionAnalyzer::DetectShoot(const MatchFrame& frame) {
   if (std::llabs(SaturatingCut(ball.x)) < kShotLineX) return false;
   if (!(ball.speed >= 0.25 * bsm)) return false;
   if (m_current.holder <= kPlayersPerTeam ? !(ball.x >= 0.0) : !(ball.x <= 0.0)) return false;
-  if (!(Distance(PlayerAt(frame, m_current.holder), BallAt(frame)) >= 3.0 * m_params.values.kickableMargin))
+  if (!(Distance(PlayerAt(frame, m_current.holder), BallAt(frame)) >= 3.0 * m_params.Current().values.kickableMargin))
     return false;
   const BoundedLine path = BallPath(frame);
   const BoundedLine leftMouth =
@@ -197,9 +197,9 @@ bool CActionAnalyzer::DetectPass(const MatchFrame& frame) {
   if (CycleDiff(frame.cycle, m_current.actionCycle) < kActionPause) return false;
   if (m_current.touch != static_cast<std::uint32_t>(kStateKick)) return false;
   if (CycleDiff(frame.cycle, m_current.lastTouchCycle) > kMaxTouchGap) return false;
-  if (!(ball.speed >= 0.1 * m_params.values.ballSpeedMax)) return false;
+  if (!(ball.speed >= 0.1 * m_params.Current().values.ballSpeedMax)) return false;
   const Point2 ballAt = BallAt(frame);
-  if (!(Distance(PlayerAt(frame, m_current.holder), ballAt) >= 3.0 * m_params.values.kickableMargin))
+  if (!(Distance(PlayerAt(frame, m_current.holder), ballAt) >= 3.0 * m_params.Current().values.kickableMargin))
     return false;
 
   const BoundedLine path = BallPath(frame);

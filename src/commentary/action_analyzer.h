@@ -10,20 +10,23 @@
 #include "config/server_params.h"
 #include "match/frame_source.h"
 #include "match/match_frame.h"
+#include "match/params_in_force.h"
 
 class CActionAnalyzer {
  public:
   // Reads the frames it is given (not owned; null: no frame to analyse) with the server
-  // parameters chosen at start.
+  // parameters chosen at start, ranked at every frame with those the source carried there.
   CActionAnalyzer(IFrameSource* frames, const ServerParamsChoice& serverParams);
 
   void Reset();
-  // The values a new source carried (or none), taken when they rank above the choice made
-  // at start. True when the values in use or their origin changed.
-  bool UseSourceParams(const std::optional<ServerParams>& carried);
-  const ServerParamsChoice& ServerParameters() const { return m_params; }
-  // Analyses stored frame `index` and fills out; false (nothing changed) when there is no
-  // such frame.
+  // Takes the values in force at stored frame index (Analyze does so itself). True when
+  // the values in use or their origin changed.
+  bool UseParamsAt(int index);
+  // Whether the latest Analyze or UseParamsAt changed them.
+  bool ParamsChanged() const { return m_params.Changed(); }
+  const ServerParamsChoice& ServerParameters() const { return m_params.Current(); }
+  // Analyses stored frame `index` with the values in force there and fills out; false
+  // (nothing changed) when there is no such frame.
   bool Analyze(int index, ActionReport& out);
 
   // The whole table, including the cells that do not travel in the report.
@@ -40,8 +43,7 @@ class CActionAnalyzer {
   bool DetectDribble(const MatchFrame& frame);
 
   IFrameSource* m_store;
-  const ServerParamsChoice m_fixedParams;
-  ServerParamsChoice m_params;
+  CParamsInForce m_params;
   PossessionRecord m_current;
   PossessionRecord m_previous;  // as it was just before the latest change of holder
   StatsTable m_statistics;

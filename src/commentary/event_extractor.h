@@ -54,6 +54,9 @@ class CEventExtractor {
   // The match has ended (the last frame was added): resolves what is still open.
   void Finish();
   void Reset();
+  // The values the frames added from now on are judged with (a server_param record in the
+  // middle of a match changes them from where it stands).
+  void SetPhysics(const EventPhysics& physics) { m_physics = physics; }
 
   // Touches in match order; events in the order they are resolved, which is match order
   // except that an event is appended only once its end is known.

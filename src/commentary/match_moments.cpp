@@ -78,6 +78,8 @@ bool CMomentFinder::FeedNext() {
     m_motion.Reset();
   }
   if (!m_analyzer.Analyze(index, m_report)) return false;
+  // The analyzer took the values in force at this frame; the extractor judges it with them.
+  if (m_analyzer.ParamsChanged()) m_extractor.SetPhysics(EventPhysicsFrom(m_analyzer.ServerParameters().values));
 
   if (m_report.eventKind == EventPossession) m_holderSide = m_report.eventSide;
   if (frame.matchMode == ModePlayOn && m_holderSide != 0)

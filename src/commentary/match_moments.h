@@ -45,7 +45,8 @@ struct MomentCounting {
 // store it is given. Possession and goals come from the analyzer and the frames always.
 class CMomentFinder {
  public:
-  // As for CActionAnalyzer; the frames must outlive the finder.
+  // As for CActionAnalyzer (the values in force at each frame are taken from serverParams and
+  // what the store carried there); the frames must outlive the finder.
   CMomentFinder(IFrameSource* store, const ServerParamsChoice& serverParams, MomentCounting counting = {},
                 FrameHistory history = FrameHistory::Whole);
 
@@ -55,6 +56,10 @@ class CMomentFinder {
   // shot the match ended on, are counted into the last frame's statistics.
   void Finish();
   int FramesFed() const { return m_fed; }
+  // The server parameters the latest frame fed was judged with, and whether they differ from
+  // those of the frame before (see CParamsInForce).
+  const ServerParamsChoice& ParamsInUse() const { return m_analyzer.ServerParameters(); }
+  bool ParamsChanged() const { return m_analyzer.ParamsChanged(); }
 
   const std::vector<MomentMark>& Marks() const { return m_marks; }
   // The statistics up to and including frame `index` (clamped to the frames fed; all zero

@@ -320,6 +320,8 @@ void CFrameStore::ReleaseFrames() {
   m_extras.Release();
   m_startAnnounced = false;
   m_screen.Clear();
+  // The values in force at the end of the frames let go stay so from the next first frame.
+  if (!m_sourceParams.empty()) m_sourceParams = {{0, m_sourceParams.back().second}};
 }
 
 void CFrameStore::ForgetStart() {

@@ -73,7 +73,8 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // outside the field are another program's, counted and not stored. (A log's names are
   // its own bytes, shown as they are.)
   void RequireLiveShows();
-  // The frames and the start announcement forgotten; names and logos stay.
+  // The frames and the start announcement forgotten; names, logos and the server values in
+  // force stay (from the next frame on).
   void ReleaseFrames();
   // The next frame may announce the start again.
   void ForgetStart();

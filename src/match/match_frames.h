@@ -30,9 +30,9 @@ class IMatchFrames : public IFrameSource {
   virtual bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out) = 0;
   virtual void GetTeams(TeamSnapshot& out) = 0;
   // What the current source carried as text, if anything: the values in force at the first
-  // frame, and those in force at a frame.
+  // frame (those at a frame: GetSourceParamsAt).
   virtual std::optional<ServerParams> GetSourceParams() = 0;
-  virtual std::optional<ServerParams> GetSourceParamsAt(int index) = 0;
+  std::optional<ServerParams> GetSourceParamsAt(int index) override = 0;
   // Frames of the current source dropped for values no server sends.
   virtual std::uint64_t GetRejectedCount() = 0;
   // Changes whenever the frames held are forgotten (a new source, a new match received, a

@@ -39,7 +39,7 @@ void CFramePresenter::Present(const MatchFrame& frame, int playIndex, bool seen)
   }
   // The values in force at this frame: a server_param record in the middle of a match
   // changes them from where it stands on.
-  const bool paramsChanged = m_analyzer.UseSourceParams(m_frames.GetSourceParamsAt(playIndex));
+  const bool paramsChanged = m_analyzer.UseParamsAt(playIndex);
   if (m_announceParams && (paramsChanged || (first && !m_paramsAnnounced))) {
     m_debug.Print(DescribeServerParams(m_analyzer.ServerParameters()).c_str());
     m_paramsAnnounced = true;

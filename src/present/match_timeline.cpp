@@ -62,12 +62,6 @@ CMatchTimeline::CMatchTimeline(IMatchFrames& frames, ISourceStatus& source,
 
 CMatchTimeline::~CMatchTimeline() { Restart(false); }
 
-// The values the presentation's analyzer takes for this source: those it carries where they
-// rank above the choice made at start.
-ServerParamsChoice CMatchTimeline::ParamsInUse() {
-  return WithSourceParams(m_serverParams, m_frames.GetSourceParams());
-}
-
 void CMatchTimeline::Restart(bool live, std::string logPath) {
   if (m_analysis) m_analysis->Stop();
   m_analysis.reset();
@@ -83,7 +77,7 @@ bool CMatchTimeline::Update() {
   if (m_live) {
     if (!m_finder) {
       m_epoch = m_frames.Epoch();
-      m_finder = std::make_unique<CMomentFinder>(&m_frames, ParamsInUse());
+      m_finder = std::make_unique<CMomentFinder>(&m_frames, m_serverParams);
     }
     int fed = 0;
     while (fed < kLiveFramesPerUpdate && m_finder->FeedNext()) ++fed;
@@ -93,7 +87,7 @@ bool CMatchTimeline::Update() {
   if (!m_analysis) {
     if (m_source.IsLoading() || m_source.GetSourceMode() != SourceLogFile) return false;
     m_epoch = m_frames.Epoch();
-    m_analysis = std::make_shared<CMomentAnalysis>(m_frames, ParamsInUse(), m_logPath);
+    m_analysis = std::make_shared<CMomentAnalysis>(m_frames, m_serverParams, m_logPath);
     if (!m_analysis->Start({})) {
       m_analysis.reset();
       return false;

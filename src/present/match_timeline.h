@@ -46,9 +46,10 @@ class CMatchTimeline {
   const std::vector<BallTouch>& Touches() const;
   // The log's analysis has finished (a live match: never).
   bool IsComplete() const { return !m_live && m_finder != nullptr; }
-  // The server parameters the analysis uses, and the server's text log it read (null: none
-  // yet, or none found); for others that analyse the same match.
-  ServerParamsChoice ParamsInUse();
+  // The server parameters chosen at start (the analysis ranks them at every frame with what
+  // the source carried there), and the server's text log it read (null: none yet, or none
+  // found); for others that analyse the same match.
+  const ServerParamsChoice& ChosenParams() const { return m_serverParams; }
   const CommandLog* CommandsInUse() const { return m_commands.get(); }
 
  private:

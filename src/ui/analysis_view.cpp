@@ -63,7 +63,7 @@ CAnalysisView::CAnalysisView(CPlayback& playback, CMatchStore& store, const CMat
       m_store(store),
       m_timeline(timeline),
       m_relay(relay),
-      m_serverParams(serverParams),
+      m_ballParams(serverParams),
       m_tactical(std::make_unique<CTacticalView>(m_selection, m_options)),
       m_inspector(new CInspectorPanel(&window)) {
   window.addDockWidget(Qt::BottomDockWidgetArea, m_inspector);
@@ -154,8 +154,8 @@ void CAnalysisView::OnViewKey(int key, bool shift) {
   if (key == Qt::Key_Backtab) StepSelection(-1);
 }
 
-double CAnalysisView::BallDecay() {
-  return WithSourceParams(m_serverParams, m_store.Frames().GetSourceParams()).values.ballDecay;
+double CAnalysisView::BallDecay(int index) {
+  return m_ballParams.At(m_store.Frames(), index).values.ballDecay;
 }
 
 void CAnalysisView::Update() {
@@ -181,7 +181,7 @@ void CAnalysisView::Refresh() {
   const unsigned shown = m_options.Overlays();
   const int index = m_playback.PlayIndex();
   const OverlayData& data =
-      m_overlays.Build(m_store.Frames(), frame, index, shown, m_timeline.Events(), BallDecay());
+      m_overlays.Build(m_store.Frames(), frame, index, shown, m_timeline.Events(), BallDecay(index));
   if (m_tactical->isVisible() || m_options.Mode() == ViewMode::View2D) {
     m_tactical->Show(frame, data, NameText(teams.leftTeam), NameText(teams.rightTeam));
   }

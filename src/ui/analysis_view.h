@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "config/server_params.h"
+#include "match/params_in_force.h"
 #include "present/analysis_overlays.h"
 #include "ui/analysis_options.h"
 #include "ui/player_selection.h"
@@ -74,16 +75,15 @@ class CAnalysisView : public QObject {
   void OnViewClicked(const QPointF& position);
   void OnViewKey(int key, bool shift);
   void PlaceShownView(QWidget* from, QWidget* to);
-  // The decay the ball's path ahead uses: the source's, else the configuration's, else the
-  // server's default.
-  double BallDecay();
+  // The decay the ball's path ahead uses at frame index: the one in force there.
+  double BallDecay(int index);
   void Refresh();
 
   CPlayback& m_playback;
   CMatchStore& m_store;
   const CMatchTimeline& m_timeline;
   CViewWindowRelay& m_relay;
-  const ServerParamsChoice m_serverParams;
+  CParamsInForce m_ballParams;
   CAnalysisOptions m_options;
   CPlayerSelection m_selection;
   COverlayBuilder m_overlays;

@@ -58,7 +58,7 @@ void CMatchReportCommand::Run() {
 }
 
 Expected<void> CMatchReportCommand::Save(const QString& path, const std::function<void(int percent)>& progress) {
-  ReportRequest request{m_timeline.ParamsInUse(), MomentCounting{true, m_timeline.CommandsInUse()}, 0, {}};
+  ReportRequest request{m_timeline.ChosenParams(), MomentCounting{true, m_timeline.CommandsInUse()}, 0, {}};
   if (progress) request.progress = [&progress](int done, int total) { progress(total > 0 ? done * 100 / total : 0); };
   const MatchReportData data = BuildMatchReport(m_store.Frames(), request);
 

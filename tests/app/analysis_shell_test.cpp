@@ -14,9 +14,12 @@
 #include <QTableWidget>
 #include <QTextStream>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/screenshot.h"
+#include "present/analysis_overlays.h"
 #include "present/match_timeline.h"
 #include "present/playback.h"
 #include "scratch_folder.h"
@@ -267,6 +270,47 @@ TEST_F(AnalysisShellTest, TheScreenshotStateSaysTheViewAndTheSelection) {
   // The 2D view's own picture.
   const QImage view(dir.filePath(QStringLiteral("view.png")));
   EXPECT_EQ(view.size(), Analysis().TacticalView().size());
+}
+
+// The ball's path ahead slows by the decay in force at the frame on screen: a server_param
+// record in the middle of the log changes it from where it stands, not before.
+TEST_F(AnalysisShellTest, TheBallPathAheadTakesTheDecayInForceAtTheFrameOnScreen) {
+  // No file named: the log's own values count.
+  m_app = std::make_unique<CMonitorApp>(ServerParamsChoice{}, m_clock.Function());
+  ASSERT_TRUE(m_app->InitInstance());
+  std::string log = "ULG6\n(server_param (ball_speed_max 3)(kickable_margin 0.7)(ball_decay 0.94))\n";
+  for (int cycle = 1; cycle <= 6; ++cycle) {
+    if (cycle == 4) log += "(server_param (ball_speed_max 3)(kickable_margin 0.7)(ball_decay 0.5))\n";
+    log += "(show " + std::to_string(cycle) + " ((b) " + std::to_string(cycle - 30) + " 5 1.2 0.4))\n";
+  }
+  Frame().StartPlayList(QStringList{QString::fromStdString(WriteScratchFile("decay-middle.rcg", log))});
+  ASSERT_TRUE(WaitForLoadedLog());
+  Frame().RunCommand(CmdOverlayBallPath);
+  const struct {
+    const char* name;
+    int index;
+    double decay;
+  } rows[] = {
+      {"before the record", 2, 0.94},
+      {"from the record on", 3, 0.5},
+      {"back before it", 0, 0.94},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Frame().Playback().SeekTo(row.index);
+    Frame().Playback().OnPlaybackTick();
+    Analysis().Update();
+    ASSERT_EQ(Frame().Playback().PlayIndex(), row.index);
+    MatchFrame shown{};
+    ASSERT_TRUE(Store().Frames().CopyFrame(row.index, shown));
+    const std::vector<PitchPoint> path = BallPathAhead(shown.objects[0], row.decay);
+    const ViewOverlays* overlays = probeLastOverlays();
+    ASSERT_NE(overlays, nullptr);
+    ASSERT_EQ(overlays->pathCount, std::min<int>(static_cast<int>(path.size()), kOverlayPathPoints));
+    const ViewPoint& end = overlays->path[overlays->pathCount - 1];
+    EXPECT_FLOAT_EQ(end.x, static_cast<float>(path[static_cast<std::size_t>(overlays->pathCount - 1)].x));
+    EXPECT_FLOAT_EQ(end.y, static_cast<float>(-path[static_cast<std::size_t>(overlays->pathCount - 1)].y));
+  }
 }
 
 }  // namespace

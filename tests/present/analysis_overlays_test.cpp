@@ -153,6 +153,7 @@ class CycleFrames final : public IFrameSource {
     out.objects[5].modeFlags = index == 3 ? 0 : 1;  // off the pitch in frame 3
     return true;
   }
+  std::optional<ServerParams> GetSourceParamsAt(int) override { return std::nullopt; }
 
  private:
   std::vector<int> m_cycles;

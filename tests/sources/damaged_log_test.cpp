@@ -17,22 +17,12 @@
 #include "match/big_endian.h"
 #include "match_reading.h"
 #include "scratch_folder.h"
-#include "sources/gz_stream.h"
 #include "sources/log_probe.h"
 #include "sources/match_file.h"
 #include "sources/match_store.h"
 #include "test_files.h"
 
 namespace {
-
-std::string Inflated(const std::string& path) {
-  std::string bytes;
-  CGzStream in;
-  if (!in.Open(path.c_str())) return bytes;
-  char chunk[65536];
-  for (int got = 0; (got = in.Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(got));
-  return bytes;
-}
 
 // The offsets of every show's cycle field in a version-3 log.
 std::vector<std::size_t> V3CycleOffsets(const std::vector<std::uint8_t>& log) {
@@ -90,7 +80,7 @@ TEST_P(DamagedLogTest, DropsOnlyTheDamagedShows) {
   std::string path;
   std::size_t shows = 0;
   if (c.format == Format::Text) {
-    std::string log = Inflated(TestDataPath("text-v6-head.rcg.gz"));
+    std::string log = test::Inflated(TestDataPath("text-v6-head.rcg.gz"));
     const std::vector<TextCycle> cycles = TextCycles(log);
     shows = cycles.size();
     const int first = c.first < 0 ? static_cast<int>(shows) + c.first : c.first;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "commentary/action_analyzer.h"
@@ -11,6 +10,7 @@
 #include "dump_json.h"
 #include "load_for_dump.h"
 #include "log_stream.h"
+#include "params_notice.h"
 
 namespace {
 
@@ -54,22 +54,23 @@ int ActionsCommand(int argc, char** argv) {
   LogArguments args;
   if (!ParseLogArguments(argc, argv, nullptr, args)) return Usage();
   CLogStream stream;
-  // Made at the first frame: a text log's parameter line comes before it.
-  std::optional<CActionAnalyzer> analyzer;
+  CActionAnalyzer analyzer(&stream.Frames(), ChosenServerParams(args));
+  CParamsNotice notice("corvane-dump");
   ActionReport report{};
   MatchFrame frame;
   int next = 0;
   bool written = true;
   const auto analyze = [&](CFrameStore& frames) {
     for (; next < frames.GetFrameCount() && frames.CopyFrame(next, frame); ++next) {
-      if (!analyzer) analyzer.emplace(&frames, ServerParamsForDump(args, frames));
-      if (frame.eventKind == EventFirstFrame) analyzer->Reset();
-      if (!analyzer->Analyze(next, report)) break;
-      const std::string line = ReportJson(next, report, analyzer->Statistics());
+      if (frame.eventKind == EventFirstFrame) analyzer.Reset();
+      if (!analyzer.Analyze(next, report)) break;
+      // Each frame with the values in force there, said at the first and on every change.
+      if (next == 0 || analyzer.ParamsChanged()) notice.Tell(analyzer.ServerParameters());
+      const std::string line = ReportJson(next, report, analyzer.Statistics());
       written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && written;
     }
   };
   if (!stream.Read(args.logPath, analyze)) return 1;
-  if (!analyzer) ServerParamsForDump(args, stream.Frames());
+  if (next == 0) notice.Tell(analyzer.ServerParameters());
   return std::fflush(stdout) == 0 && written ? 0 : 1;
 }

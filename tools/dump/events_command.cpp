@@ -9,6 +9,8 @@
 #include "commentary/event_extractor.h"
 #include "load_for_dump.h"
 #include "log_stream.h"
+#include "match/params_in_force.h"
+#include "params_notice.h"
 #include "text_log_for_dump.h"
 
 namespace {
@@ -78,19 +80,30 @@ int EventsCommand(int argc, char** argv) {
   bool haveCommands = false;
   bool textLogRead = true;
   std::optional<CEventExtractor> extractor;
+  CParamsInForce params(ChosenServerParams(args));
+  CParamsNotice notice("corvane-dump");
   MatchFrame frame;
   int next = 0;
   // Starts once the team names are known: they decide the text log's sides.
   const auto start = [&](CFrameStore& frames) {
     textLogRead = LoadTextLogForDump(args.logPath, textLog, frames, commands, haveCommands);
     if (!textLogRead) return;
-    extractor.emplace(EventPhysicsFrom(ServerParamsForDump(args, frames).values),
+    notice.Tell(params.At(frames, next));
+    extractor.emplace(EventPhysicsFrom(params.Current().values),
                       EventSources{true, haveCommands ? &commands : nullptr});
   };
   const auto extract = [&](CFrameStore& frames) {
     if (!extractor && textLogRead && CLogStream::TeamsSettled(frames)) start(frames);
     if (!extractor) return;
-    for (; next < frames.GetFrameCount() && frames.CopyFrame(next, frame); ++next) extractor->AddFrame(frame);
+    for (; next < frames.GetFrameCount() && frames.CopyFrame(next, frame); ++next) {
+      // Each frame judged with the values in force there.
+      params.At(frames, next);
+      if (params.Changed()) {
+        notice.Tell(params.Current());
+        extractor->SetPhysics(EventPhysicsFrom(params.Current().values));
+      }
+      extractor->AddFrame(frame);
+    }
   };
   if (!stream.Read(args.logPath, extract)) return 1;
   // A short log whose names never came starts at its end.

@@ -1,10 +1,8 @@
 #include "load_for_dump.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/shared_library.h"
-#include "match/frame_store.h"
 
 bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& out) {
   out = LogArguments{};
@@ -23,11 +21,7 @@ bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& ou
   return out.logPath != nullptr;
 }
 
-ServerParamsChoice ServerParamsForDump(const LogArguments& args, CFrameStore& frames) {
-  const ServerParamsPlaces places = FindServerParamsPlaces(
-      args.serverConfPath != nullptr ? args.serverConfPath : "", ExecutableDirectory());
-  const ServerParamsChoice choice =
-      WithSourceParams(ChooseServerParams(places), frames.GetSourceParams());
-  std::fprintf(stderr, "corvane-dump: %s\n", DescribeServerParams(choice).c_str());
-  return choice;
+ServerParamsChoice ChosenServerParams(const LogArguments& args) {
+  return ChooseServerParams(FindServerParamsPlaces(args.serverConfPath != nullptr ? args.serverConfPath : "",
+                                                   ExecutableDirectory()));
 }

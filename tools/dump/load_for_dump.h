@@ -4,8 +4,6 @@
 
 #include "config/server_params.h"
 
-class CFrameStore;
-
 // The arguments FILE [--server-conf PATH] and, where the command has one, a flag without
 // value. False on a usage mistake.
 struct LogArguments {
@@ -15,7 +13,7 @@ struct LogArguments {
 };
 bool ParseLogArguments(int argc, char** argv, const char* flag, LogArguments& out);
 
-// The server parameters for the log being read into frames (the option, CORVANE_SERVER_CONF,
-// what the log carried before its first frame, the files looked for, the defaults), said
-// once on stderr.
-ServerParamsChoice ServerParamsForDump(const LogArguments& args, CFrameStore& frames);
+// The server parameters chosen for the log (the option, CORVANE_SERVER_CONF, the files
+// looked for, the defaults); the analysis ranks them at every frame with what the log
+// carried up to there (CParamsInForce), and says them with a CParamsNotice.
+ServerParamsChoice ChosenServerParams(const LogArguments& args);

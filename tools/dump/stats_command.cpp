@@ -14,6 +14,8 @@
 #include "dump_json.h"
 #include "load_for_dump.h"
 #include "log_stream.h"
+#include "match/params_in_force.h"
+#include "params_notice.h"
 #include "sources/log_reader.h"
 #include "text_log_for_dump.h"
 
@@ -177,19 +179,25 @@ int StatsCommand(int argc, char** argv) {
   bool haveCommands = false;
   bool textLogRead = true;
   std::optional<CMomentFinder> finder;
+  CParamsNotice notice("corvane-dump");
   // Starts once the team names are known: they decide the text log's sides.
   const auto start = [&](CFrameStore& frames) {
     if (!analyzer) textLogRead = LoadTextLogForDump(logPath, textLog, frames, commands, haveCommands);
     if (!textLogRead) return;
-    finder.emplace(&frames, ServerParamsForDump(args, frames),
-                   MomentCounting{!analyzer, haveCommands ? &commands : nullptr}, FrameHistory::Latest);
+    const ServerParamsChoice chosen = ChosenServerParams(args);
+    notice.Tell(CParamsInForce(chosen).At(frames, 0));
+    finder.emplace(&frames, chosen, MomentCounting{!analyzer, haveCommands ? &commands : nullptr},
+                   FrameHistory::Latest);
+  };
+  // Each frame is judged with the values in force there; a change is said.
+  const auto feed = [&] {
+    while (finder->FeedNext()) {
+      if (finder->ParamsChanged()) notice.Tell(finder->ParamsInUse());
+    }
   };
   const auto count = [&](CFrameStore& frames) {
     if (!finder && textLogRead && CLogStream::TeamsSettled(frames)) start(frames);
-    if (finder) {
-      while (finder->FeedNext()) {
-      }
-    }
+    if (finder) feed();
   };
   if (!stream.Read(logPath, count)) return 1;
   CFrameStore& frames = stream.Frames();
@@ -200,8 +208,7 @@ int StatsCommand(int argc, char** argv) {
   // A short log whose names never came starts at its end.
   if (!finder && textLogRead) start(frames);
   if (!finder) return 1;
-  while (finder->FeedNext()) {
-  }
+  feed();
   finder->Finish();
   const int last = finder->FramesFed() - 1;
   MatchFacts facts{logPath, stream.Version(), {}, 0, 0, frames.GetFrameCount(), finder->StatisticsAt(last),

@@ -195,12 +195,10 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>& cancel) {
   if (options.speech && !speech.Open())
     std::fprintf(stderr, "corvane-render: no commentary (no speech library or voice)\n");
 
-  // The parameters the viewer would use for this log (option, environment, the log's own,
-  // the configuration folders, the server's defaults).
-  const ServerParamsChoice serverParams = WithSourceParams(
-      ChooseServerParams(FindServerParamsPlaces(options.serverConfPath, ExecutableDirectory())),
-      store.GetSourceParams());
-  CActionAnalyzer analyzer(&store, serverParams);
+  // The parameters the viewer would use for this log (option, environment, the log's own
+  // in force at each frame, the configuration folders, the server's defaults).
+  CActionAnalyzer analyzer(&store,
+                           ChooseServerParams(FindServerParamsPlaces(options.serverConfPath, ExecutableDirectory())));
   CSilentOutput debug;
   CFramePresenter presenter(store, analyzer, speech, view, debug);
   // The commentary knows the match before the clip, as when the viewer played it through;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commentary/match_report.h"
+#include "params_notice.h"
 #include "platform/shared_library.h"
 #include "sources/match_file.h"
 #include "text_log_choice.h"
@@ -44,10 +45,10 @@ int RunReport(const ReportOptions& options) {
   if (!ReadChosenTextLog("corvane-report", options.logPath, options.rclPath.empty() ? nullptr : options.rclPath.c_str(),
                          options.noRcl, teams, commands, haveCommands))
     return 1;
-  const ServerParamsChoice params = WithSourceParams(
-      ChooseServerParams(FindServerParamsPlaces(options.serverConfPath, ExecutableDirectory())),
-      frames.GetSourceParams());
-  std::fprintf(stderr, "corvane-report: %s\n", DescribeServerParams(params).c_str());
+  // Ranked at every frame with what the log carried up to there, as the viewer does.
+  const ServerParamsChoice params =
+      ChooseServerParams(FindServerParamsPlaces(options.serverConfPath, ExecutableDirectory()));
+  CParamsNotice("corvane-report").TellOver(frames, params);
 
   ReportRequest request{params, MomentCounting{true, haveCommands ? &commands : nullptr}, options.heatPlayer, {}};
   const MatchReportData data = BuildMatchReport(frames, request);
