@@ -144,9 +144,10 @@ void CEventExtractor::AddFrame(const MatchFrame& frame) {
       if (frame.objects[i].modeFlags & kTouchBits) m_bitsSeen = true;
     }
   }
-  // Coarse velocities (the oldest logs write sixteenths) round a slow ball to rest.
+  // Coarse velocities (the oldest logs write sixteenths) round a slow ball to rest. Once a
+  // finer one was seen, the source is known.
   for (const double v : {frame.objects[0].vx, frame.objects[0].vy}) {
-    if (std::isfinite(v) && std::fmod(v * kCoarseSteps, 1.0) != 0.0) m_ballMotionSeen = true;
+    if (!m_ballMotionSeen && std::isfinite(v) && std::fmod(v * kCoarseSteps, 1.0) != 0.0) m_ballMotionSeen = true;
   }
   if (!m_havePrevious) {
     m_previous = frame;
@@ -166,7 +167,7 @@ void CEventExtractor::AddFrame(const MatchFrame& frame) {
     m_repeatedCycle = true;
     m_haveBeforePrevious = false;
   } else {
-    m_beforePrevious = m_previous;
+    m_ballBeforePrevious = {m_previous.objects[0].x, m_previous.objects[0].y};
     m_haveBeforePrevious = !m_repeatedCycle && frame.cycle == m_previous.cycle + 1;
     m_repeatedCycle = false;
   }
@@ -195,7 +196,7 @@ void CEventExtractor::Step(const MatchFrame& before, const MatchFrame& after, bo
   bool caught = false;
   for (const BallTouch& t : found) caught = caught || t.kind == TouchKind::Catch;
   if (m_ballMotionSeen && !caught && before.matchMode == ModePlayOn && after.matchMode == ModePlayOn &&
-      std::hypot(was.vx, was.vy) >= kRollingSpeed && now.vx == 0.0 && now.vy == 0.0) {
+      now.vx == 0.0 && now.vy == 0.0 && std::hypot(was.vx, was.vy) >= kRollingSpeed) {
     OnStoppage(after);
   }
 }
@@ -292,8 +293,8 @@ void CEventExtractor::PhysicsTouch(const MatchFrame& before, const MatchFrame& a
   const ObjectState& b1 = after.objects[0];
   double vx = 0.0, vy = 0.0;
   if (m_haveBeforePrevious) {
-    vx = (b0.x - m_beforePrevious.objects[0].x) * m_physics.ballDecay;
-    vy = (b0.y - m_beforePrevious.objects[0].y) * m_physics.ballDecay;
+    vx = (b0.x - m_ballBeforePrevious.x) * m_physics.ballDecay;
+    vy = (b0.y - m_ballBeforePrevious.y) * m_physics.ballDecay;
   }
   const double ax = (b1.x - b0.x) - vx;
   const double ay = (b1.y - b0.y) - vy;

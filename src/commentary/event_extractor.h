@@ -107,7 +107,11 @@ class CEventExtractor {
   bool m_havePrevious = false;
   MatchFrame m_previous{};        // the last frame of the latest cycle
   bool m_haveBeforePrevious = false;
-  MatchFrame m_beforePrevious{};  // the frame of the cycle before it, for the ball's motion
+  // Where the ball was in the frame of the cycle before it, for the ball's motion.
+  struct BallPlace {
+    double x = 0.0;
+    double y = 0.0;
+  } m_ballBeforePrevious;
   bool m_repeatedCycle = false;   // the latest cycle had more than one frame: play was stopped
   bool m_previousStartsCycle = false;  // m_previous is the first frame of its cycle
   Run m_run;

@@ -67,19 +67,26 @@ void CPlayerMotion::AddFrame(const MatchFrame& frame) {
     m_yellowAt.fill(kNever);
     m_redAt.fill(kNever);
   }
-  Running now = m_steps.empty() ? Running{} : m_steps.back();
+  // Counted in place: keeping the latest only, there is the one; otherwise a copy of the
+  // numbers so far goes on.
+  if (m_steps.empty()) {
+    m_steps.emplace_back();
+  } else if (m_history == FrameHistory::Whole) {
+    m_steps.push_back(m_steps.back());
+  }
+  Running& now = m_steps.back();
   const int index = m_added;
+  const bool oneStep = m_havePrevious && (frame.cycle == m_previousCycle || frame.cycle == m_previousCycle + 1);
   for (std::size_t i = 0; i < kPlayers; ++i) {
     const ObjectState& p = frame.objects[i + 1];
+    const Place was = m_previous[i];
+    m_previous[i] = Place{p.x, p.y, p.modeFlags != 0};
     if (p.modeFlags == 0) continue;
     ++now.framesIn[i];
     now.staminaSum[i] += p.stamina;
     if ((p.modeFlags & kStateYellowCard) && m_yellowAt[i] == kNever) m_yellowAt[i] = index;
     if ((p.modeFlags & kStateRedCard) && m_redAt[i] == kNever) m_redAt[i] = index;
-    if (!m_havePrevious) continue;
-    const ObjectState& was = m_previous.objects[i + 1];
-    const bool oneStep = frame.cycle == m_previous.cycle || frame.cycle == m_previous.cycle + 1;
-    if (was.modeFlags == 0 || !oneStep) continue;
+    if (!was.inMatch || !oneStep) continue;
     // A plain root rather than std::hypot, which cost a tenth of a binary log's statistics:
     // show numbers are far from overflowing, and the step is kept as a float, to which both
     // round alike.
@@ -90,13 +97,8 @@ void CPlayerMotion::AddFrame(const MatchFrame& frame) {
     now.distance[i] += static_cast<float>(step);
     now.topSpeed[i] = std::max(now.topSpeed[i], static_cast<float>(step * kStepsPerSecond));
   }
-  if (m_history == FrameHistory::Latest && !m_steps.empty()) {
-    m_steps.back() = now;
-  } else {
-    m_steps.push_back(now);
-  }
   ++m_added;
-  m_previous = frame;
+  m_previousCycle = frame.cycle;
   m_havePrevious = true;
 }
 

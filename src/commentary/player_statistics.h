@@ -80,11 +80,19 @@ class CPlayerMotion {
   };
   static constexpr int kNever = -1;
 
+  // Of the frame before, what a step is measured from.
+  struct Place {
+    double x;
+    double y;
+    bool inMatch;
+  };
+
   const FrameHistory m_history;
   int m_added = 0;
   std::vector<Running> m_steps;  // after each frame, or the latest alone
   bool m_havePrevious = false;
-  MatchFrame m_previous{};
+  std::int32_t m_previousCycle = 0;
+  std::array<Place, kPlayers> m_previous{};
   std::array<int, kPlayers> m_yellowAt{};  // the frame his first yellow card showed; kNever
   std::array<int, kPlayers> m_redAt{};
 };
