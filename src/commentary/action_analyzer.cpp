@@ -108,6 +108,11 @@ bool CActionAnalyzer::Analyze(int index, ActionReport& out) {
   return true;
 }
 
+void CActionAnalyzer::FollowHolder(int index, const MatchFrame& frame) {
+  UseParamsAt(index);
+  UpdatePossession(frame);
+}
+
 void CActionAnalyzer::UpdatePossession(const MatchFrame& frame) {
   m_holderChanged = false;
   const ObjectState& ball = frame.objects[0];

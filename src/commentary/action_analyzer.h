@@ -28,6 +28,13 @@ class CActionAnalyzer {
   // Analyses stored frame `index` with the values in force there and fills out; false
   // (nothing changed) when there is no such frame.
   bool Analyze(int index, ActionReport& out);
+  // Follows who holds the ball in frame, stored frame index, as Analyze does, with the
+  // values in force there, and nothing more: for a reader that counts from the match events
+  // and needs no actions, statistics or report. The holder is the same whichever of the two
+  // saw the frames before; the actions and the statistics skip the frames followed so.
+  void FollowHolder(int index, const MatchFrame& frame);
+  // Whether the ball changed hands in the latest frame analysed or followed.
+  bool HolderChanged() const { return m_holderChanged; }
 
   // The whole table, including the cells that do not travel in the report.
   const StatsTable& Statistics() const { return m_statistics; }

@@ -77,11 +77,17 @@ bool CMomentFinder::FeedNext() {
     m_touchFrame.clear();
     m_motion.Reset();
   }
-  if (!m_analyzer.Analyze(index, m_report)) return false;
+  if (m_counting.fromEvents) {
+    // The events count everything but possession: the analyzer only follows the holder.
+    m_analyzer.FollowHolder(index, frame);
+    if (m_analyzer.HolderChanged()) m_holderSide = SideOfIndex(m_analyzer.Holder());
+  } else {
+    if (!m_analyzer.Analyze(index, m_report)) return false;
+    if (m_report.eventKind == EventPossession) m_holderSide = m_report.eventSide;
+  }
   // The analyzer took the values in force at this frame; the extractor judges it with them.
   if (m_analyzer.ParamsChanged()) m_extractor.SetPhysics(EventPhysicsFrom(m_analyzer.ServerParameters().values));
 
-  if (m_report.eventKind == EventPossession) m_holderSide = m_report.eventSide;
   if (frame.matchMode == ModePlayOn && m_holderSide != 0)
     ++(m_holderSide < 0 ? m_running.left : m_running.right).possessionFrames;
   m_running.left.goals = frame.scoreLeft;

@@ -96,6 +96,26 @@ TEST_F(SampleMoments, StatisticsGrowFrameByFrameUpToTheWholeMatch) {
   EXPECT_LE(half.left.possessionFrames, end.left.possessionFrames);
 }
 
+// Counting from the match events, the analyzer only follows the holder: possession grows
+// frame by frame exactly as it does with every action analysed.
+TEST_F(SampleMoments, PossessionIsTheAnalyzersWhicheverCountsTheRest) {
+  CMomentFinder fromEvents{&m_store.Frames(), m_conf, MomentCounting{true}};
+  while (fromEvents.FeedNext()) {
+  }
+  ASSERT_EQ(fromEvents.FramesFed(), m_finder.FramesFed());
+  int differing = 0;
+  for (int i = 0; i < m_finder.FramesFed(); ++i) {
+    const MatchStatistics events = fromEvents.StatisticsAt(i);
+    const MatchStatistics actions = m_finder.StatisticsAt(i);
+    differing += events.left.possessionFrames != actions.left.possessionFrames ||
+                 events.right.possessionFrames != actions.right.possessionFrames;
+  }
+  EXPECT_EQ(differing, 0);
+  const MatchStatistics end = fromEvents.StatisticsAt(fromEvents.FramesFed() - 1);
+  EXPECT_GT(end.left.possessionFrames, 0);
+  EXPECT_GT(end.right.possessionFrames, 0);
+}
+
 // Read once front to back into a store that keeps only its latest frames, the match gives
 // every frame as the whole store holds it, and a finder that keeps only its latest
 // statistics, fed as the frames arrive, ends with the whole match's statistics.
