@@ -120,6 +120,11 @@ std::optional<ServerParams> CFrameStore::GetSourceParamsAt(int index) {
   return found;
 }
 
+std::vector<std::pair<std::size_t, ServerParams>> CFrameStore::GetSourceParamsRecords() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_sourceParams;
+}
+
 bool CFrameStore::Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                        const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return false;

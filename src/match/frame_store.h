@@ -63,6 +63,8 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // the middle of a match applies from the frame after it on, not to the frames before).
   std::optional<ServerParams> GetSourceParams() override;
   std::optional<ServerParams> GetSourceParamsAt(int index) override;
+  // Every record carried, with the first frame it applies to, in order (for a recording).
+  std::vector<std::pair<std::size_t, ServerParams>> GetSourceParamsRecords();
   // Grows with every Clear and ReleaseFrames.
   std::uint64_t Epoch() override;
 

@@ -201,6 +201,16 @@ void AppendPlayer(std::string& out, int index, const ObjectState& o, const Playe
   out += ')';
 }
 
+void AppendServerParams(std::string& out, const ServerParams& params) {
+  out += "(server_param (ball_speed_max ";
+  Append(out, params.ballSpeedMax);
+  out += ")(kickable_margin ";
+  Append(out, params.kickableMargin);
+  out += ")(ball_decay ";
+  Append(out, params.ballDecay);
+  out += "))\n";
+}
+
 void AppendShow(std::string& out, const MatchFrame& frame, const FrameExtras& extras) {
   out += "(show ";
   Append(out, std::int64_t{frame.cycle});
@@ -271,13 +281,7 @@ Expected<void> WriteThroughPart(const std::string& path, Placing placing, Fill&&
 Expected<void> WriteText(const std::string& path, Placing placing, const RecordedMatch& match) {
   return WriteThroughPart(path, placing, [&](CGzOut& out) {
     std::string text = "ULG6\n";
-    if (match.params) {
-      text += "(server_param (ball_speed_max ";
-      Append(text, match.params->ballSpeedMax);
-      text += ")(kickable_margin ";
-      Append(text, match.params->kickableMargin);
-      text += "))\n";
-    }
+    auto record = match.params.begin();
     const std::string left = TextTeamName(match.leftTeam);
     const std::string right = TextTeamName(match.rightTeam);
     static const FrameExtras kNone{};
@@ -286,6 +290,8 @@ Expected<void> WriteText(const std::string& path, Placing placing, const Recorde
     int scoreRight = -1;
     for (std::size_t i = 0; i < match.frames.size(); ++i) {
       const MatchFrame& frame = match.frames[i];
+      // The values in force from this frame on, where the source carried them.
+      for (; record != match.params.end() && record->first <= i; ++record) AppendServerParams(text, record->second);
       if (frame.matchMode != mode && !PlayModeName(frame.matchMode).empty()) {
         mode = frame.matchMode;
         text += "(playmode ";

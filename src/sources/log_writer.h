@@ -15,9 +15,9 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/expected.h"
@@ -33,13 +33,14 @@ Expected<void> WriteGameLogV3(const std::string& path, const std::vector<MatchFr
                               const std::string& leftTeam, const std::string& rightTeam);
 
 // What a text log is written from: the frames, their extras (none, or one per frame; a
-// zero-filled one carried nothing), the team names and the server values the source carried.
+// zero-filled one carried nothing), the team names and the server values the source carried,
+// each record with the first frame it applies to, in order (written before that frame).
 struct RecordedMatch {
   std::vector<MatchFrame> frames;
   std::vector<FrameExtras> extras;
   std::string leftTeam;
   std::string rightTeam;
-  std::optional<ServerParams> params;
+  std::vector<std::pair<std::size_t, ServerParams>> params;
 };
 
 enum class LogFormat { Text, Version3 };

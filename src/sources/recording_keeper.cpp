@@ -21,7 +21,9 @@ RecordedMatch CopyRecording(CFrameStore& frames) {
   frames.GetTeams(teams);
   copy.leftTeam = teams.leftTeam;
   copy.rightTeam = teams.rightTeam;
-  copy.params = frames.GetSourceParams();
+  // A record after the last frame copied applies to none of them.
+  for (const auto& record : frames.GetSourceParamsRecords())
+    if (record.first < copied) copy.params.push_back(record);
   return copy;
 }
 

@@ -24,6 +24,7 @@
 #include "test_files.h"
 #include "sources/log_reader.h"
 #include "sources/match_store.h"
+#include "sources/recording_keeper.h"
 
 namespace {
 
@@ -579,6 +580,29 @@ TEST(TextLog, ServerValuesInTheMiddleApplyFromWhereTheyStand) {
     EXPECT_EQ(store.GetSourceParamsAt(2), row.third);
     EXPECT_EQ(store.GetSourceParamsAt(3), row.third);
   }
+}
+
+// A recording keeps every server_param record before the frame it applies to, the ball's
+// decay included: read again, each frame has the values it had.
+TEST(TextLog, ARecordingKeepsEveryServerValueRecordWhereItStands) {
+  std::string log = "ULG6\n(server_param (ball_speed_max 2.5)(kickable_margin 0.9)(ball_decay 0.9))\n";
+  for (int cycle = 1; cycle <= 4; ++cycle) {
+    if (cycle == 3) log += "(server_param (ball_speed_max 1.5)(kickable_margin 0.4)(ball_decay 0.8))\n";
+    log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
+  }
+  const Expected<MatchFile> original = ReadMatchFile(WriteScratchFile("params-recorded.rcg", log));
+  ASSERT_TRUE(original) << original.Why();
+  const CScratchFolder scratch;
+  const std::string saved = scratch.File("saved.rcg");
+  ASSERT_TRUE(WriteGameLog(saved, LogFormat::Text, CopyRecording(*original->frames)));
+  const Expected<MatchFile> reread = ReadMatchFile(saved);
+  ASSERT_TRUE(reread) << reread.Why();
+  ASSERT_EQ(reread->frames->GetFrameCount(), 4);
+  for (int index = 0; index < 4; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(reread->frames->GetSourceParamsAt(index), original->frames->GetSourceParamsAt(index));
+  }
+  EXPECT_EQ(reread->frames->GetSourceParamsAt(3), (ServerParams{1.5, 0.4, 0.8}));
 }
 
 const std::string kShow1 = "(show 1 ((b) 1 2 0 0))\n";
