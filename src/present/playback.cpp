@@ -359,6 +359,12 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
     case LinkNoResponse:
       std::snprintf(status.pane1, sizeof status.pane1, "Server no response,reconnecting...");
       break;
+    case LinkRefused:
+      // Frames held: the server was stopped during the match (it may be started again).
+      std::snprintf(status.pane1, sizeof status.pane1, "%s",
+                    frameCount > 0 ? "Server stopped: its port is closed, reconnecting..."
+                                   : "No server on that port, reconnecting...");
+      break;
     case LinkLogReady:
     case LinkReceiving:
       break;

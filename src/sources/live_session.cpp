@@ -42,6 +42,7 @@ Expected<void> CLiveSession::Open(const char* host, std::uint16_t port, MonitorP
   std::lock_guard<std::mutex> lock(m_stateLock);
   m_protocol = protocol;
   m_state = LinkConnecting;
+  m_refused = false;
   m_lastReceive = Now();
   m_resumePending = resume;
   m_frames.RequireLiveShows();
@@ -73,6 +74,7 @@ bool CLiveSession::Send(const char* text) { return m_link && text != nullptr && 
 
 LinkState CLiveSession::State() {
   std::lock_guard<std::mutex> lock(m_stateLock);
+  if (m_refused) return LinkRefused;
   // Silence is read off the clock; the stored state changes only with datagrams.
   if (Now() - m_lastReceive > kNoResponseSeconds) return LinkNoResponse;
   return m_state;
@@ -88,12 +90,18 @@ bool CLiveSession::IsFirstAnswer(const std::uint8_t* data, std::size_t length,
   return ::IsFirstAnswer(Protocol(), data, length, fromGreetingPort);
 }
 
+void CLiveSession::OnRefused() {
+  std::lock_guard<std::mutex> lock(m_stateLock);
+  m_refused = true;
+}
+
 bool CLiveSession::OnDatagram(const std::uint8_t* data, std::size_t length) {
   MonitorProtocol protocol;
   {
     std::lock_guard<std::mutex> lock(m_stateLock);
     m_lastReceive = Now();
     m_state = LinkReceiving;
+    m_refused = false;
     protocol = m_protocol;
   }
   if (data == nullptr) return false;

@@ -56,7 +56,8 @@ class CLiveSession final : public IDatagramSink {
   bool Send(const char* text);
 
   // LinkConnecting until the first datagram, LinkReceiving while datagrams come, and
-  // LinkNoResponse after kNoResponseSeconds without one.
+  // LinkNoResponse after kNoResponseSeconds without one; LinkRefused from the server's port
+  // refusing a datagram until the next Open or datagram.
   LinkState State();
   MonitorProtocol Protocol();
 
@@ -67,6 +68,7 @@ class CLiveSession final : public IDatagramSink {
   bool OnDatagram(const std::uint8_t* data, std::size_t length) override;
   // The server's first answer in the protocol greeted with (see monitor_protocol.h).
   bool IsFirstAnswer(const std::uint8_t* data, std::size_t length, bool fromGreetingPort) override;
+  void OnRefused() override;
 
  private:
   std::int64_t Now() const;
@@ -86,6 +88,7 @@ class CLiveSession final : public IDatagramSink {
   MonitorProtocol m_protocol = MonitorProtocol::V2;
   LinkState m_state = LinkConnecting;
   std::int64_t m_lastReceive = 0;
+  bool m_refused = false;
   std::atomic<bool> m_resumePending{false};
 
   // What the text datagrams of this connection said so far (receive thread; reset by Open).

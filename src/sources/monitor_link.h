@@ -21,6 +21,9 @@ class IDatagramSink {
                              bool fromGreetingPort) = 0;
   // True when the datagram is a record of the connected protocol.
   virtual bool OnDatagram(const std::uint8_t* data, std::size_t length) = 0;
+  // The server's machine answered a datagram of the link with "port unreachable": no
+  // program listens on the server's port, the server has gone.
+  virtual void OnRefused() = 0;
 
  protected:
   ~IDatagramSink() = default;

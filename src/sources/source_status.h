@@ -22,11 +22,14 @@ enum LinkState : std::int32_t {
   LinkConnecting = 2,
   LinkReceiving = 3,
   LinkNoResponse = 4,
+  // The server's port was closed to the link's last datagram: no server listens there (any
+  // more), the server was stopped or its process has gone.
+  LinkRefused = 5,
 };
 
-// A live link in any state: connecting, receiving, or silent and being tried again.
+// A live link in any state: connecting, receiving, or silent or refused and being tried again.
 inline bool IsLiveLink(LinkState state) {
-  return state == LinkConnecting || state == LinkReceiving || state == LinkNoResponse;
+  return state == LinkConnecting || state == LinkReceiving || state == LinkNoResponse || state == LinkRefused;
 }
 
 class ISourceStatus {

@@ -1,6 +1,7 @@
 #include "sources/udp_link.h"
 
 #include <arpa/inet.h>
+#include <linux/errqueue.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,6 +25,7 @@ namespace {
 
 // Text datagrams of the text protocol are up to 64 KB; binary ones are checked by size later.
 constexpr std::size_t kReceiveBufferSize = 65536;
+// Also how often a silent server's probe is due, at most.
 constexpr int kWaitMs = 500;
 // Room for a few seconds of display datagrams while the store's lock is busy.
 constexpr int kSocketBufferBytes = 1 << 20;
@@ -60,6 +62,13 @@ struct CUdpLink::Socket {
   const sockaddr_in server;
   // Port (network order) of the server's first answer; 0 until then. Set once.
   std::atomic<std::uint16_t> serverPort{0};
+
+  // Whether an address a datagram of ours went to is the server's, at its greeting port or
+  // the port it answered from.
+  bool IsServer(const sockaddr_in& to) const {
+    return to.sin_family == AF_INET && to.sin_addr.s_addr == server.sin_addr.s_addr &&
+           (to.sin_port == server.sin_port || to.sin_port == serverPort.load());
+  }
 };
 
 struct CUdpLink::SocketSlot {
@@ -113,11 +122,19 @@ class CUdpLink::CReceiveThread final : public CWorkerThread {
     if (::poll(&wake, m_wakeFd >= 0 ? 1 : 0, kWaitMs) > 0) DrainWake();
   }
   void Receive(const std::shared_ptr<Socket>& socket);
+  // Reads the socket's queued errors; tells the sink when the server's port was closed.
+  void ReadErrors(const std::shared_ptr<Socket>& socket);
+  // An empty datagram to the greeting port once the answered server has been silent a while.
+  void ProbeIfSilent(const std::shared_ptr<Socket>& socket);
 
   const std::shared_ptr<SocketSlot> m_slot;
   IDatagramSink& m_sink;    // reached only through the gate
   const int m_wakeFd;       // -1 without one: the thread then notices Stop at its next time-out
   std::vector<std::uint8_t> m_buffer;
+  // The socket the times below belong to: the last datagram from the server, the last probe.
+  std::weak_ptr<Socket> m_timedSocket;
+  std::chrono::steady_clock::time_point m_lastHeard;
+  std::chrono::steady_clock::time_point m_lastProbe;
 };
 
 bool CUdpLink::CReceiveThread::Run(const std::string&) {
@@ -131,6 +148,11 @@ bool CUdpLink::CReceiveThread::Run(const std::string&) {
     const nfds_t socketIndex = count;
     if (socket) waits[count++] = pollfd{socket->fd, POLLIN, 0};
 
+    // A new socket's silence counts from now.
+    if (m_timedSocket.lock() != socket) {
+      m_timedSocket = socket;
+      m_lastHeard = m_lastProbe = std::chrono::steady_clock::now();
+    }
     const int ready = ::poll(waits, count, kWaitMs);
     if (ready < 0) {
       if (errno != EINTR) Pause();
@@ -138,10 +160,55 @@ bool CUdpLink::CReceiveThread::Run(const std::string&) {
     }
     if (m_wakeFd >= 0 && (waits[0].revents & POLLIN)) DrainWake();
     if (StopRequested()) break;
-    if (!socket || waits[socketIndex].revents == 0) continue;
-    Receive(socket);
+    if (!socket) continue;
+    if (waits[socketIndex].revents & POLLERR) ReadErrors(socket);
+    if (waits[socketIndex].revents & POLLIN) Receive(socket);
+    ProbeIfSilent(socket);
   }
   return true;
+}
+
+void CUdpLink::CReceiveThread::ReadErrors(const std::shared_ptr<Socket>& socket) {
+  bool refused = false;
+  for (;;) {
+    sockaddr_in to{};
+    char control[512];
+    iovec none{nullptr, 0};
+    msghdr message{};
+    message.msg_name = &to;
+    message.msg_namelen = sizeof to;
+    message.msg_iov = &none;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(socket->fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) Pause();
+      break;
+    }
+    for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry != nullptr; entry = CMSG_NXTHDR(&message, entry)) {
+      if (entry->cmsg_level != SOL_IP || entry->cmsg_type != IP_RECVERR) continue;
+      sock_extended_err error{};
+      std::memcpy(&error, CMSG_DATA(entry), sizeof error);
+      // The name is where the datagram that failed went: only the server's ports count.
+      if (error.ee_origin == SO_EE_ORIGIN_ICMP && error.ee_errno == ECONNREFUSED &&
+          message.msg_namelen >= sizeof to && socket->IsServer(to))
+        refused = true;
+    }
+  }
+  if (!refused) return;
+  Deliver([&] {
+    if (m_slot->Current() == socket) m_sink.OnRefused();
+  });
+}
+
+void CUdpLink::CReceiveThread::ProbeIfSilent(const std::shared_ptr<Socket>& socket) {
+  if (socket->serverPort.load() == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_lastHeard < kProbeAfter || now - m_lastProbe < kProbeAfter) return;
+  m_lastProbe = now;
+  [[maybe_unused]] const ssize_t sent = ::sendto(socket->fd, "", 0, MSG_NOSIGNAL,
+                                                 reinterpret_cast<const sockaddr*>(&socket->server),
+                                                 sizeof socket->server);
 }
 
 void CUdpLink::CReceiveThread::Receive(const std::shared_ptr<Socket>& socket) {
@@ -153,7 +220,8 @@ void CUdpLink::CReceiveThread::Receive(const std::shared_ptr<Socket>& socket) {
       ::recvfrom(socket->fd, m_buffer.data(), m_buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
                  reinterpret_cast<sockaddr*>(&from), &fromLength);
   if (got < 0) {
-    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) Pause();
+    // A refusal is read from the error queue as well.
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNREFUSED) Pause();
     return;
   }
   if (static_cast<std::size_t>(got) > m_buffer.size()) return;
@@ -165,6 +233,7 @@ void CUdpLink::CReceiveThread::Receive(const std::shared_ptr<Socket>& socket) {
   // After its first answer, other ports of the server's machine are other programs.
   const std::uint16_t serverPort = socket->serverPort.load();
   if (serverPort != 0 && from.sin_port != serverPort) return;
+  m_lastHeard = std::chrono::steady_clock::now();
 
   // Once Stop closed the gate nothing is handed on; Stop waits for a datagram being handed
   // on right now, so the thread holds no store lock once Stop returns.
@@ -207,6 +276,10 @@ Expected<void> CUdpLink::Open(const char* host, std::uint16_t port) {
     return Failure{std::string("unknown host ") + host};
   }
   ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBufferBytes, sizeof kSocketBufferBytes);
+  // Errors of datagrams sent (a closed port's "port unreachable") are queued with the
+  // address they went to, also on a socket connected to no one.
+  const int on = 1;
+  ::setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on);
   m_slot->Replace(std::make_shared<Socket>(fd, server));
   if (m_receiver) m_receiver->Wake();
   return {};

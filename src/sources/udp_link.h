@@ -4,6 +4,13 @@
 // server at its first answer (the sink tells which datagram from the server's address is
 // it): nothing before it is handed on, and afterwards only datagrams from that answer's
 // address and port, where commands then go.
+// A closed server port is told to the sink (OnRefused): the machine answers the greeting, a
+// command or a probe with "port unreachable". While the server, having answered, sends
+// nothing for kProbeAfter, the receive thread probes it with an empty datagram to the port
+// the greeting went to, once every kProbeAfter, so that a server whose process has gone is
+// known at once rather than by its silence. An empty datagram carries no command; what a
+// server answers to it on its greeting port comes from a port the link does not take unless
+// the server answers the monitor from there (protocol 1), where it is a sign of life.
 // The receive thread is a CWorkerThread: it hands datagrams on through its gate, and one
 // that overstays Stop's wait is left behind the closed gate (see worker_thread.h).
 
@@ -16,6 +23,7 @@
 class CUdpLink : public IMonitorLink {
  public:
   static constexpr std::chrono::milliseconds kStopWait{3000};
+  static constexpr std::chrono::milliseconds kProbeAfter{1000};
 
   // stopWait: how long Stop waits for the receive thread before leaving it behind.
   explicit CUdpLink(IDatagramSink& sink, std::chrono::milliseconds stopWait = kStopWait);

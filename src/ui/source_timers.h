@@ -17,6 +17,8 @@
 
 inline constexpr int kNextLogPeriodMs = 5000;
 inline constexpr int kReconnectPeriodMs = 5000;
+// How soon a server gone after the match's end is noticed.
+inline constexpr int kGoneWatchPeriodMs = 200;
 
 struct ServerAddress {
   QString host;
@@ -40,15 +42,19 @@ class CSourceTimers : public QObject {
   const ServerAddress& Server() const { return m_server; }
 
   // matchOver: the match held has ended (time over); a lost link then is the server gone
-  // for good, and no reconnect follows.
+  // for good, and no reconnect follows. A refused port is its goodbye and ends the link at
+  // once (the watch timer, running with the reconnect timer); silence ends it at the next
+  // reconnect tick.
   void SetMatchOver(std::function<bool()> matchOver) { m_matchOver = std::move(matchOver); }
 
   // The timers' ticks.
   void OnNextLogTick();
   void OnReconnectTick();
+  void OnGoneWatchTick();
 
   QTimer& NextLogTimer() { return m_nextLog; }
   QTimer& ReconnectTimer() { return m_reconnect; }
+  QTimer& GoneWatchTimer() { return m_goneWatch; }
 
  signals:
   void NextLogDue();
@@ -57,10 +63,13 @@ class CSourceTimers : public QObject {
   void MatchOver();
 
  private:
+  bool EndsTheMatch();
+
   std::function<LinkState()> m_linkState;
   std::function<bool()> m_playedOut;
   std::function<bool()> m_matchOver;
   ServerAddress m_server;
   QTimer m_nextLog;
   QTimer m_reconnect;
+  QTimer m_goneWatch;
 };

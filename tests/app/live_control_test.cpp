@@ -282,6 +282,58 @@ TEST_F(LiveControlTest, MatchOverThenSilenceEndsTheLink) {
   }
 }
 
+// The server's goodbye after time over: its process ends and its ports close. The link
+// ends at once (the test's clock never counts a silence), as it does after time over and
+// silence.
+TEST_F(LiveControlTest, AServerGoneAfterTimeOverEndsTheLinkAtOnce) {
+  const CScratchFolder scratch;
+  const std::string log = scratch.Write(
+      "ended.rcg",
+      "ULG6\n(server_param (ball_speed_max 3)(kickable_margin 0.7))\n(playmode 5999 play_on)\n"
+      "(team 5999 Left Right 2 1)\n(show 5999 ((b) 1 2 0 0))\n(show 6000 ((b) 1 2 0 0))\n"
+      "(playmode 6000 time_over)\n(show 6000 ((b) 3 4 0 0))\n");
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")}, QString::fromStdString(log));
+  StartApp();
+  CNetToolBar* bar = Frame().NetToolBar();
+  bar->AddressBox()->setEditText(QStringLiteral("127.0.0.1"));
+  bar->PortBox()->setEditText(Port());
+  bar->ProtocolBox()->setCurrentIndex(2);
+  Frame().RunCommand(CmdConnect);
+  ASSERT_TRUE(WaitForFrames(3));
+  EXPECT_EQ(m_server.Terminate(), 0);
+
+  ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkLogReady; }, 10000));
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Match over: the server closed the connection"));
+  EXPECT_FALSE(Frame().SourceTimers().ReconnectTimer().isActive());
+  EXPECT_EQ(Store().Frames().GetFrameCount(), 3);
+  Frame().UpdateCommands();
+  for (const CommandId id : {CmdOpenFile, CmdConnect, CmdPlayBackward, CmdSeekBegin, CmdDisconnect})
+    EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+}
+
+// A server stopped during the match: said in the pane, the frames kept and playable, and
+// tried again as a silent one is, in case it is started again.
+TEST_F(LiveControlTest, AServerStoppedDuringTheMatchIsSaidAndTriedAgain) {
+  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")});
+  StartApp();
+  ConnectFromToolbar();
+  ASSERT_TRUE(WaitForFrames(20));
+  EXPECT_EQ(m_server.Terminate(), 0);
+  ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkRefused; }, 10000));
+  const int kept = Store().Frames().GetFrameCount();
+  Frame().UpdateCommands();
+  EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Server stopped: its port is closed, reconnecting..."));
+  for (const CommandId id : {CmdPlayBackward, CmdSeekBegin, CmdSeekEnd, CmdDisconnect})
+    EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+  EXPECT_TRUE(Frame().SourceTimers().ReconnectTimer().isActive());
+
+  // The retry greets the closed port again and is refused; the frames stay.
+  Frame().SourceTimers().OnReconnectTick();
+  EXPECT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkRefused; }, 10000));
+  EXPECT_EQ(Store().Frames().GetFrameCount(), kept);
+  EXPECT_TRUE(Frame().SourceTimers().ReconnectTimer().isActive());
+}
+
 TEST_F(LiveControlTest, RefereeCommandsReachTheServer) {
   StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10"), QStringLiteral("--silent-after"),
                QStringLiteral("31")});

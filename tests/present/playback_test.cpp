@@ -324,7 +324,8 @@ TEST_F(Playback, AReceivedMatchIsCommentedOnceWhereverThePictureGoes) {
 }
 
 TEST(PlaybackCommands, EnabledForALogAndForALiveLinkHoldingFrames) {
-  for (const LinkState state : {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse}) {
+  for (const LinkState state :
+       {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse, LinkRefused}) {
     // A log still loading has none yet and plays what comes; a live link needs frames.
     EXPECT_EQ(CPlayback::IsEnabled(state, false), state == LinkLogReady) << "state " << state;
     EXPECT_EQ(CPlayback::IsEnabled(state, true), state != LinkEmpty) << "state " << state;
@@ -415,6 +416,9 @@ TEST(PlaybackStatus, PanesAndBarFollowTheLinkState) {
       // Frames kept while the link connects again are played on the live bar.
       {LinkConnecting, 5, 10, "Connecting...", "5/10", 6000, 5, true, true},
       {LinkNoResponse, 5, 10, "Server no response,reconnecting...", "5/10", 6000, 5, true, true},
+      // A closed port: a server stopped during the match, or none there.
+      {LinkRefused, 5, 10, "Server stopped: its port is closed, reconnecting...", "5/10", 6000, 5, true, true},
+      {LinkRefused, 0, 0, "No server on that port, reconnecting...", " ", 0, 0, false, false},
       {LinkLogReady, 42, 200, " ", "42/200", 200, 42, true, true},
       {LinkLogReady, -1, 0, " ", "-1/0", 0, -1, true, true},
       {LinkReceiving, 12, 0, " ", "12/0", 6000, 12, true, false},

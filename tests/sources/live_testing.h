@@ -52,6 +52,9 @@ class CHeldSink : public IDatagramSink {
   bool IsFirstAnswer(const std::uint8_t* data, std::size_t length, bool fromGreetingPort) override {
     return m_to != nullptr && m_to->IsFirstAnswer(data, length, fromGreetingPort);
   }
+  void OnRefused() override {
+    if (m_to != nullptr) m_to->OnRefused();
+  }
   bool OnDatagram(const std::uint8_t* data, std::size_t length) override {
     {
       std::unique_lock<std::mutex> lock(m_mutex);

@@ -11,6 +11,11 @@ CLoopbackSocket::~CLoopbackSocket() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
+void CLoopbackSocket::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
 bool CLoopbackSocket::Bind(const char* address, std::uint16_t port) {
   m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (m_fd < 0) return false;

@@ -15,6 +15,8 @@ class CLoopbackSocket {
   CLoopbackSocket& operator=(const CLoopbackSocket&) = delete;
 
   bool Bind(const char* address, std::uint16_t port = 0);
+  // Closes the port, as a program that ends does: datagrams to it are refused.
+  void Close();
   std::uint16_t Port() const;
   bool SendTo(const char* address, std::uint16_t port, const void* data, std::size_t length);
   bool SendTo(const char* address, std::uint16_t port, const std::string& data) {

@@ -262,6 +262,28 @@ TEST(UdpLink, HandsOnEveryDatagramThatFitsItsBuffer) {
   EXPECT_EQ(live.store.GetLinkState(), LinkReceiving);
 }
 
+// A server that has answered and falls silent is probed on its greeting port once a second;
+// once its process has gone the closed port refuses, and the link says so at once.
+TEST(UdpLink, ASilentServerIsProbedAndItsClosedPortRefuses) {
+  LiveStore live;
+  ASSERT_TRUE(live.dedicated.SendTo(kServer, live.linkPort, ShowV2()));
+  ASSERT_TRUE(WaitUntil([&] { return live.store.Frames().GetFrameCount() == 1; }));
+  std::uint16_t from = 0;
+  EXPECT_EQ(ReceiveText(live.init, from), "");
+  EXPECT_EQ(from, live.linkPort);
+  EXPECT_EQ(live.store.GetLinkState(), LinkReceiving);
+
+  const std::uint16_t initPort = live.init.Port();
+  live.init.Close();
+  live.dedicated.Close();
+  ASSERT_TRUE(WaitUntil([&] { return live.store.GetLinkState() == LinkRefused; }, 5s));
+  EXPECT_EQ(live.store.Frames().GetFrameCount(), 1);
+
+  // A new connection starts afresh, and the greeting to the closed port is refused in turn.
+  EXPECT_TRUE(live.store.Connect(kServer, initPort, MonitorProtocol::V2));
+  EXPECT_TRUE(WaitUntil([&] { return live.store.GetLinkState() == LinkRefused; }, 5s));
+}
+
 TEST(UdpLink, StartsOneThreadAndStopsWithoutOne) {
   CMatchStore owner{CLogoTable{}};
   CUdpLink link(owner.Live());

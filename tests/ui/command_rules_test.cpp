@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkRow{"ReceivingFirstAnswer", LinkReceiving, false, true, true, true, true, true, false},
                     LinkRow{"Receiving", LinkReceiving, true, true, true, true, true, true, true},
                     LinkRow{"NoResponse", LinkNoResponse, false, true, true, true, true, false, false},
-                    LinkRow{"NoResponseWithFrames", LinkNoResponse, true, true, true, true, true, false, true}),
+                    LinkRow{"NoResponseWithFrames", LinkNoResponse, true, true, true, true, true, false, true},
+                    LinkRow{"Refused", LinkRefused, false, true, true, true, true, false, false},
+                    LinkRow{"RefusedWithFrames", LinkRefused, true, true, true, true, true, false, true}),
     [](const testing::TestParamInfo<LinkRow>& named) { return std::string(named.param.name); });
 
 // Saving and exporting need something to save, whatever the link.

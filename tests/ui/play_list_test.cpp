@@ -74,7 +74,7 @@ TEST_F(PlayListTest, AListOfWhichNothingCanBeShownLeavesTheListPlaying) {
 }
 
 TEST(PlayListMovesOn, OnlyWhenTheReadyLogHasPlayedOut) {
-  for (const LinkState link : {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse}) {
+  for (const LinkState link : {LinkEmpty, LinkLogReady, LinkConnecting, LinkReceiving, LinkNoResponse, LinkRefused}) {
     EXPECT_EQ(CPlayList::MovesOn(true, link), link == LinkLogReady) << link;
     EXPECT_FALSE(CPlayList::MovesOn(false, link)) << link;
   }
@@ -113,9 +113,53 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TimerRow{"LogPlayedOut", LinkLogReady, true, true, false},
                     TimerRow{"LogStillPlaying", LinkLogReady, false, false, false},
                     TimerRow{"ServerSilent", LinkNoResponse, true, false, true},
+                    TimerRow{"ServerRefused", LinkRefused, true, false, true},
                     TimerRow{"ServerAnswering", LinkReceiving, true, false, false},
                     TimerRow{"StillConnecting", LinkConnecting, false, false, false}),
     [](const testing::TestParamInfo<TimerRow>& named) { return std::string(named.param.name); });
+
+// After the match's end (time over) a lost link is the server gone: a refused port ends it
+// at the next watch tick, silence at the next reconnect tick; during the match both are
+// tried again.
+struct EndRow {
+  const char* name;
+  LinkState link;
+  bool matchOver;
+  bool watchTick;  // otherwise the reconnect tick
+  bool ended;
+  bool reconnectDue;
+};
+
+class MatchEndTicks : public testing::TestWithParam<EndRow> {};
+
+TEST_P(MatchEndTicks, EndTheLinkOnlyWhenTheServerHasGoneAfterTheEnd) {
+  const EndRow& row = GetParam();
+  CSourceTimers timers([&] { return row.link; }, [] { return false; });
+  timers.SetMatchOver([&] { return row.matchOver; });
+  QSignalSpy ended(&timers, &CSourceTimers::MatchOver);
+  QSignalSpy reconnect(&timers, &CSourceTimers::ReconnectDue);
+  timers.Connected({QStringLiteral("localhost"), 6000, 1});
+  if (row.watchTick) {
+    timers.OnGoneWatchTick();
+  } else {
+    timers.OnReconnectTick();
+  }
+  EXPECT_EQ(ended.count(), row.ended ? 1 : 0);
+  EXPECT_EQ(reconnect.count(), row.reconnectDue ? 1 : 0);
+  EXPECT_EQ(timers.ReconnectTimer().isActive(), !row.ended);
+  EXPECT_EQ(timers.GoneWatchTimer().isActive(), !row.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, MatchEndTicks,
+    testing::Values(EndRow{"RefusedAfterTheEnd", LinkRefused, true, true, true, false},
+                    EndRow{"SilentAfterTheEndWaitsForTheReconnectTick", LinkNoResponse, true, true, false, false},
+                    EndRow{"SilentAfterTheEnd", LinkNoResponse, true, false, true, false},
+                    EndRow{"RefusedAfterTheEndAtTheReconnectTick", LinkRefused, true, false, true, false},
+                    EndRow{"RefusedDuringTheMatch", LinkRefused, false, true, false, false},
+                    EndRow{"RefusedDuringTheMatchIsTriedAgain", LinkRefused, false, false, false, true},
+                    EndRow{"AnsweringAfterTheEnd", LinkReceiving, true, true, false, false}),
+    [](const testing::TestParamInfo<EndRow>& named) { return std::string(named.param.name); });
 
 TEST(SourceTimers, APlayListAndAConnectionTakeTurns) {
   CSourceTimers timers([] { return LinkEmpty; }, [] { return false; });
@@ -125,10 +169,12 @@ TEST(SourceTimers, APlayListAndAConnectionTakeTurns) {
   timers.Connected({QStringLiteral("localhost"), 6000, 1});
   EXPECT_FALSE(timers.NextLogTimer().isActive());
   EXPECT_TRUE(timers.ReconnectTimer().isActive());
+  EXPECT_TRUE(timers.GoneWatchTimer().isActive());
   EXPECT_EQ(timers.ReconnectTimer().interval(), 5000);
   timers.PlayListStarted();
   EXPECT_TRUE(timers.NextLogTimer().isActive());
   EXPECT_FALSE(timers.ReconnectTimer().isActive());
+  EXPECT_FALSE(timers.GoneWatchTimer().isActive());
   EXPECT_EQ(timers.NextLogTimer().interval(), 5000);
 }
 

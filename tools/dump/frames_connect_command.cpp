@@ -74,13 +74,17 @@ int FramesConnectCommand(int argc, char** argv) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int printed = 0;
   MatchFrame frame;
+  bool refused = false;
   while ((count < 0 || printed < count) && std::chrono::steady_clock::now() < deadline) {
+    // A closed port (no server, or one that has gone) ends the wait; what came is printed.
+    refused = store.GetLinkState() == LinkRefused;
     const int stored = store.Frames().GetFrameCount();
     for (; printed < stored && (count < 0 || printed < count) && store.Frames().CopyFrame(printed, frame);
          ++printed) {
       PrintFrameLine(printed, frame);
     }
     std::fflush(stdout);
+    if (refused) break;
     std::this_thread::sleep_for(kPollEvery);
   }
   const bool answered = store.GetLinkState() == LinkReceiving;
@@ -89,7 +93,9 @@ int FramesConnectCommand(int argc, char** argv) {
   store.Disconnect();
 
   if (printed == 0) {
-    if (answered) {
+    if (refused) {
+      std::fprintf(stderr, "corvane-dump: %s:%u refused: no server listens there\n", host.c_str(), port);
+    } else if (answered) {
       std::fprintf(stderr, "corvane-dump: %s:%u answered, but with no protocol-%s frame\n",
                    host.c_str(), port, ProtocolInfo(*chosen).name);
     } else {

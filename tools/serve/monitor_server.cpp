@@ -176,6 +176,8 @@ void CMonitorServer::OnMonitorDatagram() {
 }
 
 void CMonitorServer::PrintCommand(std::string_view command) {
+  // An empty datagram (a monitor's probe) carries no command.
+  if (command.empty()) return;
   // The peer's bytes: none of them may reach a terminal as a command.
   const std::string text = PrintableName(command);
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -55,17 +55,24 @@ TEST(DumpConnect, FailsWhenNoFrameArrives) {
       << error;
   CLoopbackSocket silent;
   ASSERT_TRUE(silent.Bind("127.0.0.1"));
+  // A port where nothing listens refuses the greeting: said at once, not after the wait.
+  CLoopbackSocket closed;
+  ASSERT_TRUE(closed.Bind("127.0.0.1"));
+  const std::uint16_t closedPort = closed.Port();
+  closed.Close();
   const struct {
     std::uint16_t port;
     const char* protocol;
     const char* message;
-  } cases[] = {{silent.Port(), "2", "no frame from 127.0.0.1"},
-               {serve.Port(), "1", "answered, but with no protocol-1 frame"}};
+    const char* timeout;
+  } cases[] = {{silent.Port(), "2", "no frame from 127.0.0.1", "1"},
+               {serve.Port(), "1", "answered, but with no protocol-1 frame", "1"},
+               {closedPort, "2", "refused: no server listens there", "30"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     const ToolRun run = RunTool("corvane-dump",
                                 "frames --connect 127.0.0.1:" + std::to_string(c.port) +
-                                    " --protocol " + c.protocol + " --timeout 1",
+                                    " --protocol " + c.protocol + " --timeout " + c.timeout,
                                 true);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
