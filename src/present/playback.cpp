@@ -362,8 +362,8 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
     case LinkRefused:
       // Frames held: the server was stopped during the match (it may be started again).
       std::snprintf(status.pane1, sizeof status.pane1, "%s",
-                    frameCount > 0 ? "Server stopped: its port is closed, reconnecting..."
-                                   : "No server on that port, reconnecting...");
+                    frameCount > 0 ? "Server stopped, reconnecting..."
+                                   : "No server there, reconnecting...");
       break;
     case LinkLogReady:
     case LinkReceiving:

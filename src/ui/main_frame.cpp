@@ -351,11 +351,15 @@ void CMainFrame::MakeStatusBar() {
 }
 
 void CMainFrame::PlacePositionBar() {
-  // The full pane width, 10 pixels high (11 for an odd pane height), centred vertically.
+  // The full pane width, 10 pixels high (11 for an odd pane height), centred vertically. A
+  // link state said in the pane (frames held while the link connects again) keeps its room
+  // on the left.
   const QRect pane = m_positionPane->rect();
   const int margin = (pane.height() - kPositionBarHeight) / 2;
-  m_positionBar->setGeometry(QRect(QPoint(pane.left(), pane.top() + margin),
-                                   QPoint(pane.right(), pane.bottom() - margin)));
+  const QString said = m_panes[1]->text().trimmed();
+  const int left = said.isEmpty() ? pane.left()
+                                  : std::min(pane.right(), pane.left() + m_panes[1]->fontMetrics().horizontalAdvance(said) + 8);
+  m_positionBar->setGeometry(QRect(QPoint(left, pane.top() + margin), QPoint(pane.right(), pane.bottom() - margin)));
 }
 
 void CMainFrame::PlaceWindows() {
@@ -427,7 +431,10 @@ void CMainFrame::UpdateCommands() {
 void CMainFrame::UpdateStatus() {
   if (m_positionBar == nullptr) return;
   const PlaybackStatus status = m_playback->GetStatus();
-  m_panes[1]->setText(QString::fromLatin1(status.pane1));
+  if (const QString said = QString::fromLatin1(status.pane1); said != m_panes[1]->text()) {
+    m_panes[1]->setText(said);
+    PlacePositionBar();
+  }
   m_panes[2]->setText(QString::fromLatin1(status.pane2));
   // Wide enough for a live lag after the position.
   m_panes[2]->setFixedWidth(std::max(kSidePaneWidth, m_panes[2]->fontMetrics().horizontalAdvance(m_panes[2]->text()) + 8));

@@ -322,7 +322,7 @@ TEST_F(LiveControlTest, AServerStoppedDuringTheMatchIsSaidAndTriedAgain) {
   ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkRefused; }, 10000));
   const int kept = Store().Frames().GetFrameCount();
   Frame().UpdateCommands();
-  EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Server stopped: its port is closed, reconnecting..."));
+  EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Server stopped, reconnecting..."));
   for (const CommandId id : {CmdPlayBackward, CmdSeekBegin, CmdSeekEnd, CmdDisconnect})
     EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
   EXPECT_TRUE(Frame().SourceTimers().ReconnectTimer().isActive());

@@ -417,8 +417,8 @@ TEST(PlaybackStatus, PanesAndBarFollowTheLinkState) {
       {LinkConnecting, 5, 10, "Connecting...", "5/10", 6000, 5, true, true},
       {LinkNoResponse, 5, 10, "Server no response,reconnecting...", "5/10", 6000, 5, true, true},
       // A closed port: a server stopped during the match, or none there.
-      {LinkRefused, 5, 10, "Server stopped: its port is closed, reconnecting...", "5/10", 6000, 5, true, true},
-      {LinkRefused, 0, 0, "No server on that port, reconnecting...", " ", 0, 0, false, false},
+      {LinkRefused, 5, 10, "Server stopped, reconnecting...", "5/10", 6000, 5, true, true},
+      {LinkRefused, 0, 0, "No server there, reconnecting...", " ", 0, 0, false, false},
       {LinkLogReady, 42, 200, " ", "42/200", 200, 42, true, true},
       {LinkLogReady, -1, 0, " ", "-1/0", 0, -1, true, true},
       {LinkReceiving, 12, 0, " ", "12/0", 6000, 12, true, false},
