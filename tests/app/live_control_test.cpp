@@ -40,12 +40,28 @@ class LiveControlTest : public ShellTest {
   QString Port() const { return QString::number(m_server.Port()); }
   QString ServerTitle() const { return QStringLiteral("Corvane II - 127.0.0.1:") + Port(); }
 
-  void ConnectFromToolbar() {
+  // protocolIndex: the toolbar's box, 1 for protocol 2, 2 for the text protocol.
+  void ConnectFromToolbar(int protocolIndex = 1) {
     CNetToolBar* bar = Frame().NetToolBar();
     bar->AddressBox()->setEditText(QStringLiteral("127.0.0.1"));
     bar->PortBox()->setEditText(Port());
-    bar->ProtocolBox()->setCurrentIndex(1);
+    bar->ProtocolBox()->setCurrentIndex(protocolIndex);
     Frame().RunCommand(CmdConnect);
+  }
+  // The viewer watches the last cycles of a match, up to time over and a 2-1 score, over the
+  // text protocol; the server sends nothing after them.
+  void WatchTheEndOfAMatch() {
+    const CScratchFolder scratch;
+    const std::string log = scratch.Write(
+        "ended.rcg",
+        "ULG6\n(server_param (ball_speed_max 3)(kickable_margin 0.7))\n(playmode 5999 play_on)\n"
+        "(team 5999 Left Right 2 1)\n(show 5999 ((b) 1 2 0 0))\n(show 6000 ((b) 1 2 0 0))\n"
+        "(playmode 6000 time_over)\n(show 6000 ((b) 3 4 0 0))\n");
+    StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")}, QString::fromStdString(log));
+    StartApp();
+    ConnectFromToolbar(2);
+    EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 5)"));
+    ASSERT_TRUE(WaitForFrames(3));
   }
   bool WaitForFrames(int count) {
     return WaitFor([&] { return Store().Frames().GetFrameCount() >= count; });
@@ -250,21 +266,7 @@ TEST_F(LiveControlTest, SilentServerIsReconnectedEveryFiveSeconds) {
 // After time over the server goes silent: the link stops retrying and says why, the final
 // frame and score stay, and every command works on the frames kept.
 TEST_F(LiveControlTest, MatchOverThenSilenceEndsTheLink) {
-  const CScratchFolder scratch;
-  const std::string log = scratch.Write(
-      "ended.rcg",
-      "ULG6\n(server_param (ball_speed_max 3)(kickable_margin 0.7))\n(playmode 5999 play_on)\n"
-      "(team 5999 Left Right 2 1)\n(show 5999 ((b) 1 2 0 0))\n(show 6000 ((b) 1 2 0 0))\n"
-      "(playmode 6000 time_over)\n(show 6000 ((b) 3 4 0 0))\n");
-  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")}, QString::fromStdString(log));
-  StartApp();
-  CNetToolBar* bar = Frame().NetToolBar();
-  bar->AddressBox()->setEditText(QStringLiteral("127.0.0.1"));
-  bar->PortBox()->setEditText(Port());
-  bar->ProtocolBox()->setCurrentIndex(2);
-  Frame().RunCommand(CmdConnect);
-  EXPECT_EQ(NextGreeting(), QStringLiteral("(dispinit version 5)"));
-  ASSERT_TRUE(WaitForFrames(3));
+  ASSERT_NO_FATAL_FAILURE(WatchTheEndOfAMatch());
 
   m_clock.Advance(6);
   Frame().SourceTimers().OnReconnectTick();
@@ -286,20 +288,7 @@ TEST_F(LiveControlTest, MatchOverThenSilenceEndsTheLink) {
 // ends at once (the test's clock never counts a silence), as it does after time over and
 // silence.
 TEST_F(LiveControlTest, AServerGoneAfterTimeOverEndsTheLinkAtOnce) {
-  const CScratchFolder scratch;
-  const std::string log = scratch.Write(
-      "ended.rcg",
-      "ULG6\n(server_param (ball_speed_max 3)(kickable_margin 0.7))\n(playmode 5999 play_on)\n"
-      "(team 5999 Left Right 2 1)\n(show 5999 ((b) 1 2 0 0))\n(show 6000 ((b) 1 2 0 0))\n"
-      "(playmode 6000 time_over)\n(show 6000 ((b) 3 4 0 0))\n");
-  StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")}, QString::fromStdString(log));
-  StartApp();
-  CNetToolBar* bar = Frame().NetToolBar();
-  bar->AddressBox()->setEditText(QStringLiteral("127.0.0.1"));
-  bar->PortBox()->setEditText(Port());
-  bar->ProtocolBox()->setCurrentIndex(2);
-  Frame().RunCommand(CmdConnect);
-  ASSERT_TRUE(WaitForFrames(3));
+  ASSERT_NO_FATAL_FAILURE(WatchTheEndOfAMatch());
   EXPECT_EQ(m_server.Terminate(), 0);
 
   ASSERT_TRUE(WaitFor([&] { return Store().GetLinkState() == LinkLogReady; }, 10000));
