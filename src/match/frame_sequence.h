@@ -39,9 +39,9 @@ class CBlockSequence {
   }
 
   // Gives a sequence without storage a first block of count records (of keepLast records
-  // when it keeps only those).
+  // and the next one's place when it keeps only those).
   void ReserveFirst(std::size_t count) {
-    if (m_keepLast > 0) count = m_keepLast;
+    if (m_keepLast > 0) count = Ring();
     if (!m_blocks.empty() || count == 0) return;
     m_firstBlock = count;
     AddBlock(count);
@@ -56,12 +56,20 @@ class CBlockSequence {
   }
   // Appends a copy; the caller has made room (Capacity() > Size()).
   Record& Append(const Record& record) {
-    if (m_size >= m_prepared) PrepareFrom(m_size);
-    Record& slot = *Locate(m_size);
+    Record& slot = Place();
     slot = record;
     ++m_size;
     return slot;
   }
+  // Where the next record goes, to be written there and then appended by Commit, without
+  // a copy; the caller has made room. Until Commit it holds no record: the next Place or
+  // Append overwrites it, and no record still held is in its memory.
+  Record& Place() {
+    if (m_size >= m_prepared) PrepareFrom(m_size);
+    return *Locate(m_size);
+  }
+  // Appends the record written at Place().
+  Record& Commit() { return *Locate(m_size++); }
   // Forgets every record and releases all storage.
   void Release() {
     std::vector<CMappedBlock>().swap(m_blocks);
@@ -76,6 +84,9 @@ class CBlockSequence {
   // About half a megabyte of records is made present at once.
   static constexpr std::size_t kPreparedBytes = 512 * 1024;
 
+  // Records in the one block of a sequence that keeps the last m_keepLast: one more, the
+  // place of the next record.
+  std::size_t Ring() const { return m_keepLast + 1; }
   // The block holding index and the index of that block's first record.
   std::size_t BlockOf(std::size_t index, std::size_t& first) const {
     if (index < m_firstBlock) {
@@ -87,7 +98,7 @@ class CBlockSequence {
     return 1 + block;
   }
   Record* Locate(std::size_t index) const {
-    if (m_keepLast > 0) return static_cast<Record*>(m_blocks[0].Data()) + index % m_keepLast;
+    if (m_keepLast > 0) return static_cast<Record*>(m_blocks[0].Data()) + index % Ring();
     std::size_t first = 0;
     const std::size_t block = BlockOf(index, first);
     return static_cast<Record*>(m_blocks[block].Data()) + (index - first);
@@ -102,9 +113,9 @@ class CBlockSequence {
   void PrepareFrom(std::size_t index) {
     if (m_keepLast > 0) {
       // Once round, the block is present.
-      if (index < m_keepLast) {
+      if (index < Ring()) {
         m_blocks[0].Prepare(index * sizeof(Record), kPreparedBytes);
-        m_prepared = std::min(index + std::max<std::size_t>(1, kPreparedBytes / sizeof(Record)), m_keepLast);
+        m_prepared = std::min(index + std::max<std::size_t>(1, kPreparedBytes / sizeof(Record)), Ring());
       } else {
         m_prepared = static_cast<std::size_t>(-1);
       }

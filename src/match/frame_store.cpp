@@ -22,13 +22,17 @@ constexpr std::size_t kMinFreeFrames = 20;
 // The widest view a server gives is a half turn; its width is kept in whole radians.
 constexpr int kWidestView = 7;
 
+// A show's number (IsShowNumber: a magnitude within the bound is finite, and no comparison
+// holds for NaN), tested without a branch so that the eight of an object go together.
+bool WithinShowBound(double value) { return std::fabs(value) <= kLargestShowValue; }
+
 // Finite and within the bound of every show's numbers (a damaged binary float can be 1e30),
 // a view no wider than a whole turn.
 bool AllShowNumbers(const ObjectState& o) {
-  for (double v : {o.x, o.y, o.z, o.bodyAngle, o.headAngle, o.vx, o.vy, o.vz}) {
-    if (!IsShowNumber(v)) return false;
-  }
-  return o.viewWidth >= -kWidestView && o.viewWidth <= kWidestView;
+  return WithinShowBound(o.x) & WithinShowBound(o.y) & WithinShowBound(o.z) &
+         WithinShowBound(o.bodyAngle) & WithinShowBound(o.headAngle) & WithinShowBound(o.vx) &
+         WithinShowBound(o.vy) & WithinShowBound(o.vz) & (o.viewWidth >= -kWidestView) &
+         (o.viewWidth <= kWidestView);
 }
 
 // No object a server sends lies this far from the field's centre (the field is 105 by 68
@@ -75,10 +79,18 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
   const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
   const std::string left = WireTeamName(body + kLeftTeamNameOffset);
   const std::string right = WireTeamName(body + kRightTeamNameOffset);
-  if (v1) return Take(DecodeShowV1(body, m_history), left.c_str(), right.c_str(), nullptr);
-  FrameExtras extras;
+  // The frame is decoded straight into the place it is stored at, without a copy.
+  MatchFrame& frame = m_frames.Size() < m_frameLimit ? MakeRoom() : m_unstored;
+  if (v1) {
+    DecodeShowV1(body, m_history, frame);
+    return TakePlaced(frame, left.c_str(), right.c_str(), nullptr);
+  }
+  DecodeShowV2(body, frame);
+  // The extras too, while they keep pace with the frames.
+  FrameExtras& extras =
+      &frame != &m_unstored && m_extras.Size() == m_frames.Size() ? MakeExtrasRoom() : m_decodedExtras;
   DecodeShowV2Extras(body, extras);
-  return Take(DecodeShowV2(body), left.c_str(), right.c_str(), &extras);
+  return TakePlaced(frame, left.c_str(), right.c_str(), &extras);
 }
 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
@@ -128,13 +140,28 @@ std::vector<std::pair<std::size_t, ServerParams>> CFrameStore::GetSourceParamsRe
 bool CFrameStore::Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                        const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return false;
+  return Judge(frame, leftTeam, rightTeam, extras, [&] { return Store(frame, leftTeam, rightTeam, extras); });
+}
+
+bool CFrameStore::TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                             const FrameExtras* extras) {
+  if (&frame == &m_unstored) return false;
+  return Judge(frame, leftTeam, rightTeam, extras, [&] {
+    m_frames.Commit();
+    return Complete(frame, leftTeam, rightTeam, extras);
+  });
+}
+
+template <typename StoreIt>
+bool CFrameStore::Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                        const FrameExtras* extras, StoreIt&& store) {
   if (!HasServerValues(frame, leftTeam, rightTeam, m_liveShows)) {
     ++m_rejected;
     return true;
   }
   switch (m_screen.PlaceOf(frame.cycle)) {
     case CCycleScreen::Place::Store:
-      return Store(frame, leftTeam, rightTeam, extras);
+      return store();
     case CCycleScreen::Place::Damaged:
       ++m_rejected;
       return true;
@@ -191,14 +218,23 @@ bool CFrameStore::StoreHeld(const HeldShow& show) {
   return Store(show.frame, show.leftTeam, show.rightTeam, show.hasExtras ? &show.extras : nullptr);
 }
 
-bool CFrameStore::Store(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                        const FrameExtras* extras) {
-  if (m_frames.Size() >= m_frameLimit) return false;
-  --m_holdoff;
+MatchFrame& CFrameStore::MakeRoom() {
   if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames && m_frames.Capacity() < m_frameLimit) {
     m_frames.Grow();
   }
-  MatchFrame& current = m_frames.Append(frame);
+  return m_frames.Place();
+}
+
+bool CFrameStore::Store(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                        const FrameExtras* extras) {
+  if (m_frames.Size() >= m_frameLimit) return false;
+  MakeRoom() = frame;
+  return Complete(m_frames.Commit(), leftTeam, rightTeam, extras);
+}
+
+bool CFrameStore::Complete(MatchFrame& current, const char* leftTeam, const char* rightTeam,
+                           const FrameExtras* extras) {
+  --m_holdoff;
   // The event is the store's to find; whatever a source left in its fields goes.
   current.eventKind = EventNone;
   current.eventSide = 0;
@@ -211,13 +247,21 @@ bool CFrameStore::Store(const MatchFrame& frame, const char* leftTeam, const cha
   if (extras != nullptr || !m_extras.Empty()) {
     static const FrameExtras kNone{};
     while (m_extras.Size() < count) {
-      if (m_extras.Capacity() == m_extras.Size()) m_extras.Grow();
-      m_extras.Append(m_extras.Size() + 1 == count && extras != nullptr ? *extras : kNone);
+      FrameExtras& place = MakeExtrasRoom();
+      const FrameExtras& kept = m_extras.Size() + 1 == count && extras != nullptr ? *extras : kNone;
+      // Extras decoded at their place are there already.
+      if (&kept != &place) place = kept;
+      m_extras.Commit();
     }
   }
-  m_screen.NoteStored(frame.cycle);
+  m_screen.NoteStored(current.cycle);
   SetTeamsLocked(leftTeam, rightTeam);
   return true;
+}
+
+FrameExtras& CFrameStore::MakeExtrasRoom() {
+  if (m_extras.Capacity() == m_extras.Size()) m_extras.Grow();
+  return m_extras.Place();
 }
 
 void CFrameStore::SetTeamsLocked(const char* leftName, const char* rightName) {

@@ -88,6 +88,18 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // doubts is held until it is judged. False once the store is full.
   bool Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
             const FrameExtras* extras);
+  // The same for a frame decoded at MakeRoom's place (or into m_unstored when the store
+  // is full): a frame stored is appended there without a copy.
+  bool TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                  const FrameExtras* extras);
+  // Drops, holds or stores (through store) a frame by its values and its cycle.
+  template <typename StoreIt>
+  bool Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+             const FrameExtras* extras, StoreIt&& store);
+  // Grows the frames when they are nearly full and gives the next frame's place; the same
+  // for the extras when they are full.
+  MatchFrame& MakeRoom();
+  FrameExtras& MakeExtrasRoom();
   // Stores or drops the held shows as far as the screen can tell; ended: the source has no
   // more.
   bool Settle(bool ended);
@@ -97,6 +109,10 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // Appends, completes and announces one frame, keeps its extras and takes its names.
   bool Store(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
              const FrameExtras* extras);
+  // Completes the frame just appended (derivation, event), keeps its extras and takes its
+  // names.
+  bool Complete(MatchFrame& current, const char* leftTeam, const char* rightTeam,
+                const FrameExtras* extras);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;
@@ -107,6 +123,10 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // for frames that came without).
   CExtrasSequence m_extras;
   DecoderHistory m_history;
+  // Where a show is decoded once the store is full (its history still counts), and a
+  // protocol-2 show's extras when they cannot go to their place at once.
+  MatchFrame m_unstored{};
+  FrameExtras m_decodedExtras{};
   CCycleScreen m_screen;
   std::int32_t m_holdoff = 1;
   bool m_startAnnounced = false;

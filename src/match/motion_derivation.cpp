@@ -36,8 +36,11 @@ void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t&
     o.facing = o.bodyAngle;
     o.headFacing = o.headAngle;
     o.speed = std::sqrt(o.vx * o.vx + o.vy * o.vy + o.vz * o.vz);
-    o.bodyTurnRate = (before.bodyAngle - o.bodyAngle) / dt;
-    o.headTurnRate = (before.headAngle - o.headAngle) / dt;
+    // Most frames follow by one cycle, and a division by one is the value itself.
+    const double bodyTurn = before.bodyAngle - o.bodyAngle;
+    const double headTurn = before.headAngle - o.headAngle;
+    o.bodyTurnRate = dt == 1 ? bodyTurn : bodyTurn / dt;
+    o.headTurnRate = dt == 1 ? headTurn : headTurn / dt;
     if (o.bodyTurnRate > kMaxBodyTurnRate) o.bodyTurnRate = kMaxBodyTurnRate;
     if (o.bodyTurnRate < -kMaxBodyTurnRate) o.bodyTurnRate = -kMaxBodyTurnRate;
     o.motionClass = MotionClass(o, holdoff);

@@ -1,5 +1,6 @@
 #include "match/show_decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -25,7 +26,11 @@ constexpr std::size_t kV2CountersOffset = 48;
 constexpr PlayerCounter kV2Counters[] = {CounterKick, CounterDash,     CounterTurn,
                                          CounterSay,  CounterTurnNeck, CounterCatch,
                                          CounterMove, CounterChangeView};
-// The server's single-precision pi, kept so angles match what the viewer always showed.
+
+// Two values divided at once: the same quotients, bit for bit, in half the divisions.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair PairOf(std::int32_t a, std::int32_t b) { return Pair{static_cast<double>(a), static_cast<double>(b)}; }
 
 void DecodeHeader(const std::uint8_t* body, std::size_t timeOffset, MatchFrame& frame) {
   frame.cycle = ReadU16BE(body + timeOffset);
@@ -34,52 +39,95 @@ void DecodeHeader(const std::uint8_t* body, std::size_t timeOffset, MatchFrame& 
   frame.scoreRight = ReadU16BE(body + kRightTeamNameOffset + kScoreOffsetInTeam);
 }
 
-double RadiansFromWire(std::int32_t raw) { return raw / kV2Scale / kPi * 180.0; }
+// The event is the store's to find.
+void ClearEvent(MatchFrame& frame) {
+  frame.eventKind = EventNone;
+  frame.eventSide = 0;
+  frame.eventPlayer = 0;
+  std::fill(std::begin(frame.eventText), std::end(frame.eventText), '\0');
+}
+
+// Sets the values the store derives (and those a body never carries) to zero.
+void ClearDerived(ObjectState& o) {
+  o.z = 0;
+  o.facing = 0;
+  o.bodyTurnRate = 0;
+  o.headFacing = 0;
+  o.headTurnRate = 0;
+  o.vz = 0;
+  o.motionClass = 0;
+}
+
+// Radians as the server sends them (scaled by 65535), in degrees; through the server's
+// single-precision pi, kept so angles match what the viewer always showed.
+Pair DegreesFromWire(Pair raw) { return raw / kV2Scale / kPi * 180.0; }
 
 // Fields the server scales by 65536: the high half of the 32-bit value is the integer part.
 std::int16_t IntegerPart(const std::uint8_t* p) { return ReadI16BE(p); }
 
 }  // namespace
 
-MatchFrame DecodeShowV1(const std::uint8_t* body, DecoderHistory& history) {
-  MatchFrame frame{};
-  DecodeHeader(body, kV1TimeOffset, frame);
+void DecodeShowV1(const std::uint8_t* body, DecoderHistory& history, MatchFrame& out) {
+  DecodeHeader(body, kV1TimeOffset, out);
   for (int i = 0; i < kObjectCount; ++i) {
     const std::uint8_t* entry = body + kV1ObjectsOffset + i * kV1ObjectSize;
     const std::uint8_t* before = history.body + kV1ObjectsOffset + i * kV1ObjectSize;
-    ObjectState& o = frame.objects[i];
+    ObjectState& o = out.objects[i];
     const int x = ReadI16BE(entry + 8);
     const int y = ReadI16BE(entry + 10);
+    ClearDerived(o);
     o.modeFlags = ReadU16BE(entry);
     o.x = x / kV1Scale;
     o.y = y / kV1Scale;
     o.vx = (x - ReadI16BE(before + 8)) / kV1Scale;
     o.vy = (y - ReadI16BE(before + 10)) / kV1Scale;
     o.bodyAngle = ReadI16BE(entry + 6);
+    o.headAngle = 0;
+    o.speed = 0;
     o.stamina = 4000;
+    o.effort = 0;
+    o.recovery = 0;
+    o.viewWidth = 0;
+    o.viewQuality = 0;
   }
+  ClearEvent(out);
   std::memcpy(history.body, body, kShowInfoV1Size);
-  return frame;
 }
 
-MatchFrame DecodeShowV2(const std::uint8_t* body) {
-  MatchFrame frame{};
-  DecodeHeader(body, kV2TimeOffset, frame);
-  ObjectState& ball = frame.objects[0];
-  ball.x = ReadI32BE(body + kV2BallOffset) / kV2Scale;
-  ball.y = ReadI32BE(body + kV2BallOffset + 4) / kV2Scale;
-  ball.vx = ReadI32BE(body + kV2BallOffset + 8) / kV2Scale;
-  ball.vy = ReadI32BE(body + kV2BallOffset + 12) / kV2Scale;
+void DecodeShowV2(const std::uint8_t* body, MatchFrame& out) {
+  DecodeHeader(body, kV2TimeOffset, out);
+  ObjectState& ball = out.objects[0];
+  const Pair ballPlace = PairOf(ReadI32BE(body + kV2BallOffset), ReadI32BE(body + kV2BallOffset + 4)) / kV2Scale;
+  const Pair ballVelocity =
+      PairOf(ReadI32BE(body + kV2BallOffset + 8), ReadI32BE(body + kV2BallOffset + 12)) / kV2Scale;
+  ClearDerived(ball);
+  ball.x = ballPlace[0];
+  ball.y = ballPlace[1];
+  ball.vx = ballVelocity[0];
+  ball.vy = ballVelocity[1];
+  ball.bodyAngle = 0;
+  ball.headAngle = 0;
+  ball.speed = 0;
+  ball.stamina = 0;
+  ball.effort = 0;
+  ball.recovery = 0;
+  ball.viewWidth = 0;
+  ball.viewQuality = 0;
+  ball.modeFlags = 0;
   for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
     const std::uint8_t* p = body + kV2PlayersOffset + k * kV2PlayerSize;
-    ObjectState& o = frame.objects[k + 1];
+    ObjectState& o = out.objects[k + 1];
+    const Pair place = PairOf(ReadI32BE(p + 4), ReadI32BE(p + 8)) / kV2Scale;
+    const Pair velocity = PairOf(ReadI32BE(p + 12), ReadI32BE(p + 16)) / kV2Scale;
+    const Pair angles = DegreesFromWire(PairOf(ReadI32BE(p + 20), ReadI32BE(p + 24)));
+    ClearDerived(o);
     o.modeFlags = ReadU16BE(p);
-    o.x = ReadI32BE(p + 4) / kV2Scale;
-    o.y = ReadI32BE(p + 8) / kV2Scale;
-    o.vx = ReadI32BE(p + 12) / kV2Scale;
-    o.vy = ReadI32BE(p + 16) / kV2Scale;
-    o.bodyAngle = RadiansFromWire(ReadI32BE(p + 20));
-    o.headAngle = RadiansFromWire(ReadI32BE(p + 24));
+    o.x = place[0];
+    o.y = place[1];
+    o.vx = velocity[0];
+    o.vy = velocity[1];
+    o.bodyAngle = angles[0];
+    o.headAngle = angles[1];
     o.speed = std::sqrt(o.vx * o.vx + o.vy * o.vy + o.vz * o.vz);
     o.viewWidth = IntegerPart(p + 28);
     o.viewQuality = ReadI16BE(p + 32);
@@ -87,6 +135,18 @@ MatchFrame DecodeShowV2(const std::uint8_t* body) {
     o.effort = IntegerPart(p + 40);
     o.recovery = IntegerPart(p + 44);
   }
+  ClearEvent(out);
+}
+
+MatchFrame DecodeShowV1(const std::uint8_t* body, DecoderHistory& history) {
+  MatchFrame frame{};
+  DecodeShowV1(body, history, frame);
+  return frame;
+}
+
+MatchFrame DecodeShowV2(const std::uint8_t* body) {
+  MatchFrame frame{};
+  DecodeShowV2(body, frame);
   return frame;
 }
 

@@ -16,8 +16,9 @@ class IFrameSink;
 
 class CLogLoader final : public CWorkerThread {
  public:
-  // A whole load inflates ahead on a thread of its own; OnCallersThread reads without one
-  // (many small loads one after the other, as the fuzz target makes).
+  // A long log inflates ahead on a thread of its own (see CLogReader::Inflate);
+  // OnCallersThread reads without one (many small loads one after the other, as the fuzz
+  // target makes).
   explicit CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait = kStopWait,
                       CLogReader::Inflate inflate = CLogReader::Inflate::Ahead);
 

@@ -43,8 +43,8 @@ std::optional<ServerParams> CarriedServerParams(const TextServerValues& values) 
   return params;
 }
 
-CLogReader::CLogReader(StopCheck stopRequested, Inflate inflate)
-    : m_stopRequested(std::move(stopRequested)), m_inflate(inflate) {}
+CLogReader::CLogReader(StopCheck stopRequested, Inflate inflate, std::uint64_t readAheadFrom)
+    : m_stopRequested(std::move(stopRequested)), m_inflate(inflate), m_readAheadFrom(readAheadFrom) {}
 
 bool CLogReader::Open(const std::string& path) {
   m_version = 0;
@@ -132,7 +132,7 @@ bool CLogReader::Next() {
 }
 
 void CLogReader::StartRecords() {
-  if (m_inflate != Inflate::Ahead || m_in.FileSize() < kReadAheadFrom) return;
+  if (m_inflate != Inflate::Ahead || m_in.FileSize() < m_readAheadFrom) return;
   m_ahead = std::make_unique<CReadAhead>(m_in);
   m_source = m_ahead.get();
 }

@@ -38,12 +38,15 @@ class CLogReader {
 
   // Where the file is inflated: on the thread that calls Next, or on a thread of its own a
   // few blocks ahead of the records (for a whole load, whose decoding then overlaps it).
-  // Ahead applies to files of kReadAheadFrom bytes or more; smaller ones load in moments
-  // without a thread.
+  // Ahead applies to files of readAheadFrom bytes or more. The thread costs CPU (a whole
+  // match's load about a tenth more, on another core) to save what inflating takes, a few
+  // milliseconds a match: worth it for a log of several matches, which is waited for, and
+  // not for one match, which loads in tens of milliseconds either way.
   enum class Inflate { OnCallersThread, Ahead };
-  static constexpr std::uint64_t kReadAheadFrom = 64 * 1024;
+  static constexpr std::uint64_t kReadAheadFrom = 16u << 20;
 
-  explicit CLogReader(StopCheck stopRequested = {}, Inflate inflate = Inflate::OnCallersThread);
+  explicit CLogReader(StopCheck stopRequested = {}, Inflate inflate = Inflate::OnCallersThread,
+                      std::uint64_t readAheadFrom = kReadAheadFrom);
   CLogReader(const CLogReader&) = delete;
   CLogReader& operator=(const CLogReader&) = delete;
 
@@ -114,6 +117,7 @@ class CLogReader {
 
   StopCheck m_stopRequested;
   Inflate m_inflate;
+  std::uint64_t m_readAheadFrom;
   CGzStream m_in;
   // Reads m_in ahead on its own thread while the records are read, when asked for.
   std::unique_ptr<CReadAhead> m_ahead;

@@ -25,8 +25,8 @@ LoadResult ReadShowsInto(CLogReader& reader, IFrameSink& sink);
 struct MatchFileOptions {
   CLogoTable logos;  // the team logo table the caller found; empty: no logos
   std::size_t frameLimit = kMaxStoredFrames;
-  // Inflating ahead on a thread of its own pays for whole matches; many small reads (the
-  // fuzz target) read without one.
+  // Inflating ahead on a thread of its own pays for logs of several matches (see
+  // CLogReader::Inflate); many small reads (the fuzz target) read without one.
   CLogReader::Inflate inflate = CLogReader::Inflate::Ahead;
   // Asked between records; true ends reading with LoadStopped (a cancelled job).
   CLogReader::StopCheck stop;

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "sources/gz_stream.h"
 
 CReadAhead::CReadAhead(CGzStream& in) : m_in(in) {
-  for (Block& block : m_blocks) block.bytes.reset(new char[kBlockSize]);
   try {
+    m_bytes = CMappedBlock(kBlockSize * kBlockCount);
     m_thread = std::thread([this] { ReadBlocks(); });
-  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
     // Read goes to the stream itself.
+  } catch (const std::system_error&) {
   }
 }
 
@@ -21,7 +23,7 @@ CReadAhead::~CReadAhead() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_stopping = true;
   }
-  m_changed.notify_all();
+  m_roomMade.notify_one();
   m_thread.join();
 }
 
@@ -30,38 +32,48 @@ void CReadAhead::ReadBlocks() {
     std::size_t index = 0;
     {
       std::unique_lock<std::mutex> lock(m_lock);
-      m_changed.wait(lock, [this] { return m_stopping || m_filled - m_taken < kBlockCount; });
+      if (!m_stopping && m_filled - m_taken == kBlockCount) {
+        m_threadWaits = true;
+        m_roomMade.wait(lock, [this] { return m_stopping || m_filled - m_taken < kRefillBelow; });
+        m_threadWaits = false;
+      }
       if (m_stopping) return;
       index = m_filled % kBlockCount;
     }
-    Block& block = m_blocks[index];
-    const int got = m_in.Read(block.bytes.get(), static_cast<unsigned>(kBlockSize));
+    // The first time round, the block's pages are made present in one call.
+    if (m_filled < kBlockCount) m_bytes.Prepare(index * kBlockSize, kBlockSize);
+    const int got = m_in.Read(BlockBytes(index), static_cast<unsigned>(kBlockSize));
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(m_lock);
-      block.size = got;
+      m_sizes[index] = got;
       ++m_filled;
+      wake = m_readerWaits;
     }
-    m_changed.notify_all();
+    if (wake) m_filledOne.notify_one();
     if (got <= 0) return;
   }
 }
 
 bool CReadAhead::NextBlock() {
+  std::unique_lock<std::mutex> lock(m_lock);
   if (m_current) {
-    {
-      std::lock_guard<std::mutex> lock(m_lock);
-      ++m_taken;
-    }
-    m_changed.notify_all();
+    ++m_taken;
     m_current = false;
     m_offset = 0;
+    if (m_threadWaits && m_filled - m_taken < kRefillBelow) {
+      lock.unlock();
+      m_roomMade.notify_one();
+      lock.lock();
+    }
   }
-  {
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_changed.wait(lock, [this] { return m_taken < m_filled; });
+  if (m_taken == m_filled) {
+    m_readerWaits = true;
+    m_filledOne.wait(lock, [this] { return m_taken < m_filled; });
+    m_readerWaits = false;
   }
   m_current = true;
-  const int size = m_blocks[m_taken % kBlockCount].size;
+  const int size = m_sizes[m_taken % kBlockCount];
   if (size > 0) return true;
   m_ended = true;
   m_endResult = size;
@@ -72,14 +84,13 @@ int CReadAhead::Read(void* buffer, unsigned count) {
   if (!m_thread.joinable()) return m_in.Read(buffer, count);
   if (m_ended) return m_endResult;
   if (count == 0) return 0;
-  const Block* block = m_current ? &m_blocks[m_taken % kBlockCount] : nullptr;
-  if (block == nullptr || m_offset == static_cast<std::size_t>(block->size)) {
+  if (!m_current || m_offset == static_cast<std::size_t>(m_sizes[m_taken % kBlockCount])) {
     if (!NextBlock()) return m_endResult;
-    block = &m_blocks[m_taken % kBlockCount];
   }
+  const std::size_t index = m_taken % kBlockCount;
   const std::size_t part =
-      std::min<std::size_t>(count, static_cast<std::size_t>(block->size) - m_offset);
-  std::memcpy(buffer, block->bytes.get() + m_offset, part);
+      std::min<std::size_t>(count, static_cast<std::size_t>(m_sizes[index]) - m_offset);
+  std::memcpy(buffer, BlockBytes(index) + m_offset, part);
   m_offset += part;
   return static_cast<int>(part);
 }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "match/frame_store.h"
+#include "record_builder.h"
 
 namespace {
 
@@ -77,6 +79,48 @@ TEST_P(DamagedCycleTest, CostsOnlyTheDamagedShows) {
   MatchFrame frame{};
   for (int i = 0; store.CopyFrame(i, frame); ++i) kept.push_back(frame.cycle);
   EXPECT_EQ(kept, c.kept);
+  EXPECT_EQ(store.GetRejectedCount(), c.sent.size() - c.kept.size());
+}
+
+// A binary show of the cycle, its objects placed by its place in the input so that every
+// show's frame differs.
+test::V2Record BinaryShow(std::int32_t cycle, int place) {
+  test::V2Record r;
+  r.Mode(3).Cycle(cycle).Teams("Alpha", "Beta").Ball(place * 0.25, -place * 0.5, 0.1 * place, 0.3);
+  for (int player = 1; player <= 22; ++player) {
+    r.Player(player, 1, player - place * 0.125, place * 0.0625, place * 1000 + player);
+  }
+  return r;
+}
+
+// Binary shows are decoded straight into the store's next place; shows dropped or held
+// there leave every frame kept exactly as a store given only the kept shows holds it.
+TEST_P(DamagedCycleTest, BinaryShowsDecodedInPlaceKeepTheSameFrames) {
+  const DamageCase& c = GetParam();
+  CFrameStore store;
+  CFrameStore expected;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < c.sent.size(); ++i) {
+    const auto cycle = static_cast<std::uint16_t>(c.sent[i]);
+    store.OnDisplayRecord(DisplayProtocol::V2, BinaryShow(cycle, static_cast<int>(i)).bytes.data());
+    if (next < c.kept.size() && c.kept[next] == c.sent[i]) {
+      expected.OnDisplayRecord(DisplayProtocol::V2, BinaryShow(cycle, static_cast<int>(i)).bytes.data());
+      ++next;
+    }
+  }
+  store.OnSourceEnd();
+  expected.OnSourceEnd();
+  ASSERT_EQ(store.GetFrameCount(), expected.GetFrameCount());
+  for (int i = 0; i < store.GetFrameCount(); ++i) {
+    MatchFrame a{};
+    MatchFrame b{};
+    FrameExtras ea{};
+    FrameExtras eb{};
+    ASSERT_TRUE(store.CopyFrame(i, a) && expected.CopyFrame(i, b));
+    ASSERT_TRUE(store.CopyFrameExtras(i, ea) && expected.CopyFrameExtras(i, eb));
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << i;
+    EXPECT_EQ(std::memcmp(&ea, &eb, sizeof ea), 0) << "extras " << i;
+  }
   EXPECT_EQ(store.GetRejectedCount(), c.sent.size() - c.kept.size());
 }
 

@@ -84,4 +84,34 @@ TEST(FrameSequence, KeepingTheLastRecordsHoldsThemAndCountsEvery) {
   EXPECT_EQ(frames[0].cycle, 40);
 }
 
+// The next record's place, written and not committed, holds no record kept: neither when
+// every record is kept nor when only the last ones are, where the ring goes round.
+TEST(FrameSequence, TheNextRecordsPlaceHoldsNoRecordKept) {
+  const struct {
+    const char* name;
+    std::size_t keepLast;
+  } rows[] = {{"every record", 0}, {"the last five", 5}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CFrameSequence frames(4, row.keepLast);
+    frames.ReserveFirst(4);
+    for (int i = 0; i < 23; ++i) {
+      if (frames.Capacity() == frames.Size()) frames.Grow();
+      // A record written at the place and then not taken, as the store does with a show
+      // it drops.
+      frames.Place().cycle = -1;
+      for (std::size_t k = 0; k < frames.Size(); ++k) {
+        if (frames.Holds(k)) {
+          ASSERT_NE(frames[k].cycle, -1) << k;
+        }
+      }
+      if (i % 3 == 2) continue;
+      frames.Place().cycle = i;
+      EXPECT_EQ(frames.Commit().cycle, i);
+    }
+    EXPECT_EQ(frames.Size(), 16u);
+    EXPECT_EQ(frames.Back().cycle, 22);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "record_builder.h"
 
 namespace {
@@ -92,6 +95,38 @@ TEST(ShowDecoderV2, ScalesBy65535AndReadsIntegerParts) {
   EXPECT_EQ(o.stamina, 4000);
   EXPECT_EQ(o.effort, 1);
   EXPECT_EQ(o.recovery, 32767);
+}
+
+// Decoded in place, a frame is written whole: whatever its memory held before, it comes out
+// as a fresh decode does, but for the padding between fields, which is left alone.
+TEST(ShowDecoder, DecodingInPlaceWritesEveryField) {
+  test::V1Record one;
+  one.Mode(4).Cycle(321).Object(3, 0x0009, 45, -800, 96).Object(0, 0, 0, 33, -17);
+  test::V2Record two;
+  two.Mode(6).Cycle(77).Score(1, 3).Ball(1.5, -2.0, 0.25, 0.5).Player(7, 0x0011, -10.5, 3.25, 65535);
+  // Garbage everywhere but in the padding, which a fresh frame has zero.
+  MatchFrame garbage;
+  std::memset(&garbage, 0xa5, sizeof garbage);
+  for (ObjectState& o : garbage.objects) {
+    auto* bytes = reinterpret_cast<unsigned char*>(&o);
+    const std::size_t afterQuality = offsetof(ObjectState, viewQuality) + sizeof o.viewQuality;
+    std::memset(bytes + afterQuality, 0, offsetof(ObjectState, modeFlags) - afterQuality);
+    const std::size_t afterClass = offsetof(ObjectState, motionClass) + sizeof o.motionClass;
+    std::memset(bytes + afterClass, 0, sizeof o - afterClass);
+  }
+  const std::size_t afterText = offsetof(MatchFrame, eventText) + sizeof garbage.eventText;
+  std::memset(reinterpret_cast<unsigned char*>(&garbage) + afterText, 0, sizeof garbage - afterText);
+
+  DecoderHistory freshHistory;
+  DecoderHistory placedHistory;
+  MatchFrame placed = garbage;
+  DecodeShowV1(one.body(), placedHistory, placed);
+  const MatchFrame fresh = DecodeShowV1(one.body(), freshHistory);
+  EXPECT_EQ(std::memcmp(&placed, &fresh, sizeof placed), 0) << "protocol 1";
+  placed = garbage;
+  DecodeShowV2(two.body(), placed);
+  const MatchFrame freshV2 = DecodeShowV2(two.body());
+  EXPECT_EQ(std::memcmp(&placed, &freshV2, sizeof placed), 0) << "protocol 2";
 }
 
 }  // namespace

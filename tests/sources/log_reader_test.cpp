@@ -120,8 +120,9 @@ struct Shows {
   LoadResult result = LoadNone;
 };
 
+// Read ahead, every file is, however small.
 Shows ReadShows(const std::string& path, CLogReader::Inflate inflate) {
-  CLogReader reader({}, inflate);
+  CLogReader reader({}, inflate, 0);
   Shows out;
   if (!reader.Open(path)) return {{}, reader.Result()};
   while (reader.Next()) {
