@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
               sizeof(MatchFrame));
   std::printf("store memory per frame, resident: %.0f bytes, %.3f x\n", touched,
               touched / sizeof(MatchFrame));
-  std::printf("store memory per frame, reserved: %.0f bytes, %.3f x (capacity %zu frames)\n",
+  std::printf("store memory per frame, reserved if kept whole: %.0f bytes, %.3f x (capacity %zu frames)\n",
               reserved, reserved / sizeof(MatchFrame), store.Frames().GetFrameCapacity());
   FrameExtras extras{};
   const bool carried = store.Frames().CopyFrameExtras(0, extras);

@@ -24,15 +24,17 @@ CCycleScreen::Place CCycleScreen::PlaceOf(std::int32_t cycle) const {
 }
 
 void CCycleScreen::Hold(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                        const FrameExtras* extras) {
+                        const FrameExtras* extras, const BinaryShow* show) {
   // The store settles before the held shows fill up.
   if (m_held == kMostHeld) return;
-  HeldShow& show = m_shows[m_held++];
-  show.frame = frame;
-  show.hasExtras = extras != nullptr;
-  if (extras != nullptr) show.extras = *extras;
-  CopyFixedText(show.leftTeam, leftTeam);
-  CopyFixedText(show.rightTeam, rightTeam);
+  HeldShow& held = m_shows[m_held++];
+  held.frame = frame;
+  held.hasExtras = extras != nullptr;
+  if (extras != nullptr) held.extras = *extras;
+  held.hasShow = show != nullptr;
+  if (show != nullptr) held.show = *show;
+  CopyFixedText(held.leftTeam, leftTeam);
+  CopyFixedText(held.rightTeam, rightTeam);
 }
 
 CCycleScreen::Run CCycleScreen::LongestRun(Oldest oldest) const {

@@ -15,16 +15,20 @@
 
 #include "match/frame_extras.h"
 #include "match/match_frame.h"
+#include "match/show_decoder.h"
 
 // Within a match the cycle only grows; a cycle up to this many behind the last frame is left
 // to the receiving order, one further behind is no frame of the same match.
 inline constexpr std::int32_t kCyclesBackInAMatch = 5;
 
-// A show held back, with the team names and extras its source carried.
+// A show held back, with the team names and extras its source carried, and the binary
+// show it was decoded from, if any.
 struct HeldShow {
   MatchFrame frame;
   FrameExtras extras;
+  BinaryShow show;
   bool hasExtras;
+  bool hasShow;
   char leftTeam[32];
   char rightTeam[32];
 };
@@ -42,7 +46,7 @@ class CCycleScreen {
   // Where a new show of this cycle goes.
   Place PlaceOf(std::int32_t cycle) const;
   void Hold(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-            const FrameExtras* extras);
+            const FrameExtras* extras, const BinaryShow* show);
 
   enum class Step {
     Wait,         // nothing can be told yet

@@ -33,6 +33,8 @@ class CBlockSequence {
   std::size_t Capacity() const {
     return m_keepLast > 0 && !m_blocks.empty() ? m_size + m_keepLast : m_capacity;
   }
+  // Records the first block holds (0 while there is none).
+  std::size_t FirstBlock() const { return m_firstBlock; }
   // Whether index names a record still held.
   bool Holds(std::size_t index) const {
     return index < m_size && (m_keepLast == 0 || index + m_keepLast >= m_size);

@@ -79,13 +79,15 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
   const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
   const std::string left = WireTeamName(body + kLeftTeamNameOffset);
   const std::string right = WireTeamName(body + kRightTeamNameOffset);
-  // The frame is decoded straight into the place it is stored at, without a copy.
-  MatchFrame& frame = m_frames.Size() < m_frameLimit ? MakeRoom() : m_unstored;
   if (v1) {
-    DecodeShowV1(body, m_history, frame);
-    return TakePlaced(frame, left.c_str(), right.c_str(), nullptr);
+    ReadShowV1(body, m_history, m_show);
+  } else {
+    ReadShowV2(body, m_show);
   }
-  DecodeShowV2(body, frame);
+  // The frame is decoded straight into the place it is completed at, without a copy.
+  MatchFrame& frame = m_frames.Size() < m_frameLimit ? MakeRoom(true) : m_unstored;
+  DecodeShow(m_show, frame);
+  if (v1) return TakePlaced(frame, left.c_str(), right.c_str(), nullptr);
   // The extras too, while they keep pace with the frames.
   FrameExtras& extras =
       &frame != &m_unstored && m_extras.Size() == m_frames.Size() ? MakeExtrasRoom() : m_decodedExtras;
@@ -140,21 +142,20 @@ std::vector<std::pair<std::size_t, ServerParams>> CFrameStore::GetSourceParamsRe
 bool CFrameStore::Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                        const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return false;
-  return Judge(frame, leftTeam, rightTeam, extras, [&] { return Store(frame, leftTeam, rightTeam, extras); });
+  return Judge(frame, leftTeam, rightTeam, extras, nullptr,
+               [&] { return Store(frame, nullptr, leftTeam, rightTeam, extras); });
 }
 
 bool CFrameStore::TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                              const FrameExtras* extras) {
   if (&frame == &m_unstored) return false;
-  return Judge(frame, leftTeam, rightTeam, extras, [&] {
-    m_frames.Commit();
-    return Complete(frame, leftTeam, rightTeam, extras);
-  });
+  return Judge(frame, leftTeam, rightTeam, extras, &m_show,
+               [&] { return Complete(frame, &m_show, leftTeam, rightTeam, extras); });
 }
 
 template <typename StoreIt>
 bool CFrameStore::Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                        const FrameExtras* extras, StoreIt&& store) {
+                        const FrameExtras* extras, const BinaryShow* show, StoreIt&& store) {
   if (!HasServerValues(frame, leftTeam, rightTeam, m_liveShows)) {
     ++m_rejected;
     return true;
@@ -166,7 +167,7 @@ bool CFrameStore::Judge(const MatchFrame& frame, const char* leftTeam, const cha
       ++m_rejected;
       return true;
     case CCycleScreen::Place::Hold:
-      m_screen.Hold(frame, leftTeam, rightTeam, extras);
+      m_screen.Hold(frame, leftTeam, rightTeam, extras, show);
       return Settle(false);
   }
   return true;
@@ -215,35 +216,38 @@ bool CFrameStore::StoreRun(const CCycleScreen::Settlement& settled) {
 }
 
 bool CFrameStore::StoreHeld(const HeldShow& show) {
-  return Store(show.frame, show.leftTeam, show.rightTeam, show.hasExtras ? &show.extras : nullptr);
+  return Store(show.frame, show.hasShow ? &show.show : nullptr, show.leftTeam, show.rightTeam,
+               show.hasExtras ? &show.extras : nullptr);
 }
 
-MatchFrame& CFrameStore::MakeRoom() {
+MatchFrame& CFrameStore::MakeRoom(bool fromShow) {
   if (m_frames.Capacity() - m_frames.Size() < kMinFreeFrames && m_frames.Capacity() < m_frameLimit) {
     m_frames.Grow();
   }
-  return m_frames.Place();
+  return m_frames.Next(fromShow);
 }
 
-bool CFrameStore::Store(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                        const FrameExtras* extras) {
+bool CFrameStore::Store(const MatchFrame& frame, const BinaryShow* show, const char* leftTeam,
+                        const char* rightTeam, const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return false;
-  MakeRoom() = frame;
-  return Complete(m_frames.Commit(), leftTeam, rightTeam, extras);
+  MatchFrame& current = MakeRoom(show != nullptr);
+  current = frame;
+  return Complete(current, show, leftTeam, rightTeam, extras);
 }
 
-bool CFrameStore::Complete(MatchFrame& current, const char* leftTeam, const char* rightTeam,
-                           const FrameExtras* extras) {
+bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show, const char* leftTeam,
+                           const char* rightTeam, const FrameExtras* extras) {
   --m_holdoff;
   // The event is the store's to find; whatever a source left in its fields goes.
   current.eventKind = EventNone;
   current.eventSide = 0;
   current.eventPlayer = 0;
   std::fill(std::begin(current.eventText), std::end(current.eventText), '\0');
-  const std::size_t count = m_frames.Size();
-  const MatchFrame* previous = count >= 2 ? &m_frames[count - 2] : nullptr;
+  const MatchFrame* previous = m_frames.Empty() ? nullptr : &m_frames.Last();
   if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
   DetectEvent(previous, current, m_startAnnounced);
+  m_frames.Commit(show, previous != nullptr);
+  const std::size_t count = m_frames.Size();
   if (extras != nullptr || !m_extras.Empty()) {
     static const FrameExtras kNone{};
     while (m_extras.Size() < count) {
@@ -294,14 +298,16 @@ bool CFrameStore::GetBlendedFrame(int a, int b, float fraction, MatchFrame& out)
   const int low = std::min(a, b);
   const int high = std::max(a, b);
   if (count == 0 || high >= count || low < 0 || !m_frames.Holds(static_cast<std::size_t>(low))) return false;
-  BlendFrames(m_frames[a], m_frames[low], m_frames[high], fraction, out);
+  const MatchFrame& lowFrame = m_frames.Get(static_cast<std::size_t>(low), m_blendLow);
+  const MatchFrame& highFrame = m_frames.Get(static_cast<std::size_t>(high), m_blendHigh);
+  BlendFrames(a == low ? lowFrame : highFrame, lowFrame, highFrame, fraction, out);
   return true;
 }
 
 bool CFrameStore::CopyFrame(int index, MatchFrame& out) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (index < 0 || !m_frames.Holds(static_cast<std::size_t>(index))) return false;
-  out = m_frames[index];
+  m_frames.Copy(static_cast<std::size_t>(index), out);
   return true;
 }
 
@@ -319,7 +325,7 @@ bool CFrameStore::CopyFrameExtras(int index, FrameExtras& out) {
 bool CFrameStore::CopyLastFrame(MatchFrame& out) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_frames.Empty()) return false;
-  out = m_frames.Back();
+  out = m_frames.Last();
   return true;
 }
 

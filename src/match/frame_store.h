@@ -15,6 +15,7 @@
 #include "match/cycle_screen.h"
 #include "match/frame_extras.h"
 #include "match/frame_sequence.h"
+#include "match/stored_frames.h"
 #include "match/frame_sink.h"
 #include "match/frame_source.h"
 #include "match/logo_table.h"
@@ -88,17 +89,17 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // doubts is held until it is judged. False once the store is full.
   bool Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
             const FrameExtras* extras);
-  // The same for a frame decoded at MakeRoom's place (or into m_unstored when the store
-  // is full): a frame stored is appended there without a copy.
+  // The same for a frame decoded from m_show at MakeRoom's place (or into m_unstored when
+  // the store is full): a frame stored is completed there without a copy.
   bool TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                   const FrameExtras* extras);
   // Drops, holds or stores (through store) a frame by its values and its cycle.
   template <typename StoreIt>
   bool Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-             const FrameExtras* extras, StoreIt&& store);
-  // Grows the frames when they are nearly full and gives the next frame's place; the same
-  // for the extras when they are full.
-  MatchFrame& MakeRoom();
+             const FrameExtras* extras, const BinaryShow* show, StoreIt&& store);
+  // Grows the frames when they are nearly full and gives the next frame's place (fromShow:
+  // for a frame decoded from a binary show); the same for the extras when they are full.
+  MatchFrame& MakeRoom(bool fromShow);
   FrameExtras& MakeExtrasRoom();
   // Stores or drops the held shows as far as the screen can tell; ended: the source has no
   // more.
@@ -107,26 +108,30 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   bool StoreRun(const CCycleScreen::Settlement& settled);
   bool StoreHeld(const HeldShow& show);
   // Appends, completes and announces one frame, keeps its extras and takes its names.
-  bool Store(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-             const FrameExtras* extras);
-  // Completes the frame just appended (derivation, event), keeps its extras and takes its
-  // names.
-  bool Complete(MatchFrame& current, const char* leftTeam, const char* rightTeam,
-                const FrameExtras* extras);
+  bool Store(const MatchFrame& frame, const BinaryShow* show, const char* leftTeam,
+             const char* rightTeam, const FrameExtras* extras);
+  // Completes the frame written at MakeRoom's place (derivation, event), appends it, keeps
+  // its extras and takes its names.
+  bool Complete(MatchFrame& current, const BinaryShow* show, const char* leftTeam,
+                const char* rightTeam, const FrameExtras* extras);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;
   const CLogoTable m_logos;
   const std::size_t m_frameLimit;
-  CFrameSequence m_frames;
+  CStoredFrames m_frames;
   // Empty while the source carried no extras; once one came, one per frame (zero-filled
   // for frames that came without).
   CExtrasSequence m_extras;
   DecoderHistory m_history;
-  // Where a show is decoded once the store is full (its history still counts), and a
-  // protocol-2 show's extras when they cannot go to their place at once.
+  // The binary show being taken; where it is decoded once the store is full (its history
+  // still counts); its extras when they cannot go to their place at once; the two frames a
+  // blended frame is made of.
+  BinaryShow m_show{};
   MatchFrame m_unstored{};
   FrameExtras m_decodedExtras{};
+  MatchFrame m_blendLow{};
+  MatchFrame m_blendHigh{};
   CCycleScreen m_screen;
   std::int32_t m_holdoff = 1;
   bool m_startAnnounced = false;

@@ -27,7 +27,7 @@ int MotionClass(const ObjectState& o, std::int32_t& holdoff) {
 
 }  // namespace
 
-void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t& holdoff) {
+void DeriveMotionValues(const MatchFrame& previous, MatchFrame& current) {
   int dt = current.cycle - previous.cycle;
   if (dt == 0) dt = 1;
   for (int i = 0; i < kObjectCount; ++i) {
@@ -43,8 +43,12 @@ void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t&
     o.headTurnRate = dt == 1 ? headTurn : headTurn / dt;
     if (o.bodyTurnRate > kMaxBodyTurnRate) o.bodyTurnRate = kMaxBodyTurnRate;
     if (o.bodyTurnRate < -kMaxBodyTurnRate) o.bodyTurnRate = -kMaxBodyTurnRate;
-    o.motionClass = MotionClass(o, holdoff);
   }
   ObjectState& ball = current.objects[0];
   ball.facing = std::atan2(ball.vy, ball.vx) / kPi * 180.0;
+}
+
+void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t& holdoff) {
+  DeriveMotionValues(previous, current);
+  for (ObjectState& o : current.objects) o.motionClass = MotionClass(o, holdoff);
 }

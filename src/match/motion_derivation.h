@@ -8,3 +8,6 @@
 
 // holdoff is the store's append counter for the tackle-bit rule; it is set to 10 when it fires.
 void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t& holdoff);
+// All of it but the motion classes, which follow the frames before through holdoff: the
+// values a frame's own and the one before it give again whenever they are derived.
+void DeriveMotionValues(const MatchFrame& previous, MatchFrame& current);

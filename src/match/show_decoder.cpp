@@ -32,11 +32,13 @@ using Pair = double __attribute__((vector_size(16)));
 
 Pair PairOf(std::int32_t a, std::int32_t b) { return Pair{static_cast<double>(a), static_cast<double>(b)}; }
 
-void DecodeHeader(const std::uint8_t* body, std::size_t timeOffset, MatchFrame& frame) {
-  frame.cycle = ReadU16BE(body + timeOffset);
-  frame.matchMode = static_cast<std::int8_t>(body[0]);
-  frame.scoreLeft = ReadU16BE(body + kLeftTeamNameOffset + kScoreOffsetInTeam);
-  frame.scoreRight = ReadU16BE(body + kRightTeamNameOffset + kScoreOffsetInTeam);
+void ReadHeader(const std::uint8_t* body, std::size_t timeOffset, std::uint8_t protocol,
+                BinaryShow& show) {
+  show.cycle = ReadU16BE(body + timeOffset);
+  show.matchMode = static_cast<std::int8_t>(body[0]);
+  show.scoreLeft = ReadU16BE(body + kLeftTeamNameOffset + kScoreOffsetInTeam);
+  show.scoreRight = ReadU16BE(body + kRightTeamNameOffset + kScoreOffsetInTeam);
+  show.protocol = protocol;
 }
 
 // The event is the store's to find.
@@ -65,23 +67,17 @@ Pair DegreesFromWire(Pair raw) { return raw / kV2Scale / kPi * 180.0; }
 // Fields the server scales by 65536: the high half of the 32-bit value is the integer part.
 std::int16_t IntegerPart(const std::uint8_t* p) { return ReadI16BE(p); }
 
-}  // namespace
-
-void DecodeShowV1(const std::uint8_t* body, DecoderHistory& history, MatchFrame& out) {
-  DecodeHeader(body, kV1TimeOffset, out);
+void DecodeV1(const BinaryShow& show, MatchFrame& out) {
   for (int i = 0; i < kObjectCount; ++i) {
-    const std::uint8_t* entry = body + kV1ObjectsOffset + i * kV1ObjectSize;
-    const std::uint8_t* before = history.body + kV1ObjectsOffset + i * kV1ObjectSize;
+    const BinaryObject& b = show.objects[i];
     ObjectState& o = out.objects[i];
-    const int x = ReadI16BE(entry + 8);
-    const int y = ReadI16BE(entry + 10);
     ClearDerived(o);
-    o.modeFlags = ReadU16BE(entry);
-    o.x = x / kV1Scale;
-    o.y = y / kV1Scale;
-    o.vx = (x - ReadI16BE(before + 8)) / kV1Scale;
-    o.vy = (y - ReadI16BE(before + 10)) / kV1Scale;
-    o.bodyAngle = ReadI16BE(entry + 6);
+    o.modeFlags = b.modeFlags;
+    o.x = b.x / kV1Scale;
+    o.y = b.y / kV1Scale;
+    o.vx = b.vx / kV1Scale;
+    o.vy = b.vy / kV1Scale;
+    o.bodyAngle = b.bodyAngle;
     o.headAngle = 0;
     o.speed = 0;
     o.stamina = 4000;
@@ -90,63 +86,108 @@ void DecodeShowV1(const std::uint8_t* body, DecoderHistory& history, MatchFrame&
     o.viewWidth = 0;
     o.viewQuality = 0;
   }
-  ClearEvent(out);
-  std::memcpy(history.body, body, kShowInfoV1Size);
 }
 
-void DecodeShowV2(const std::uint8_t* body, MatchFrame& out) {
-  DecodeHeader(body, kV2TimeOffset, out);
-  ObjectState& ball = out.objects[0];
-  const Pair ballPlace = PairOf(ReadI32BE(body + kV2BallOffset), ReadI32BE(body + kV2BallOffset + 4)) / kV2Scale;
-  const Pair ballVelocity =
-      PairOf(ReadI32BE(body + kV2BallOffset + 8), ReadI32BE(body + kV2BallOffset + 12)) / kV2Scale;
-  ClearDerived(ball);
-  ball.x = ballPlace[0];
-  ball.y = ballPlace[1];
-  ball.vx = ballVelocity[0];
-  ball.vy = ballVelocity[1];
-  ball.bodyAngle = 0;
-  ball.headAngle = 0;
-  ball.speed = 0;
-  ball.stamina = 0;
-  ball.effort = 0;
-  ball.recovery = 0;
-  ball.viewWidth = 0;
-  ball.viewQuality = 0;
-  ball.modeFlags = 0;
-  for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
-    const std::uint8_t* p = body + kV2PlayersOffset + k * kV2PlayerSize;
-    ObjectState& o = out.objects[k + 1];
-    const Pair place = PairOf(ReadI32BE(p + 4), ReadI32BE(p + 8)) / kV2Scale;
-    const Pair velocity = PairOf(ReadI32BE(p + 12), ReadI32BE(p + 16)) / kV2Scale;
-    const Pair angles = DegreesFromWire(PairOf(ReadI32BE(p + 20), ReadI32BE(p + 24)));
+void DecodeV2(const BinaryShow& show, MatchFrame& out) {
+  // The ball's values beyond its place and velocity are zero in its show, as they decode.
+  for (int i = 0; i < kObjectCount; ++i) {
+    const BinaryObject& p = show.objects[i];
+    ObjectState& o = out.objects[i];
+    const Pair place = PairOf(p.x, p.y) / kV2Scale;
+    const Pair velocity = PairOf(p.vx, p.vy) / kV2Scale;
+    const Pair angles = DegreesFromWire(PairOf(p.bodyAngle, p.headAngle));
     ClearDerived(o);
-    o.modeFlags = ReadU16BE(p);
+    o.modeFlags = p.modeFlags;
     o.x = place[0];
     o.y = place[1];
     o.vx = velocity[0];
     o.vy = velocity[1];
     o.bodyAngle = angles[0];
     o.headAngle = angles[1];
-    o.speed = std::sqrt(o.vx * o.vx + o.vy * o.vy + o.vz * o.vz);
+    // A player's speed comes with his show; the ball's is the store's to derive.
+    o.speed = i == 0 ? 0 : std::sqrt(o.vx * o.vx + o.vy * o.vy + o.vz * o.vz);
+    o.viewWidth = p.viewWidth;
+    o.viewQuality = p.viewQuality;
+    o.stamina = p.stamina;
+    o.effort = p.effort;
+    o.recovery = p.recovery;
+  }
+}
+
+}  // namespace
+
+void ReadShowV1(const std::uint8_t* body, DecoderHistory& history, BinaryShow& out) {
+  ReadHeader(body, kV1TimeOffset, 1, out);
+  for (int i = 0; i < kObjectCount; ++i) {
+    const std::uint8_t* entry = body + kV1ObjectsOffset + i * kV1ObjectSize;
+    const std::uint8_t* before = history.body + kV1ObjectsOffset + i * kV1ObjectSize;
+    BinaryObject& o = out.objects[i];
+    o.x = ReadI16BE(entry + 8);
+    o.y = ReadI16BE(entry + 10);
+    o.vx = o.x - ReadI16BE(before + 8);
+    o.vy = o.y - ReadI16BE(before + 10);
+    o.bodyAngle = ReadI16BE(entry + 6);
+    o.headAngle = 0;
+    o.modeFlags = ReadU16BE(entry);
+    o.viewWidth = o.viewQuality = o.stamina = o.effort = o.recovery = 0;
+  }
+  std::memcpy(history.body, body, kShowInfoV1Size);
+}
+
+void ReadShowV2(const std::uint8_t* body, BinaryShow& out) {
+  ReadHeader(body, kV2TimeOffset, 2, out);
+  BinaryObject& ball = out.objects[0];
+  ball.x = ReadI32BE(body + kV2BallOffset);
+  ball.y = ReadI32BE(body + kV2BallOffset + 4);
+  ball.vx = ReadI32BE(body + kV2BallOffset + 8);
+  ball.vy = ReadI32BE(body + kV2BallOffset + 12);
+  ball.bodyAngle = ball.headAngle = 0;
+  ball.modeFlags = 0;
+  ball.viewWidth = ball.viewQuality = ball.stamina = ball.effort = ball.recovery = 0;
+  for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+    const std::uint8_t* p = body + kV2PlayersOffset + k * kV2PlayerSize;
+    BinaryObject& o = out.objects[k + 1];
+    o.modeFlags = ReadU16BE(p);
+    o.x = ReadI32BE(p + 4);
+    o.y = ReadI32BE(p + 8);
+    o.vx = ReadI32BE(p + 12);
+    o.vy = ReadI32BE(p + 16);
+    o.bodyAngle = ReadI32BE(p + 20);
+    o.headAngle = ReadI32BE(p + 24);
     o.viewWidth = IntegerPart(p + 28);
     o.viewQuality = ReadI16BE(p + 32);
     o.stamina = IntegerPart(p + 36);
     o.effort = IntegerPart(p + 40);
     o.recovery = IntegerPart(p + 44);
   }
+}
+
+void DecodeShow(const BinaryShow& show, MatchFrame& out) {
+  out.cycle = show.cycle;
+  out.matchMode = show.matchMode;
+  out.scoreLeft = show.scoreLeft;
+  out.scoreRight = show.scoreRight;
+  if (show.protocol == 1) {
+    DecodeV1(show, out);
+  } else {
+    DecodeV2(show, out);
+  }
   ClearEvent(out);
 }
 
 MatchFrame DecodeShowV1(const std::uint8_t* body, DecoderHistory& history) {
+  BinaryShow show;
+  ReadShowV1(body, history, show);
   MatchFrame frame{};
-  DecodeShowV1(body, history, frame);
+  DecodeShow(show, frame);
   return frame;
 }
 
 MatchFrame DecodeShowV2(const std::uint8_t* body) {
+  BinaryShow show;
+  ReadShowV2(body, show);
   MatchFrame frame{};
-  DecodeShowV2(body, frame);
+  DecodeShow(show, frame);
   return frame;
 }
 

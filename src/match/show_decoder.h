@@ -1,6 +1,9 @@
 #pragma once
 // Turns one show body of monitor protocol 1 or 2 (also the content of game logs) into a
-// frame. Any bytes decode; the caller guarantees the body's size.
+// frame. Any bytes decode; the caller guarantees the body's size. A body is read into its
+// values as it carries them (BinaryShow), which then decode into the frame: the store keeps
+// the values of the frames it stores from binary shows, a third of a frame's size, and
+// decodes them again, to the same bits, when a frame is read.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +17,40 @@ struct DecoderHistory {
   std::uint8_t body[kShowInfoV1Size] = {};
 };
 
-// Write every field of out, whatever out held before (the values a body does not carry
+// An object of a binary show in the body's own integers: protocol 2 in 65535ths of a metre
+// (of a radian for the angles), protocol 1 in 16ths of a metre and whole degrees, its
+// velocity the step from the record before.
+struct BinaryObject {
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t vx;
+  std::int32_t vy;
+  std::int32_t bodyAngle;
+  std::int32_t headAngle;
+  std::uint16_t modeFlags;
+  std::int16_t viewWidth;
+  std::int16_t viewQuality;
+  std::int16_t stamina;
+  std::int16_t effort;
+  std::int16_t recovery;
+};
+
+struct BinaryShow {
+  BinaryObject objects[kObjectCount];
+  std::int32_t cycle;
+  std::uint16_t scoreLeft;
+  std::uint16_t scoreRight;
+  std::int8_t matchMode;
+  std::uint8_t protocol;  // 1 or 2
+};
+
+void ReadShowV1(const std::uint8_t* body, DecoderHistory& history, BinaryShow& out);
+void ReadShowV2(const std::uint8_t* body, BinaryShow& out);
+// Writes every field of out, whatever out held before (the values a show does not carry
 // and those the store derives are zero), so that a frame can be decoded straight into its
-// place in the store. Padding bytes are left as they are.
-void DecodeShowV1(const std::uint8_t* body, DecoderHistory& history, MatchFrame& out);
-void DecodeShowV2(const std::uint8_t* body, MatchFrame& out);
+// place. Padding bytes are left as they are.
+void DecodeShow(const BinaryShow& show, MatchFrame& out);
+
 // A fresh frame, its padding zero too.
 MatchFrame DecodeShowV1(const std::uint8_t* body, DecoderHistory& history);
 MatchFrame DecodeShowV2(const std::uint8_t* body);

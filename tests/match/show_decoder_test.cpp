@@ -119,12 +119,15 @@ TEST(ShowDecoder, DecodingInPlaceWritesEveryField) {
 
   DecoderHistory freshHistory;
   DecoderHistory placedHistory;
+  BinaryShow show;
+  ReadShowV1(one.body(), placedHistory, show);
   MatchFrame placed = garbage;
-  DecodeShowV1(one.body(), placedHistory, placed);
+  DecodeShow(show, placed);
   const MatchFrame fresh = DecodeShowV1(one.body(), freshHistory);
   EXPECT_EQ(std::memcmp(&placed, &fresh, sizeof placed), 0) << "protocol 1";
+  ReadShowV2(two.body(), show);
   placed = garbage;
-  DecodeShowV2(two.body(), placed);
+  DecodeShow(show, placed);
   const MatchFrame freshV2 = DecodeShowV2(two.body());
   EXPECT_EQ(std::memcmp(&placed, &freshV2, sizeof placed), 0) << "protocol 2";
 }
