@@ -109,9 +109,11 @@ bool CMomentFinder::FeedNext() {
 
   ++m_fed;
   if (m_history == FrameHistory::Whole) m_cycles.push_back(frame.cycle);
-  // A restart at a first frame keeps the index: the motion has a step for every frame fed.
-  while (m_motion.FramesAdded() < index) m_motion.AddFrame(frame);
-  m_motion.AddFrame(frame);
+  if (m_counting.players) {
+    // A restart at a first frame keeps the index: the motion has a step for every frame fed.
+    while (m_motion.FramesAdded() < index) m_motion.AddFrame(frame);
+    m_motion.AddFrame(frame);
+  }
   if (m_counting.fromEvents) CountNewEvents();
   if (m_history == FrameHistory::Whole || m_statistics.empty()) {
     m_statistics.push_back(m_running);

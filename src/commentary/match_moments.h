@@ -34,10 +34,13 @@ struct MomentMark {
 
 // Where the counts of passes, completed passes, shots, dribbles, catches and tackles and the
 // shot and catch marks come from: the event extractor (the default; commands may be null,
-// and must outlive the finder), or the action analyzer (no tackles then).
+// and must outlive the finder), or the action analyzer (no tackles then). players false: no
+// one asks for each player's numbers, so how the players move is not followed (PlayersAt
+// then gives their event counts alone).
 struct MomentCounting {
   bool fromEvents = true;
   const CommandLog* commands = nullptr;
+  bool players = true;
 };
 
 // The marks and the statistics after every frame, for one source. Frames are fed in store

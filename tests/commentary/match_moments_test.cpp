@@ -116,6 +116,34 @@ TEST_F(SampleMoments, PossessionIsTheAnalyzersWhicheverCountsTheRest) {
   EXPECT_GT(end.right.possessionFrames, 0);
 }
 
+// Without a reader of each player's numbers the players' motion is not followed: the team
+// statistics stay the same frame by frame, and the players keep their event counts.
+TEST_F(SampleMoments, PlayersNotAskedForChangeNoTeamNumber) {
+  CMomentFinder with{&m_store.Frames(), m_conf, MomentCounting{true}};
+  CMomentFinder without{&m_store.Frames(), m_conf, MomentCounting{true, nullptr, false}};
+  while (with.FeedNext() && without.FeedNext()) {
+  }
+  ASSERT_EQ(with.FramesFed(), m_finder.FramesFed());
+  ASSERT_EQ(without.FramesFed(), m_finder.FramesFed());
+  with.Finish();
+  without.Finish();
+  int differing = 0;
+  for (int i = 0; i < with.FramesFed(); ++i) differing += !(with.StatisticsAt(i) == without.StatisticsAt(i));
+  EXPECT_EQ(differing, 0);
+  const int last = with.FramesFed() - 1;
+  const PlayerTable all = with.PlayersAt(last);
+  const PlayerTable events = without.PlayersAt(last);
+  for (std::size_t i = 0; i < all.players.size(); ++i) {
+    SCOPED_TRACE(i);
+    PlayerStatistics expected = all.players[i];
+    expected.tookPart = false;
+    expected.distance = expected.topSpeed = expected.meanStamina = 0.0;
+    expected.yellowCards = expected.redCards = 0;
+    EXPECT_EQ(events.players[i], expected);
+  }
+  EXPECT_GT(all.players[8].distance, 0.0);
+}
+
 // Read once front to back into a store that keeps only its latest frames, the match gives
 // every frame as the whole store holds it, and a finder that keeps only its latest
 // statistics, fed as the frames arrive, ends with the whole match's statistics.

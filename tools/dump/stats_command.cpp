@@ -186,7 +186,7 @@ int StatsCommand(int argc, char** argv) {
     if (!textLogRead) return;
     const ServerParamsChoice chosen = ChosenServerParams(args);
     notice.Tell(CParamsInForce(chosen).At(frames, 0));
-    finder.emplace(&frames, chosen, MomentCounting{!analyzer, haveCommands ? &commands : nullptr},
+    finder.emplace(&frames, chosen, MomentCounting{!analyzer, haveCommands ? &commands : nullptr, players},
                    FrameHistory::Latest);
   };
   // Each frame is judged with the values in force there; a change is said.
@@ -212,7 +212,7 @@ int StatsCommand(int argc, char** argv) {
   finder->Finish();
   const int last = finder->FramesFed() - 1;
   MatchFacts facts{logPath, stream.Version(), {}, 0, 0, frames.GetFrameCount(), finder->StatisticsAt(last),
-                   finder->PlayersAt(last)};
+                   players ? finder->PlayersAt(last) : PlayerTable{}};
   frames.GetTeams(facts.teams);
   MatchFrame lastFrame{};
   if (frames.CopyLastFrame(lastFrame)) {
