@@ -83,8 +83,9 @@ class CBlockSequence {
   Record& Back() { return (*this)[m_size - 1]; }
 
  private:
-  // About half a megabyte of records is made present at once.
-  static constexpr std::size_t kPreparedBytes = 512 * 1024;
+  // Records are made present 64 KB at a time: a call for a larger stretch costs the same
+  // per page, and a short source then takes little more memory than it fills.
+  static constexpr std::size_t kPreparedBytes = 64 * 1024;
 
   // Records in the one block of a sequence that keeps the last m_keepLast: one more, the
   // place of the next record.
