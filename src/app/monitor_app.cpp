@@ -56,8 +56,11 @@ void CMonitorApp::ApplyCommandLine(const CommandLine& line) {
     // The names as given, byte for byte: they need not be valid UTF-8.
     QList<QByteArray> paths;
     for (const std::string& file : line.files) paths << QByteArray(file.data(), static_cast<qsizetype>(file.size()));
+    // Playing starts once the play list's check has opened its pick (the frame opens it first).
+    QObject::connect(
+        &m_mainFrame->PlayList(), &CPlayList::Picked, m_mainFrame.get(),
+        [frame = m_mainFrame.get()] { frame->RunCommand(CmdPlayForward); }, Qt::SingleShotConnection);
     m_mainFrame->StartPlayList(paths);
-    m_mainFrame->RunCommand(CmdPlayForward);
   } else if (line.connect) {
     CNetToolBar* toolbar = m_mainFrame->NetToolBar();
     toolbar->AddressBox()->setEditText(QString::fromLocal8Bit(line.host.c_str()));

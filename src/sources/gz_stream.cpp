@@ -37,13 +37,20 @@ CGzStream::CGzStream() = default;
 
 CGzStream::~CGzStream() { Close(); }
 
-bool CGzStream::Open(const char* path) {
+bool CGzStream::Open(const char* path, WriterWait wait) {
   Close();
   if (path == nullptr) return false;
+  const int nonBlocking = wait == WriterWait::DoNotWait ? O_NONBLOCK : 0;
   do {
-    m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    m_fd = ::open(path, O_RDONLY | O_CLOEXEC | nonBlocking);
   } while (m_fd < 0 && errno == EINTR);
   if (m_fd < 0) return false;
+  // Open without waiting, the reads then wait for bytes as any file's do.
+  const int flags = nonBlocking != 0 ? ::fcntl(m_fd, F_GETFL) : 0;
+  if (flags < 0 || (nonBlocking != 0 && ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0)) {
+    Close();
+    return false;
+  }
   if (!m_in) m_in.reset(new std::uint8_t[kBufferSize]);
   if (!m_out) m_out.reset(new std::uint8_t[kBufferSize]);
   return true;

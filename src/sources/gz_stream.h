@@ -16,8 +16,11 @@ class CGzStream final : public IByteSource {
   CGzStream(const CGzStream&) = delete;
   CGzStream& operator=(const CGzStream&) = delete;
 
+  // How a FIFO without a writer is opened: waiting for one (a tool reading a pipe), or at
+  // once (the viewer, which must never hang on it), and then it reads as ended.
+  enum class WriterWait { Wait, DoNotWait };
   // False when the file cannot be opened.
-  bool Open(const char* path);
+  bool Open(const char* path, WriterWait wait = WriterWait::Wait);
   // Bytes read (at most count), 0 at the end or when not open, -1 once the data that could
   // be read is used up and the rest cannot be: a read error, damaged or cut-short gzip data.
   int Read(void* buffer, unsigned count) override;

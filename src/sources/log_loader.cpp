@@ -1,5 +1,7 @@
 #include "sources/log_loader.h"
 
+#include <sys/stat.h>
+
 #include "match/frame_sink.h"
 #include "match/wire_format.h"
 #include "sources/log_reader.h"
@@ -10,7 +12,11 @@ CLogLoader::CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait,
     : CWorkerThread(stopWait), m_sink(sink), m_inflate(inflate) {}
 
 std::shared_ptr<CLogLoader> CLogLoader::Launch(IFrameSink& sink, const std::string& path) {
-  auto loader = std::make_shared<CLogLoader>(sink);
+  // A FIFO's writer may hold a read for as long as it likes: such a loader is left behind its
+  // closed gate at once when stopped, never waited for.
+  struct stat status {};
+  const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  auto loader = std::make_shared<CLogLoader>(sink, regular ? kStopWait : std::chrono::milliseconds(0));
   if (!loader->Start(path)) return nullptr;
   return loader;
 }
@@ -63,7 +69,9 @@ class CLogLoader::CGatedSink final : public IFrameSink {
 };
 
 LoadResult CLogLoader::Read(CLogReader& reader, const std::string& path) {
-  if (!reader.Open(path)) return reader.Result();
+  // Never waiting for a FIFO's writer, which no stop could end: the viewer hands over a FIFO
+  // once its check found bytes there, and holds it open until the loader has opened it.
+  if (!reader.Open(path, CGzStream::WriterWait::DoNotWait)) return reader.Result();
   m_version = reader.Version();
   CGatedSink gated(*this, m_sink);
   const LoadResult result = ReadShowsInto(reader, gated);

@@ -22,7 +22,8 @@ class CLogLoader final : public CWorkerThread {
   explicit CLogLoader(IFrameSink& sink, std::chrono::milliseconds stopWait = kStopWait,
                       CLogReader::Inflate inflate = CLogReader::Inflate::Ahead);
 
-  // Makes a loader and starts reading path at once; null when no thread could be made.
+  // Makes a loader and starts reading path at once; null when no thread could be made. One
+  // reading anything but a regular file (a FIFO) is never waited for by Stop.
   static std::shared_ptr<CLogLoader> Launch(IFrameSink& sink, const std::string& path);
 
   // Reads the whole file on the caller's thread (the loader's thread calls it too).

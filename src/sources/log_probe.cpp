@@ -1,6 +1,9 @@
 #include "sources/log_probe.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -37,16 +40,47 @@ std::string NoShowReason(const std::string& path) {
   return "a game log of a version this program cannot read";
 }
 
+// Waits, without reading, until the FIFO has bytes for the loader, its writer has closed it
+// or the check is stopped.
+Expected<CHeldFile> WaitForFifo(const std::string& path, const ProbeStop& stop) {
+  // Opening for reading without O_NONBLOCK would wait for a writer, out of reach of a stop.
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return Failure{std::strerror(errno)};
+  CHeldFile held(descriptor);
+  pollfd waits[2] = {{descriptor, POLLIN, 0}, {stop.wakeDescriptor, POLLIN, 0}};
+  for (;;) {
+    // Before any writer came, the FIFO neither is readable nor hangs up: the wait lasts
+    // until one writes, or closes it, or the stop wakes it.
+    const int ready = ::poll(waits, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Failure{std::strerror(errno)};
+    if (waits[1].revents != 0 || (stop.requested && stop.requested())) return Failure{"not checked: given up"};
+    if (waits[0].revents & POLLIN) return held;
+    if (waits[0].revents != 0) return Failure{"not a game log (its writer closed it with nothing written)"};
+  }
+}
+
 }  // namespace
 
-Expected<void> ProbeLog(const std::string& path) {
+CHeldFile::CHeldFile(int descriptor)
+    : m_descriptor(new int(descriptor), [](const int* held) {
+        ::close(*held);
+        delete held;
+      }) {}
+
+Expected<CHeldFile> ProbeLog(const std::string& path, const ProbeStop& stop) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Failure{std::strerror(errno)};
   if (S_ISDIR(st.st_mode)) return Failure{"a folder, not a file"};
-  if (!S_ISREG(st.st_mode)) return {};
+  if (S_ISFIFO(st.st_mode)) return WaitForFifo(path, stop);
+  if (!S_ISREG(st.st_mode)) return CHeldFile{};
 
-  CLogReader reader;
-  if (reader.Open(path) && reader.Next()) return {};
+  CLogReader reader(stop.requested);
+  if (reader.Open(path) && reader.Next()) return CHeldFile{};
   if (reader.Result() == LoadCannotOpen) return Failure{"cannot be read"};
+  if (reader.Result() == LoadStopped) return Failure{"not checked: given up"};
   return Failure{NoShowReason(path)};
 }

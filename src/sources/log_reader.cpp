@@ -46,7 +46,7 @@ std::optional<ServerParams> CarriedServerParams(const TextServerValues& values) 
 CLogReader::CLogReader(StopCheck stopRequested, Inflate inflate, std::uint64_t readAheadFrom)
     : m_stopRequested(std::move(stopRequested)), m_inflate(inflate), m_readAheadFrom(readAheadFrom) {}
 
-bool CLogReader::Open(const std::string& path) {
+bool CLogReader::Open(const std::string& path, CGzStream::WriterWait wait) {
   m_version = 0;
   m_sawShow = false;
   m_damaged = 0;
@@ -63,7 +63,7 @@ bool CLogReader::Open(const std::string& path) {
   m_source = &m_in;
   m_textState = TextMatchState{};
   m_frame = MatchFrame{};
-  if (!m_in.Open(path.c_str())) return Finish(LoadCannotOpen);
+  if (!m_in.Open(path.c_str(), wait)) return Finish(LoadCannotOpen);
   std::uint8_t header[kHeaderSize];
   const int got = m_in.Read(header, kHeaderSize);
   if (got < 0) return Finish(LoadCannotOpen);

@@ -51,8 +51,8 @@ class CLogReader {
   CLogReader& operator=(const CLogReader&) = delete;
 
   // Opens path and reads its header. False when the file cannot be read (LoadCannotOpen) or
-  // its header is no log's (LoadNotALog).
-  bool Open(const std::string& path);
+  // its header is no log's (LoadNotALog). wait: how a FIFO without a writer is opened.
+  bool Open(const std::string& path, CGzStream::WriterWait wait = CGzStream::WriterWait::Wait);
   // Reads on to the next show record. False once reading has ended; Result says how.
   bool Next();
 

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -125,7 +126,12 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
     m_playback->OnPlaybackTick();
     if (m_analysis) m_analysis->Update();
   });
-  connect(&m_sourceTimers, &CSourceTimers::NextLogDue, this, [this] { OpenPick(m_playList.Next(), false); });
+  connect(&m_sourceTimers, &CSourceTimers::NextLogDue, &m_playList, &CPlayList::Next);
+  connect(&m_playList, &CPlayList::CheckingChanged, this, &CMainFrame::ShowCheck);
+  connect(&m_playList, &CPlayList::Picked, this, [this](const PlayListPick& pick) {
+    if (OpenPick(pick) && pick.byUser) m_sourceTimers.PlayListStarted();
+    UpdateCommands();
+  });
   connect(&m_sourceTimers, &CSourceTimers::ReconnectDue, this, &CMainFrame::ConnectServer);
   // Time over, then silence: the server has closed the match. The frames stay as a recording
   // with the final score on screen, and every command works on them.
@@ -600,12 +606,22 @@ void CMainFrame::StartPlayList(const QStringList& paths) {
 }
 
 void CMainFrame::StartPlayList(const QList<QByteArray>& paths) {
-  if (paths.isEmpty()) return;
-  if (OpenPick(m_playList.Start(paths), true)) m_sourceTimers.PlayListStarted();
-  UpdateCommands();
+  if (!paths.isEmpty()) m_playList.Start(paths);
 }
 
-bool CMainFrame::OpenPick(const PlayListPick& pick, bool byUser) {
+void CMainFrame::ShowCheck(const QByteArray& path) {
+  // Afterwards the pane says again what it said before, unless something newer was said.
+  if (path.isEmpty()) {
+    if (!m_checkText.isEmpty() && m_firstPaneText == m_checkText) SetFirstPane(m_paneBeforeCheck);
+    m_checkText.clear();
+    return;
+  }
+  if (m_checkText.isEmpty() || m_firstPaneText != m_checkText) m_paneBeforeCheck = m_firstPaneText;
+  m_checkText = QStringLiteral("Checking %1...").arg(QFileInfo(QFile::decodeName(path)).fileName());
+  SetFirstPane(m_checkText);
+}
+
+bool CMainFrame::OpenPick(const PlayListPick& pick) {
   if (!pick.path.isEmpty()) {
     // What was said of the file before is no longer about the match on screen.
     statusBar()->clearMessage();
@@ -614,7 +630,7 @@ bool CMainFrame::OpenPick(const PlayListPick& pick, bool byUser) {
   }
   if (!pick.failures.empty()) ReportOpenFailures(pick.failures);
   if (pick.path.isEmpty()) return false;
-  OpenLogFile(pick.path, byUser);
+  OpenLogFile(pick.path, pick.byUser);
   return true;
 }
 
@@ -708,6 +724,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // Receiving stops before any window goes away; what was received and is not on disk yet
   // is saved and said before the debug output closes.
   m_context.store->Disconnect();
+  // A file still being checked is opened no more.
+  m_playList.Clear();
   m_recordings.SaveReceived();
   QSettings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kAppTitle))
       .setValue(QStringLiteral("%1/%2").arg(QLatin1String(kWindowGroup), QLatin1String(kWidthKey)), width());

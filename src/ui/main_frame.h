@@ -62,7 +62,9 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   // Plays the files one after the other, and again, as files dropped on a window do. A file
   // that is no game log this program can show is reported once (status bar, stderr and one
   // message box) and skipped until it is given here again; when none can be shown, the
-  // match on screen and its play list stay.
+  // match on screen and its play list stay. The files are checked on a worker: this returns
+  // at once, the first pane says which file is being checked, and the pick is opened when
+  // its check ends (PlayList().Checking() is empty again).
   void StartPlayList(const QStringList& paths);
   // The same with the names as the file system holds them (any bytes, UTF-8 or not).
   void StartPlayList(const QList<QByteArray>& paths);
@@ -157,8 +159,10 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   void ResetZoom() override;
   void ToggleOverlay(unsigned overlay) override;
   // Opens the file picked from the play list and reports those found unshowable; false when
-  // none was picked. byUser: the user gave the files, the play list is not going on.
-  bool OpenPick(const PlayListPick& pick, bool byUser);
+  // none was picked.
+  bool OpenPick(const PlayListPick& pick);
+  // The first pane while the play list checks a file (empty: no check runs any more).
+  void ShowCheck(const QByteArray& path);
   void OpenLogFile(const QByteArray& path, bool byUser);
   void ShowLoadOutcome(const QString& text);
   void ReportOpenFailures(const std::vector<PlayListFailure>& failures);
@@ -172,6 +176,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CPositionBar* m_positionBar = nullptr;
   QLabel* m_panes[3] = {};
   QString m_firstPaneText = QString::fromLatin1(kReadyText);  // shown when no prompt is
+  QString m_checkText;        // the first pane's text while a file is checked
+  QString m_paneBeforeCheck;  // and what it said before
   QWidget* m_positionPane = nullptr;
   CViewWindowRelay m_viewRelay;
   QMessageBox* m_openFailureBox = nullptr;

@@ -56,7 +56,7 @@ class AnalysisShellTest : public ShellTest {
   // A log loaded and its first frames shown.
   void StartWithLog() {
     StartApp();
-    Frame().StartPlayList(QStringList{TestData("head-200-v3.rcg")});
+    OpenFiles(QStringList{TestData("head-200-v3.rcg")});
     ASSERT_TRUE(WaitForLoadedLog());
     Frame().RunCommand(CmdPlayForward);
     for (int i = 0; i < 6; ++i) Frame().Playback().OnPlaybackTick();
@@ -170,13 +170,13 @@ TEST_F(AnalysisShellTest, TheSelectionHoldsOverSeeksAndLogsOfTheSameMatchAndGoes
   Analysis().Update();
   EXPECT_EQ(Analysis().Selection().Selected(), 13);
   // The same match from another log kind: the same teams.
-  Frame().StartPlayList(QStringList{TestData("head-200-v2.rcg")});
+  OpenFiles(QStringList{TestData("head-200-v2.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   for (int i = 0; i < 4; ++i) Frame().Playback().OnPlaybackTick();
   Analysis().Update();
   EXPECT_EQ(Analysis().Selection().Selected(), 13);
   // Other teams: no one of theirs is selected.
-  Frame().StartPlayList(QStringList{TestData("text-v6-short.rcg")});
+  OpenFiles(QStringList{TestData("text-v6-short.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   for (int i = 0; i < 4; ++i) Frame().Playback().OnPlaybackTick();
   Analysis().Update();
@@ -206,7 +206,7 @@ TEST_P(TeamNamesInEveryView, ShowTheNameAsItsBytesSay) {
   const QString shown = QString::fromUtf8(row.shown);
 
   StartApp();
-  Frame().StartPlayList(QStringList{QString::fromStdString(path)});
+  OpenFiles(QStringList{QString::fromStdString(path)});
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().RunCommand(CmdToggle2D);
   Frame().RunCommand(CmdToggleStatistics);

@@ -87,7 +87,7 @@ class LiveControlTest : public ShellTest {
 TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   StartServer({QStringLiteral("--interval-ms"), QStringLiteral("10")});
   StartApp();
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   ConnectFromToolbar();
   EXPECT_EQ(Frame().windowTitle(), ServerTitle());
   EXPECT_TRUE(PlayListNames().isEmpty());

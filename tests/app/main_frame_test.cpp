@@ -57,7 +57,7 @@ class MainFrameTest : public ShellTest {
       case Source::Empty:
         break;
       case Source::LogReady:
-        Frame().StartPlayList({TestData("head-200-v3.rcg")});
+        OpenFiles({TestData("head-200-v3.rcg")});
         break;
       case Source::Connecting:
         Frame().ConnectServer({QStringLiteral("127.0.0.1"), 6000, 1});
@@ -82,6 +82,7 @@ class MainFrameTest : public ShellTest {
     QCoreApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(WaitForCheck());
   }
 
   // Plays the open log to its end so that the last tick stalls.
@@ -165,18 +166,18 @@ TEST_F(MainFrameTest, PlayListPlaysItsFilesInOrderAndWraps) {
   StartApp();
   const QStringList files{TestData("head-200-v1.rcg"), TestData("head-200-v2.rcg.gz"),
                           TestData("head-200-v3.rcg")};
-  Frame().StartPlayList(files);
+  OpenFiles(files);
   Frame().RunCommand(CmdPlayForward);
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
   EXPECT_TRUE(Frame().SourceTimers().NextLogTimer().isActive());
   // A log still playing does not move on.
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().Playback().OnPlaybackTick();
-  Frame().SourceTimers().OnNextLogTick();
+  NextLogTick();
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
   for (const QString& next : {files[1], files[2], files[0], files[1]}) {
     PlayUntilStalled();
-    Frame().SourceTimers().OnNextLogTick();
+    NextLogTick();
     EXPECT_EQ(Frame().windowTitle(), Title(next));
     EXPECT_EQ(Frame().Playback().PlayIndex(), 0);
   }
@@ -203,6 +204,7 @@ TEST_F(MainFrameTest, OpenDialogOffersTheGameLogsFirstAndStartsInTheLastFolder) 
       static_cast<QDialog*>(dialog)->accept();  // public on the base class
     });
     Frame().RunCommand(CmdOpenFile);
+    EXPECT_TRUE(WaitForCheck());
   };
   pick(QStringLiteral(CORVANE_TEST_DATA), QStringLiteral("\"head-200-v2.rcg\" \"head-200-v1.rcg.gz\""));
   EXPECT_EQ(filters, (QStringList{QStringLiteral("Game logs (*.rcg *.rcg.gz *.json *.json.gz)"),
@@ -226,7 +228,7 @@ TEST_F(MainFrameTest, OpenDialogOffersTheGameLogsFirstAndStartsInTheLastFolder) 
 // A picture saved says where, in the status bar.
 TEST_F(MainFrameTest, SavePictureSaysWhereItSaved) {
   StartApp();
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   // The probe view draws no pictures; the 2D view does.
   Frame().RunCommand(CmdToggle2D);
@@ -256,6 +258,7 @@ TEST_F(MainFrameTest, OpenDialogOpensATextLogWithItsTeams) {
     static_cast<QDialog*>(dialog)->accept();
   });
   Frame().RunCommand(CmdOpenFile);
+  ASSERT_TRUE(WaitForCheck());
   EXPECT_EQ(Frame().windowTitle(), Title(TestData("text-v6-head.rcg.gz")));
   ASSERT_TRUE(WaitForLoadedLog());
   EXPECT_EQ(Store().Frames().GetFrameCount(), 60);
@@ -272,7 +275,7 @@ TEST_F(MainFrameTest, ATextLogsTeamsAreShownBeforePlay) {
   probeReset();
   StartApp();
   Frame().RunCommand(CmdStop);
-  Frame().StartPlayList({TestData("text-v6-head.rcg.gz")});
+  OpenFiles({TestData("text-v6-head.rcg.gz")});
   ASSERT_TRUE(WaitForLoadedLog());
   EXPECT_TRUE(WaitFor([] { return probeLastGame(0) != nullptr && std::strcmp(probeLastGame(0), "Dev_Left") == 0; }))
       << (probeLastGame(0) != nullptr ? probeLastGame(0) : "(none)");
@@ -284,11 +287,11 @@ TEST_F(MainFrameTest, ATextLogsTeamsAreShownBeforePlay) {
 TEST_F(MainFrameTest, StoppedPlaybackNeverAdvances) {
   StartApp();
   const QStringList files{TestData("head-200-v1.rcg"), TestData("head-200-v3.rcg")};
-  Frame().StartPlayList(files);
+  OpenFiles(files);
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().RunCommand(CmdStop);
   for (int i = 0; i < 3; ++i) Frame().Playback().OnPlaybackTick();
-  Frame().SourceTimers().OnNextLogTick();
+  NextLogTick();
   EXPECT_EQ(Frame().windowTitle(), Title(files[0]));
 }
 
@@ -417,11 +420,11 @@ TEST_P(UnshowableFileTest, KeepsTheMatchSaysWhyOnceAndIsSkippedByThePlayList) {
   const QString bad = MakeFile();
   StartApp();
   const QStringList good{TestData("head-200-v3.rcg")};
-  Frame().StartPlayList(good);
+  OpenFiles(good);
   ASSERT_TRUE(WaitForLoadedLog());
   const int frames = Store().Frames().GetFrameCount();
 
-  Frame().StartPlayList(QStringList{bad});
+  OpenFiles(QStringList{bad});
   EXPECT_EQ(Store().Frames().GetFrameCount(), frames);
   EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
   EXPECT_EQ(Frame().windowTitle(), Title(good[0]));
@@ -437,13 +440,13 @@ TEST_P(UnshowableFileTest, KeepsTheMatchSaysWhyOnceAndIsSkippedByThePlayList) {
 
   // In a play list it is skipped, and never tried again while the list plays on.
   const QStringList list{bad, TestData("head-200-v1.rcg")};
-  Frame().StartPlayList(list);
+  OpenFiles(list);
   EXPECT_EQ(Frame().windowTitle(), Title(list[1]));
   EXPECT_TRUE(box->isVisible());
   box->hide();
   for (int n = 0; n < 2; ++n) {
     PlayUntilStalled();
-    Frame().SourceTimers().OnNextLogTick();
+    NextLogTick();
     EXPECT_EQ(Frame().windowTitle(), Title(list[1]));
   }
   EXPECT_FALSE(box->isVisible());
@@ -488,7 +491,7 @@ TEST_F(MainFrameTest, FileNamesThatAreNoUtf8OpenFromEverySource) {
   const QString text = QFile::decodeName(name);
   ASSERT_NE(QFile::encodeName(text), name);
   Frame().RunCommand(CmdDisconnect);
-  Frame().StartPlayList(QStringList{text});
+  OpenFiles(QStringList{text});
   EXPECT_TRUE(WaitFor(opened)) << "dialog text";
   EXPECT_EQ(Frame().OpenFailureBox(), nullptr);
 
@@ -592,7 +595,7 @@ TEST_F(MainFrameTest, ClosingWhileConnectedStopsReceivingBeforeTheWindowsGo) {
 // A log longer than the store keeps is cut, and the debug output and the status bar say so.
 TEST_F(MainFrameTest, ALogCutAtTheFrameLimitSaysSo) {
   StartApp({}, 50);
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   EXPECT_EQ(Store().GetLoadResult(), LoadFrameLimit);
   const QString notice = TestData("head-200-v3.rcg") + QStringLiteral(": stopped at the frame limit, 50 frames kept");
@@ -610,7 +613,7 @@ TEST_F(MainFrameTest, ACutGzipLogIsReportedUntilTheNextFile) {
   ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
   const CScratchFolder scratch;
   const QString cut = QString::fromStdString(scratch.Write("cut.rcg.gz", sample.read(30000).toStdString()));
-  Frame().StartPlayList({cut});
+  OpenFiles({cut});
   ASSERT_TRUE(WaitForLoadedLog());
   EXPECT_EQ(Store().GetLoadResult(), LoadTruncated);
   const QString frames = QString::number(Store().Frames().GetFrameCount());
@@ -629,7 +632,7 @@ TEST_F(MainFrameTest, ACutGzipLogIsReportedUntilTheNextFile) {
   QApplication::sendEvent(&Frame(), &noPrompt);
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("truncated or damaged"));
 
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   EXPECT_EQ(Frame().PaneText(0), QString::fromLatin1(kReadyText));
   EXPECT_FALSE(Frame().LoadOutcomeBox()->isVisible());
   ASSERT_TRUE(WaitForLoadedLog());
@@ -700,7 +703,7 @@ TEST_F(MainFrameTest, AFailedSaveKeepsTheMatchAndOffersToSaveItElsewhere) {
   ASSERT_EQ(Store().Frames().GetFrameCount(), 20);
   Frame().RunCommand(CmdDisconnect);
   // A log opened over the kept recording: it is saved first, which fails.
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   Store().FlushRecordings();
   ASSERT_EQ(Store().LastSaved().count, 1);
   ASSERT_NE(Store().LastSaved().why, "");
@@ -761,7 +764,7 @@ TEST_F(MainFrameTest, MainWindowKeepsItsHeightTakesTheWidthGivenWithTheViewBelow
   EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Please open file or connect server first."));
   EXPECT_EQ(Frame().PaneText(2), QStringLiteral(" "));
 
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().UpdateCommands();
   const int barWidth = Frame().PositionBar()->width();
@@ -787,6 +790,7 @@ TEST_F(MainFrameTest, CommandLineFilesPlayForwardFromTheMatchStart) {
   CommandLine line;
   line.files = {CORVANE_TEST_DATA "/head-200-v3.rcg", CORVANE_TEST_DATA "/head-200-v1.rcg"};
   m_app->ApplyCommandLine(line);
+  ASSERT_TRUE(WaitForCheck());
   EXPECT_EQ(PlayListNames(), (QStringList{TestData("head-200-v3.rcg"), TestData("head-200-v1.rcg")}));
   Frame().UpdateCommands();
   EXPECT_TRUE(Frame().Action(CmdPlayForward)->isChecked());

@@ -33,7 +33,7 @@ class MomentsUiTest : public ShellTest {
   // The sample match, loaded and its moments found.
   void OpenSample() {
     StartApp();
-    Frame().StartPlayList({QStringLiteral(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz")});
+    OpenFiles({QStringLiteral(CORVANE_SAMPLE_DATA "/sample-match.rcg.gz")});
     ASSERT_TRUE(WaitForLoadedLog());
     ASSERT_TRUE(WaitFor([this] { return Frame().Moments().Timeline().IsComplete(); }));
     Frame().Moments().Update();
@@ -175,7 +175,7 @@ TEST_F(MomentsUiTest, GoToCycleLandsOnTheFirstFrameOfTheCycleOrSaysWhy) {
 
 TEST_F(MomentsUiTest, PlayingKeysWorkInBothWindowsButNeverInTheBoxes) {
   StartApp();
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().RunCommand(CmdStop);
   Frame().UpdateCommands();
@@ -228,7 +228,7 @@ TEST_F(MomentsUiTest, PlayingKeysWorkInBothWindowsButNeverInTheBoxes) {
 // clicked into, and Escape or Enter gives them back.
 TEST_F(MomentsUiTest, TheBoxesTakeKeysOnlyOnceEnteredAndGiveThemBack) {
   StartApp();
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().RunCommand(CmdStop);
   Frame().UpdateCommands();
@@ -277,7 +277,7 @@ TEST_F(MomentsUiTest, TheBoxesTakeKeysOnlyOnceEnteredAndGiveThemBack) {
 // gives the cycle of the picture, as the score board does.
 TEST_F(MomentsUiTest, ThePaneGivesTheCycleTheScoreBoardShows) {
   StartApp();
-  Frame().StartPlayList({TestData("head-200-v3.rcg")});
+  OpenFiles({TestData("head-200-v3.rcg")});
   ASSERT_TRUE(WaitForLoadedLog());
   Frame().RunCommand(CmdStop);
   CPlayback& playback = Frame().Playback();
@@ -410,7 +410,7 @@ TEST_F(MomentsUiTest, TheStatisticsWindowListsEachTeamsPlayersAndChoosesOne) {
 // A log with the server's text log beside it says so.
 TEST_F(MomentsUiTest, TheStatisticsWindowSaysTheTextLogWasUsed) {
   StartApp();
-  Frame().StartPlayList({QStringLiteral(CORVANE_TEST_DATA "/v6-kickoff-goal.rcg.gz")});
+  OpenFiles({QStringLiteral(CORVANE_TEST_DATA "/v6-kickoff-goal.rcg.gz")});
   ASSERT_TRUE(WaitForLoadedLog());
   ASSERT_TRUE(WaitFor([this] { return Frame().Moments().Timeline().IsComplete(); }));
   Frame().RunCommand(CmdStop);

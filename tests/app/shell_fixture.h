@@ -125,9 +125,24 @@ class ShellTest : public testing::Test {
     return names;
   }
   CMatchStore& Store() { return *m_app->Context().store; }
-  // Waits until a log's loader has finished and stored frames.
+  // Waits until the files given to the play list are checked and its pick (if any) opened.
+  bool WaitForCheck() {
+    return WaitFor([this] { return !Frame().PlayList().IsChecking(); });
+  }
+  // Gives the play list files as the user does, and waits for their check's pick to be opened.
+  void OpenFiles(const QStringList& paths) {
+    Frame().StartPlayList(paths);
+    EXPECT_TRUE(WaitForCheck());
+  }
+  // A tick of the play list's timer, and the check of the file it moves on to.
+  void NextLogTick() {
+    Frame().SourceTimers().OnNextLogTick();
+    EXPECT_TRUE(WaitForCheck());
+  }
+  // Waits until the play list's pick is opened and its loader has finished and stored frames.
   bool WaitForLoadedLog() {
-    return WaitFor([this] { return !Store().IsLoading() && Store().Frames().GetFrameCount() > 0; });
+    return WaitForCheck() &&
+           WaitFor([this] { return !Store().IsLoading() && Store().Frames().GetFrameCount() > 0; });
   }
 
   TestClock m_clock;

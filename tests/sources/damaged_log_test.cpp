@@ -181,7 +181,7 @@ TEST(DamagedLog, ProbeReasonsNameTheFormat) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const Expected<void> probe = ProbeLog(WriteScratchFile("probed.rcg", row.bytes));
+    const Expected<CHeldFile> probe = ProbeLog(WriteScratchFile("probed.rcg", row.bytes));
     EXPECT_FALSE(probe);
     EXPECT_EQ(probe.Why(), row.reason);
   }

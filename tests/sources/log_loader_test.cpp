@@ -1,6 +1,7 @@
 #include "sources/log_loader.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -353,27 +354,62 @@ TEST(LogLoader, ConnectingStopsTheLogBeingRead) {
   EXPECT_EQ(store.GetSourceMode(), SourceMonitorV2);
 }
 
-// A loader stuck in the file system (a pipe nobody writes to) is left behind when it
-// overstays its stop; once it can read again it must not deliver anything.
+// A loader stuck in the file system (a pipe whose writer writes nothing yet) is left behind
+// when it overstays its stop; once it can read again it must not deliver anything.
 TEST(LogLoader, ALoaderLeftBehindNeverDeliversARecord) {
   const std::string fifo = "stuck-loader.fifo";
   ::unlink(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Opened for reading and writing, the writer's end waits for no reader; writes that find
+  // the pipe full come back at once.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
   CFrameStore store;
   auto loader = std::make_shared<CLogLoader>(store, std::chrono::milliseconds(1));
   ASSERT_TRUE(loader->Start(fifo));
   EXPECT_FALSE(loader->Stop());
   // The stopped loader closes the pipe early; the writer must not die of it.
   std::signal(SIGPIPE, SIG_IGN);
-  {
-    std::ofstream writer(fifo, std::ios::binary);
-    const Bytes log = ReadWholeFile(TestDataPath("head-200-v3.rcg"));
-    writer.write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+  const Bytes log = ReadWholeFile(TestDataPath("head-200-v3.rcg"));
+  for (std::size_t done = 0; done < log.size() && !loader->IsFinished();) {
+    const ssize_t wrote = ::write(writer, log.data() + done, log.size() - done);
+    if (wrote > 0) done += static_cast<std::size_t>(wrote);
+    std::this_thread::yield();
   }
+  ::close(writer);
   while (!loader->IsFinished()) std::this_thread::yield();
   EXPECT_EQ(loader->Result(), LoadStopped);
   EXPECT_EQ(store.GetFrameCount(), 0);
   ::unlink(fifo.c_str());
+}
+
+// The viewer's loader never waits for a FIFO's writer: one without ends at once, with
+// nothing read, and one whose writer has gone reads what it left there.
+TEST(LogLoader, AFifoWithoutAWriterEndsTheLoadAtOnce) {
+  const CScratchFolder scratch;
+  const std::string fifo = scratch.File("no-writer.rcg");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  CFrameStore store;
+  const std::shared_ptr<CLogLoader> lonely = CLogLoader::Launch(store, fifo);
+  ASSERT_NE(lonely, nullptr);
+  while (!lonely->IsFinished()) std::this_thread::yield();
+  EXPECT_EQ(lonely->Result(), LoadNotALog);
+
+  // What a writer left while someone held the FIFO open (as the viewer's check does).
+  const int held = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const Bytes log = ReadWholeFile(TestDataPath("text-v6-head.rcg.gz"));
+  ASSERT_LT(log.size(), 65536u) << "more than the FIFO holds";
+  ASSERT_EQ(::write(writer, log.data(), log.size()), static_cast<ssize_t>(log.size()));
+  ::close(writer);
+  const std::shared_ptr<CLogLoader> loader = CLogLoader::Launch(store, fifo);
+  ASSERT_NE(loader, nullptr);
+  while (!loader->IsFinished()) std::this_thread::yield();
+  ::close(held);
+  EXPECT_EQ(loader->Result(), LoadComplete);
+  EXPECT_EQ(store.GetFrameCount(), 60);
 }
 
 // A log written from frames reads back to the same frames, within the server's fixed point.
