@@ -5,22 +5,43 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "match/compact_json_reader.h"
 #include "match/show_values.h"
 
 namespace {
 
 namespace dom = simdjson::dom;
 
+static_assert(kJsonRecordPadding >= simdjson::SIMDJSON_PADDING);
+
 constexpr std::int64_t kLargestCycle = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kLargestScore = 65535;
 
-// Calls visit(key, value) for each member in order; false when visit refuses one.
+// Values of the library's tree, which holds any JSON record.
+
+// Calls visit(key, value) for each member in order; false when value is no object or visit
+// refuses a member.
 template <typename Visit>
-bool EachMember(dom::object object, Visit&& visit) {
+bool EachMember(dom::element value, Visit&& visit) {
+  dom::object object;
+  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
   for (const dom::key_value_pair member : object) {
     if (!visit(member.key, member.value)) return false;
+  }
+  return true;
+}
+
+// Calls visit(element) for each element in order; false when value is no array or visit
+// refuses an element.
+template <typename Visit>
+bool EachElement(dom::element value, Visit&& visit) {
+  dom::array array;
+  if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+  for (const dom::element element : array) {
+    if (!visit(element)) return false;
   }
   return true;
 }
@@ -45,7 +66,79 @@ bool Text(dom::element value, std::string_view& out) {
   return value.get_string().get(out) == simdjson::SUCCESS;
 }
 
-bool Cycle(dom::element value, std::int32_t& out) {
+bool IsNull(dom::element value) { return value.is_null(); }
+
+// Values where the compact reader stands: a show as the server writes it, read without a
+// tree. Reading one moves the reader past it; a value the reader gives up on leaves the
+// record to the library (a false then says nothing of the record), any other false is the
+// mapping's refusal, as with the tree.
+struct CompactValue {
+  CCompactJsonReader* reader;
+};
+
+template <typename Visit>
+bool EachMember(CompactValue value, Visit&& visit) {
+  CCompactJsonReader& reader = *value.reader;
+  if (!reader.Take('{')) return false;
+  if (reader.TakeIf('}')) return true;
+  do {
+    std::string_view key;
+    if (!reader.Key(key)) return false;
+    const char* const before = reader.Position();
+    if (!visit(key, value)) return false;
+    // A member the visitor passed over.
+    if (reader.Position() == before && !reader.Skip()) return false;
+  } while (reader.TakeIf(','));
+  return reader.Take('}');
+}
+
+template <typename Visit>
+bool EachElement(CompactValue value, Visit&& visit) {
+  CCompactJsonReader& reader = *value.reader;
+  if (!reader.Take('[')) return false;
+  if (reader.TakeIf(']')) return true;
+  do {
+    if (!visit(value)) return false;
+  } while (reader.TakeIf(','));
+  return reader.Take(']');
+}
+
+bool Number(CompactValue value, double& out) {
+  bool integral = false;
+  std::int64_t whole = 0;
+  double real = 0;
+  if (!value.reader->Number(integral, whole, real)) return false;
+  const double read = integral ? static_cast<double>(whole) : real;
+  if (!IsShowNumber(read)) return false;
+  out = read;
+  return true;
+}
+
+bool Integer(CompactValue value, std::int64_t low, std::int64_t high, std::int64_t& out) {
+  bool integral = false;
+  std::int64_t whole = 0;
+  double real = 0;
+  if (!value.reader->Number(integral, whole, real)) return false;
+  // A fraction is no integer; the library's parser says so.
+  if (!integral) return value.reader->GiveUp();
+  if (whole < low || whole > high) return false;
+  out = whole;
+  return true;
+}
+
+bool Text(CompactValue value, std::string_view& out) { return value.reader->String(out); }
+
+bool IsNull(CompactValue value) {
+  CCompactJsonReader& reader = *value.reader;
+  if (!reader.Peek('n')) return false;
+  reader.Null();  // gives up on any other word
+  return true;
+}
+
+// The records' mapping, the same whichever reader gives the values.
+
+template <typename Value>
+bool Cycle(Value value, std::int32_t& out) {
   std::int64_t cycle = 0;
   if (!Integer(value, 0, kLargestCycle, cycle)) return false;
   out = static_cast<std::int32_t>(cycle);
@@ -54,15 +147,14 @@ bool Cycle(dom::element value, std::int32_t& out) {
 
 // {"name":NAME|null,"score":N,...}: a name as the text records take it ("null" and none
 // leave the side unnamed).
-bool ReadTeam(dom::element value, char (&name)[kTextTeamNameSize], std::int32_t& score) {
-  dom::object team;
-  if (value.get_object().get(team) != simdjson::SUCCESS) return false;
+template <typename Value>
+bool ReadTeam(Value value, char (&name)[kTextTeamNameSize], std::int32_t& score) {
   char nextName[kTextTeamNameSize] = {};
   std::int64_t nextScore = 0;
   bool hasScore = false;
-  const bool read = EachMember(team, [&](std::string_view key, dom::element v) {
+  const bool read = EachMember(value, [&](std::string_view key, Value v) {
     if (key == "name") {
-      if (v.is_null()) return true;
+      if (IsNull(v)) return true;
       std::string_view text;
       if (!Text(v, text) || text.size() >= kTextTeamNameSize) return false;
       if (text != "null") std::memcpy(nextName, text.data(), text.size());
@@ -79,11 +171,12 @@ bool ReadTeam(dom::element value, char (&name)[kTextTeamNameSize], std::int32_t&
 }
 
 // {"l":{...},"r":{...}} beside other members (time, stime).
-bool ReadTeams(dom::object teams, TextMatchState& state) {
+template <typename Value>
+bool ReadTeams(Value teams, TextMatchState& state) {
   TextMatchState next = state;
   bool left = false;
   bool right = false;
-  const bool read = EachMember(teams, [&](std::string_view key, dom::element v) {
+  const bool read = EachMember(teams, [&](std::string_view key, Value v) {
     if (key == "l") return left = ReadTeam(v, next.leftTeam, next.scoreLeft);
     if (key == "r") return right = ReadTeam(v, next.rightTeam, next.scoreRight);
     return true;
@@ -93,11 +186,10 @@ bool ReadTeams(dom::object teams, TextMatchState& state) {
   return true;
 }
 
-bool ReadBall(dom::element value, ObjectState& ball) {
-  dom::object object;
-  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+template <typename Value>
+bool ReadBall(Value value, ObjectState& ball) {
   int seen = 0;
-  const bool read = EachMember(object, [&](std::string_view key, dom::element v) {
+  const bool read = EachMember(value, [&](std::string_view key, Value v) {
     double* target = key == "x"    ? &ball.x
                      : key == "y"  ? &ball.y
                      : key == "vx" ? &ball.vx
@@ -110,15 +202,69 @@ bool ReadBall(dom::element value, ObjectState& ball) {
   return read && seen == 4;
 }
 
-// The counter a key names, -1 for none. Records list the counters in their order, so the
-// search starts at from, the one after the last found (names are distinct: any start
-// finds the same counter).
-int CounterOf(std::string_view key, int from) {
-  for (int step = 0; step < kPlayerCounterCount; ++step) {
-    const int c = (from + step) % kPlayerCounterCount;
-    if (key == kPlayerCounterNames[c]) return c;
+// The members of a player object.
+enum class PlayerKey {
+  Side, Unum, Type, State, X, Y, Vx, Vy, Body, Neck, Quality, Width, Stamina, Effort,
+  Recovery, Capacity, FocusSide, FocusUnum, Counter, Other
+};
+
+// What a member's name says, and for a counter which one. Told apart by length first: the
+// comparisons are then of known sizes, and a player has thirty-odd members.
+PlayerKey PlayerKeyOf(std::string_view key, int& counter) {
+  const auto is = [&](std::string_view name) { return key == name; };
+  const auto counterIf = [&](PlayerCounter which, std::string_view name) {
+    counter = which;
+    return is(name) ? PlayerKey::Counter : PlayerKey::Other;
+  };
+  switch (key.size()) {
+    case 1:
+      return is("x") ? PlayerKey::X : is("y") ? PlayerKey::Y : PlayerKey::Other;
+    case 2:
+      if (key[0] == 'v') {
+        switch (key[1]) {
+          case 'x': return PlayerKey::Vx;
+          case 'y': return PlayerKey::Vy;
+          case 'q': return PlayerKey::Quality;
+          case 'w': return PlayerKey::Width;
+          default: return PlayerKey::Other;
+        }
+      }
+      return PlayerKey::Other;
+    case 3:
+      return counterIf(CounterSay, "say");
+    case 4:
+      switch (key[0]) {
+        case 's': return is("side") ? PlayerKey::Side : PlayerKey::Other;
+        case 'u': return is("unum") ? PlayerKey::Unum : PlayerKey::Other;
+        case 't': return is("type") ? PlayerKey::Type : counterIf(CounterTurn, "turn");
+        case 'b': return is("body") ? PlayerKey::Body : PlayerKey::Other;
+        case 'n': return is("neck") ? PlayerKey::Neck : PlayerKey::Other;
+        case 'f': return is("fnum") ? PlayerKey::FocusUnum : PlayerKey::Other;
+        case 'k': return counterIf(CounterKick, "kick");
+        case 'd': return counterIf(CounterDash, "dash");
+        case 'm': return counterIf(CounterMove, "move");
+        default: return PlayerKey::Other;
+      }
+    case 5:
+      return is("state")   ? PlayerKey::State
+             : is("fside") ? PlayerKey::FocusSide
+                           : counterIf(CounterCatch, "catch");
+    case 6:
+      return is("effort") ? PlayerKey::Effort : counterIf(CounterTackle, "tackle");
+    case 7:
+      return is("stamina") ? PlayerKey::Stamina : counterIf(CounterPointTo, "pointto");
+    case 8:
+      return is("recovery") ? PlayerKey::Recovery : is("capacity") ? PlayerKey::Capacity : PlayerKey::Other;
+    case 9:
+      return counterIf(CounterTurnNeck, "turn_neck");
+    case 11:
+      return is("change_view") ? (counter = CounterChangeView, PlayerKey::Counter)
+                               : counterIf(CounterAttentionTo, "attentionto");
+    case 12:
+      return counterIf(CounterChangeFocus, "change_focus");
+    default:
+      return PlayerKey::Other;
   }
-  return -1;
 }
 
 // What a player object said, before it is checked whole.
@@ -140,67 +286,71 @@ struct PlayerMembers {
   double stamina[3] = {};  // stamina, effort, recovery
   int staminaSeen = 0;
   int lastCounter = -1;
-  int nextCounter = 0;  // where the search for the next counter's name starts
 
-  bool Take(std::string_view key, dom::element v) {
-    // The counter expected next is tried first: it is most keys of a player.
-    if (nextCounter < kPlayerCounterCount && key == kPlayerCounterNames[nextCounter]) {
-      return TakeCounter(nextCounter, v);
+  template <typename Value>
+  bool Take(std::string_view key, Value v) {
+    int counter = 0;
+    switch (PlayerKeyOf(key, counter)) {
+      case PlayerKey::Side: return Text(v, side);
+      case PlayerKey::Unum: return hasUnum = Integer(v, 1, kPlayersPerTeam, unum);
+      case PlayerKey::Type: {
+        std::int64_t type = 0;
+        hasType = Integer(v, -1, 1000, type);
+        e.playerType = static_cast<std::int16_t>(type);
+        return hasType;
+      }
+      case PlayerKey::State: {
+        std::int64_t state = 0;
+        hasState = Integer(v, 0, std::numeric_limits<std::uint32_t>::max(), state);
+        e.stateWord = static_cast<std::uint32_t>(state);
+        return hasState;
+      }
+      case PlayerKey::X: return Motion(v, o.x);
+      case PlayerKey::Y: return Motion(v, o.y);
+      case PlayerKey::Vx: return Motion(v, o.vx);
+      case PlayerKey::Vy: return Motion(v, o.vy);
+      case PlayerKey::Body: return Motion(v, o.bodyAngle);
+      case PlayerKey::Neck: return Motion(v, o.headAngle);
+      case PlayerKey::Quality: return Text(v, quality) && (quality == "h" || quality == "l");
+      case PlayerKey::Width: return hasWidth = Number(v, width);
+      case PlayerKey::Stamina: return StaminaValue(v, stamina[0]);
+      case PlayerKey::Effort: return StaminaValue(v, stamina[1]);
+      case PlayerKey::Recovery: return StaminaValue(v, stamina[2]);
+      case PlayerKey::Capacity: {
+        e.carried |= CarriedCapacity;
+        double capacity = 0;
+        if (!Number(v, capacity)) return false;
+        e.capacity = StoredValue(capacity);
+        return true;
+      }
+      case PlayerKey::FocusSide:
+        return Text(v, focusSide) && (focusSide == "l" || focusSide == "r");
+      case PlayerKey::FocusUnum: return hasFocusUnum = Integer(v, 1, kPlayersPerTeam, focusUnum);
+      case PlayerKey::Counter: return TakeCounter(counter, v);
+      case PlayerKey::Other: break;
     }
-    if (key == "side") return Text(v, side);
-    if (key == "unum") return hasUnum = Integer(v, 1, kPlayersPerTeam, unum);
-    if (key == "type") {
-      std::int64_t type = 0;
-      hasType = Integer(v, -1, 1000, type);
-      e.playerType = static_cast<std::int16_t>(type);
-      return hasType;
-    }
-    if (key == "state") {
-      std::int64_t state = 0;
-      hasState = Integer(v, 0, std::numeric_limits<std::uint32_t>::max(), state);
-      e.stateWord = static_cast<std::uint32_t>(state);
-      return hasState;
-    }
-    if (double* target = Motion(key)) {
-      ++motion;
-      return Number(v, *target);
-    }
-    if (key == "vq") return Text(v, quality) && (quality == "h" || quality == "l");
-    if (key == "vw") return hasWidth = Number(v, width);
-    if (key == "stamina" || key == "effort" || key == "recovery") {
-      ++staminaSeen;
-      return Number(v, stamina[key == "stamina" ? 0 : key == "effort" ? 1 : 2]);
-    }
-    if (key == "capacity") {
-      e.carried |= CarriedCapacity;
-      double capacity = 0;
-      if (!Number(v, capacity)) return false;
-      e.capacity = StoredValue(capacity);
-      return true;
-    }
-    if (key == "fside") return Text(v, focusSide) && (focusSide == "l" || focusSide == "r");
-    if (key == "fnum") return hasFocusUnum = Integer(v, 1, kPlayersPerTeam, focusUnum);
-    if (const int counter = CounterOf(key, nextCounter); counter >= 0) return TakeCounter(counter, v);
     return true;
   }
 
-  bool TakeCounter(int counter, dom::element v) {
-    nextCounter = counter + 1;
+  template <typename Value>
+  bool Motion(Value v, double& out) {
+    ++motion;
+    return Number(v, out);
+  }
+
+  template <typename Value>
+  bool StaminaValue(Value v, double& out) {
+    ++staminaSeen;
+    return Number(v, out);
+  }
+
+  template <typename Value>
+  bool TakeCounter(int counter, Value v) {
     std::int64_t count = 0;
     if (!Integer(v, 0, std::numeric_limits<std::uint32_t>::max(), count)) return false;
     e.counters[counter] = StoredCounter(static_cast<std::uint64_t>(count));
     if (counter > lastCounter) lastCounter = counter;
     return true;
-  }
-
-  double* Motion(std::string_view key) {
-    if (key == "x") return &o.x;
-    if (key == "y") return &o.y;
-    if (key == "vx") return &o.vx;
-    if (key == "vy") return &o.vy;
-    if (key == "body") return &o.bodyAngle;
-    if (key == "neck") return &o.headAngle;
-    return nullptr;
   }
 
   // The frame's and the extras' values, once every member is read.
@@ -239,12 +389,10 @@ struct PlayerMembers {
   int Index() const { return static_cast<int>(unum) + (side == "r" ? kPlayersPerTeam : 0); }
 };
 
-bool ReadPlayer(dom::element value, MatchFrame& frame, FrameExtras& extras,
-                bool (&seen)[kObjectCount]) {
-  dom::object object;
-  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+template <typename Value>
+bool ReadPlayer(Value value, MatchFrame& frame, FrameExtras& extras, bool (&seen)[kObjectCount]) {
   PlayerMembers player;
-  if (!EachMember(object, [&](std::string_view key, dom::element v) { return player.Take(key, v); }) ||
+  if (!EachMember(value, [&](std::string_view key, Value v) { return player.Take(key, v); }) ||
       !player.Finish()) {
     return false;
   }
@@ -256,48 +404,40 @@ bool ReadPlayer(dom::element value, MatchFrame& frame, FrameExtras& extras,
   return true;
 }
 
-bool ReadShow(dom::object show, TextMatchState& state, MatchFrame& frame, FrameExtras& extras) {
-  MatchFrame next{};
-  FrameExtras nextExtras{};
-  TextMatchState after = state;
+// A show's body. state, frame and extras are the caller's scratch copies, kept only when
+// the whole record reads.
+template <typename Value>
+bool ReadShow(Value show, TextMatchState& state, MatchFrame& frame, FrameExtras& extras) {
+  frame = MatchFrame{};
+  extras = FrameExtras{};
   bool seen[kObjectCount] = {};
   bool hasTime = false;
-  const bool read = EachMember(show, [&](std::string_view key, dom::element v) {
-    if (key == "time") return hasTime = Cycle(v, next.cycle);
+  const bool read = EachMember(show, [&](std::string_view key, Value v) {
+    if (key == "time") return hasTime = Cycle(v, frame.cycle);
     if (key == "mode") {
       std::string_view name;
       if (!Text(v, name)) return false;
-      if (const int mode = PlayModeFromName(name); mode >= 0) after.playMode = mode;
+      if (const int mode = PlayModeFromName(name); mode >= 0) state.playMode = mode;
       return true;
     }
-    if (key == "team") {
-      dom::object teams;
-      return v.get_object().get(teams) == simdjson::SUCCESS && ReadTeams(teams, after);
-    }
+    if (key == "team") return ReadTeams(v, state);
     if (key == "ball") {
-      if (seen[0] || !ReadBall(v, next.objects[0])) return false;
+      if (seen[0] || !ReadBall(v, frame.objects[0])) return false;
       return seen[0] = true;
     }
     if (key == "players") {
-      dom::array players;
-      if (v.get_array().get(players) != simdjson::SUCCESS) return false;
-      for (const dom::element player : players) {
-        if (!ReadPlayer(player, next, nextExtras, seen)) return false;
-      }
+      return EachElement(v, [&](Value player) { return ReadPlayer(player, frame, extras, seen); });
     }
     return true;
   });
   if (!read || !hasTime || !seen[0]) return false;
-  next.matchMode = after.playMode;
-  next.scoreLeft = after.scoreLeft;
-  next.scoreRight = after.scoreRight;
-  state = after;
-  frame = next;
-  extras = nextExtras;
+  frame.matchMode = state.playMode;
+  frame.scoreLeft = state.scoreLeft;
+  frame.scoreRight = state.scoreRight;
   return true;
 }
 
-bool ReadPlayMode(dom::object record, TextMatchState& state) {
+bool ReadPlayMode(dom::element record, TextMatchState& state) {
   bool hasTime = false;
   std::string_view name;
   const bool read = EachMember(record, [&](std::string_view key, dom::element v) {
@@ -311,7 +451,7 @@ bool ReadPlayMode(dom::object record, TextMatchState& state) {
   return true;
 }
 
-bool ReadServerParams(dom::object record, TextServerValues& values) {
+bool ReadServerParams(dom::element record, TextServerValues& values) {
   TextServerValues next = values;
   const bool read = EachMember(record, [&](std::string_view key, dom::element v) {
     if (key == "ball_speed_max") return next.hasBallSpeedMax = Number(v, next.ballSpeedMax);
@@ -326,58 +466,95 @@ bool ReadServerParams(dom::object record, TextServerValues& values) {
 }
 
 // A record is an object of one member: its kind, and as its value the record's body.
+// state, frame and extras are scratch copies, as for ReadShow.
 TextRecordKind DecodeRecord(dom::element document, TextMatchState& state, MatchFrame& frame,
                             FrameExtras& extras) {
-  dom::object record;
-  if (document.get_object().get(record) != simdjson::SUCCESS) return TextRecordKind::Damaged;
-  TextMatchState next = state;
-  MatchFrame shown;
-  FrameExtras shownExtras;
   TextRecordKind kind = TextRecordKind::Damaged;
   int members = 0;
-  const bool read = EachMember(record, [&](std::string_view key, dom::element v) {
+  const bool read = EachMember(document, [&](std::string_view key, dom::element v) {
     if (++members > 1) return false;
     if (key == "version" || key == "timestamp" || key == "player_param" ||
         key == "player_type" || key == "msg") {
       kind = TextRecordKind::Skipped;
       return true;
     }
-    dom::object body;
-    if (v.get_object().get(body) != simdjson::SUCCESS) return false;
+    if (!v.is_object()) return false;
     if (key == "show") {
       kind = TextRecordKind::Show;
-      return ReadShow(body, next, shown, shownExtras);
+      return ReadShow(v, state, frame, extras);
     }
     if (key == "playmode") {
       kind = TextRecordKind::PlayMode;
-      return ReadPlayMode(body, next);
+      return ReadPlayMode(v, state);
     }
     if (key == "team") {
       kind = TextRecordKind::Team;
-      return ReadTeams(body, next);
+      return ReadTeams(v, state);
     }
     if (key == "server_param") {
       kind = TextRecordKind::ServerParam;
-      return ReadServerParams(body, next.serverValues);
+      return ReadServerParams(v, state.serverValues);
     }
     return false;
   });
-  if (!read || members != 1) return TextRecordKind::Damaged;
-  state = next;
-  if (kind == TextRecordKind::Show) {
-    frame = shown;
-    extras = shownExtras;
-  }
-  return kind;
+  return read && members == 1 ? kind : TextRecordKind::Damaged;
 }
+
+// Shows, most of a log, are read where they stand when they are written as the server
+// writes them; the rest, and any show the compact reader gives up on, by the library.
+constexpr std::string_view kShowStart = R"({"show":)";
 
 }  // namespace
 
 struct CJsonRecordDecoder::Parser {
   // The library's parser picks the fastest kernel the processor has.
   dom::parser parser;
-  // The parser reads a few bytes past the record's end: records are copied here first.
+  // Records given without room behind them are copied here first.
   std::string padded;
+  // A record is read into these, and handed out only when the whole record reads.
+  TextMatchState state;
+  MatchFrame frame{};
+  FrameExtras extras{};
+
+  // room: the bytes readable from text on, at least its size.
+  TextRecordKind Read(std::string_view text, std::size_t room, TextMatchState& outState,
+                      MatchFrame& outFrame, FrameExtras& outExtras) {
+    state = outState;
+    std::optional<TextRecordKind> compact = ReadCompactShow(text);
+    if (!compact) state = outState;
+    const TextRecordKind kind = compact ? *compact : ReadAny(text, room);
+    if (kind == TextRecordKind::Damaged) return kind;
+    outState = state;
+    if (kind == TextRecordKind::Show) {
+      outFrame = frame;
+      outExtras = extras;
+    }
+    return kind;
+  }
+
+  // Show or Damaged; none when the record is no show written as the server writes it.
+  std::optional<TextRecordKind> ReadCompactShow(std::string_view text) {
+    if (!text.starts_with(kShowStart)) return std::nullopt;
+    CCompactJsonReader show(text.substr(kShowStart.size()));
+    const bool read =
+        ReadShow(CompactValue{&show}, state, frame, extras) && show.Take('}') && show.AtEnd();
+    if (show.GaveUp()) return std::nullopt;
+    return read ? TextRecordKind::Show : TextRecordKind::Damaged;
+  }
+
+  TextRecordKind ReadAny(std::string_view text, std::size_t room) {
+    // The parser reads a few bytes past the record's end.
+    if (room < text.size() + kJsonRecordPadding) {
+      padded.reserve(text.size() + kJsonRecordPadding);
+      padded.assign(text.data(), text.size());
+      text = padded;
+    }
+    dom::element document;
+    if (parser.parse(text.data(), text.size(), false).get(document) != simdjson::SUCCESS) {
+      return TextRecordKind::Damaged;
+    }
+    return DecodeRecord(document, state, frame, extras);
+  }
 };
 
 CJsonRecordDecoder::CJsonRecordDecoder() : m_parser(std::make_unique<Parser>()) {}
@@ -386,15 +563,12 @@ CJsonRecordDecoder::~CJsonRecordDecoder() = default;
 
 TextRecordKind CJsonRecordDecoder::Decode(std::string_view text, TextMatchState& state,
                                           MatchFrame& frame, FrameExtras& extras) {
-  std::string& padded = m_parser->padded;
-  padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
-  padded.assign(text.data(), text.size());
-  dom::element document;
-  if (m_parser->parser.parse(padded.data(), padded.size(), false).get(document) !=
-      simdjson::SUCCESS) {
-    return TextRecordKind::Damaged;
-  }
-  return DecodeRecord(document, state, frame, extras);
+  return m_parser->Read(text, text.size(), state, frame, extras);
+}
+
+TextRecordKind CJsonRecordDecoder::DecodeInPlace(std::string_view text, TextMatchState& state,
+                                                 MatchFrame& frame, FrameExtras& extras) {
+  return m_parser->Read(text, text.size() + kJsonRecordPadding, state, frame, extras);
 }
 
 bool LooksLikeJson(std::string_view text) {

@@ -4,13 +4,20 @@
 // do (text_records.h): the same state, the same kinds, the same frame and extras for the
 // same show. Any bytes may be given; the caller owns them and they are not kept. A record
 // that does not parse changes nothing. One decoder serves one thread.
+// Shows written as the server writes them (most of a log) are read where they stand,
+// without a tree; every other record, and any show written otherwise, by simdjson's tree
+// parser. Both give the same values and the same damage for the same record.
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
 #include "match/frame_extras.h"
 #include "match/match_frame.h"
 #include "match/text_records.h"
+
+// Bytes the parser may read past a record's end (never write, whatever they hold).
+inline constexpr std::size_t kJsonRecordPadding = 64;
 
 class CJsonRecordDecoder {
  public:
@@ -24,6 +31,10 @@ class CJsonRecordDecoder {
   // as fresh values of the cycle, before motion derivation and events.
   TextRecordKind Decode(std::string_view text, TextMatchState& state, MatchFrame& frame,
                         FrameExtras& extras);
+  // The same, reading the record where it stands: kJsonRecordPadding bytes after its end
+  // must be readable.
+  TextRecordKind DecodeInPlace(std::string_view text, TextMatchState& state, MatchFrame& frame,
+                               FrameExtras& extras);
 
  private:
   struct Parser;

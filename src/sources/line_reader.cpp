@@ -17,7 +17,7 @@ constexpr std::size_t kLargestBufferSize = CLineReader::kMaxLineLength + kChunk;
 }  // namespace
 
 CLineReader::CLineReader(IByteSource& in, std::function<bool()> stopRequested)
-    : m_in(in), m_stopRequested(std::move(stopRequested)), m_buffer(kFirstBufferSize) {}
+    : m_in(in), m_stopRequested(std::move(stopRequested)), m_buffer(kFirstBufferSize + kReadablePast) {}
 
 bool CLineReader::Fill(bool& error) {
   if (m_begin > 0) {
@@ -25,10 +25,10 @@ bool CLineReader::Fill(bool& error) {
     m_end -= m_begin;
     m_begin = 0;
   }
-  if (m_end * 2 > m_buffer.size() && m_buffer.size() < kLargestBufferSize) {
-    m_buffer.resize(std::min(m_buffer.size() * 2, kLargestBufferSize));
+  if (m_end * 2 > Room() && Room() < kLargestBufferSize) {
+    m_buffer.resize(std::min(Room() * 2, kLargestBufferSize) + kReadablePast);
   }
-  const std::size_t room = m_buffer.size() - m_end;
+  const std::size_t room = Room() - m_end;
   const int got = m_in.Read(m_buffer.data() + m_end, static_cast<unsigned>(room));
   if (got < 0) error = true;
   if (got <= 0) return false;

@@ -16,6 +16,9 @@ class CLineReader {
   // A "line" longer than this is no text file's: reading ends there (endless input, such as
   // a device of zeros or a pipe that never sends a line feed).
   static constexpr std::size_t kMaxPassOver = 4u << 20;
+  // Bytes after a whole line that may be read, for parsers that look ahead of their input;
+  // what they hold is no part of the line.
+  static constexpr std::size_t kReadablePast = 64;
 
   enum class Line {
     Whole,      // line holds the line, without its line feed (and a carriage return)
@@ -37,6 +40,8 @@ class CLineReader {
   // Reads more bytes behind the ones kept; false at the end of the stream, with error set
   // on a read error.
   bool Fill(bool& error);
+  // The buffer's bytes that take input: the rest stays readable behind the last line.
+  std::size_t Room() const { return m_buffer.size() - kReadablePast; }
 
   IByteSource& m_in;
   std::function<bool()> m_stopRequested;

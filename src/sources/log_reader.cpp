@@ -9,6 +9,9 @@
 
 namespace {
 
+// JSON records are parsed where the line reader holds them.
+static_assert(CLineReader::kReadablePast >= kJsonRecordPadding);
+
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kTypeSize = 2;
 constexpr std::size_t kSkipChunk = 4096;
@@ -315,7 +318,7 @@ bool CLogReader::NextLineRecord() {
         }
         if (!IsJson() || !record.empty()) {
           // A record that does not parse is passed over; the lines after it still count.
-          switch (IsJson() ? m_json->Decode(record, m_textState, m_frame, m_extras)
+          switch (IsJson() ? m_json->DecodeInPlace(record, m_textState, m_frame, m_extras)
                            : DecodeTextRecord(record, m_textState, m_frame, m_extras)) {
             case TextRecordKind::Show:
               m_line = line;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -80,6 +81,68 @@ TEST(JsonRecords, ModeAndTeamsFromTheirRecordsOrTheShow) {
   }
 }
 
+// A show is read where it stands when it is written as the server writes it, and by the
+// library's parser otherwise: each row's record, written another way, must read exactly as
+// the server's form does (every byte of frame and extras).
+TEST(JsonRecords, AShowWrittenAnotherWayReadsTheSame) {
+  const std::string player = R"({"side":"l","unum":2,"type":1,"state":1,"x":-25.5,"y":3,)"
+                             R"("vx":0.25,"vy":0,"body":90,"neck":-1.5,"vq":"l","vw":60})";
+  const std::string show = Show(R"("time":5,)" + kBall + R"(,"players":[)" + player + "]");
+  const struct {
+    const char* name;
+    std::string server;
+    std::string other;
+  } rows[] = {
+      {"spaces between the tokens", show,
+       R"({ "show" : { "time" : 5 , "ball" : { "x" : 1.5 , "y" : -2 , "vx" : 0 , "vy" : 0.25 } ,)"
+       R"( "players" : [ )" + player + " ] } }"},
+      {"numbers in exponent form", show,
+       Show(R"("time":5,"ball":{"x":15e-1,"y":-2E0,"vx":0e5,"vy":2.5e-1},"players":[)" + player + "]")},
+      {"reals written with a fraction", show,
+       Show(R"("time":5,"ball":{"x":1.50,"y":-2.0,"vx":0.0,"vy":0.250},"players":[)" + player + "]")},
+      {"more digits than a double holds", show,
+       Show(R"("time":5,"ball":{"x":1.500000000000000000001,"y":-2,"vx":0,"vy":0.25},"players":[)" +
+            player + "]")},
+      {"members in another order", show,
+       Show(R"("players":[)" + player + R"(],"ball":{"vy":0.25,"vx":0,"y":-2,"x":1.5},"time":5)")},
+      {"a member's name escaped", show,
+       Show(R"("time":5,"ball":{"\u0078":1.5,"y":-2,"v\u0078":0,"vy":0.25},"players":[)" + player + "]")},
+      {"members the viewer passes over", show,
+       Show(R"("time":5,"stime":[1,{"a":null}],"debug":{"x":true},)" + kBall + R"(,"players":[)" +
+            player + "]")},
+      {"minus zero written as an integer", Show(R"("time":5,"ball":{"x":-0,"y":0,"vx":-0,"vy":0})"),
+       Show(R"("time":5,"ball":{"x":-0 ,"y":0,"vx":-0 ,"vy":0})")},
+      {"a team name escaped", Show(R"("time":5,"team":{"l":{"name":"AB","score":1},)"
+                                   R"("r":{"name":null,"score":0}},)" + kBall),
+       Show(R"("time":5,"team":{"l":{"name":"A\u0042","score":1},"r":{"name":null,"score":0}},)" + kBall)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CJsonRecordDecoder decoder;
+    TextMatchState state;
+    MatchFrame frame{};
+    FrameExtras extras{};
+    ASSERT_EQ(decoder.Decode(row.server, state, frame, extras), TextRecordKind::Show);
+    TextMatchState otherState;
+    MatchFrame other{};
+    FrameExtras otherExtras{};
+    ASSERT_EQ(decoder.Decode(row.other, otherState, other, otherExtras), TextRecordKind::Show);
+    EXPECT_EQ(std::memcmp(&frame, &other, sizeof frame), 0);
+    EXPECT_EQ(std::memcmp(&extras, &otherExtras, sizeof extras), 0);
+    EXPECT_STREQ(state.leftTeam, otherState.leftTeam);
+  }
+  // Minus zero is zero as an integer and keeps its sign as a real, as the library reads it.
+  CJsonRecordDecoder decoder;
+  TextMatchState state;
+  MatchFrame frame{};
+  FrameExtras extras{};
+  ASSERT_EQ(decoder.Decode(Show(R"("time":5,"ball":{"x":-0.0,"y":-0,"vx":0,"vy":0})"), state, frame,
+                           extras),
+            TextRecordKind::Show);
+  EXPECT_TRUE(std::signbit(frame.objects[0].x));
+  EXPECT_FALSE(std::signbit(frame.objects[0].y));
+}
+
 TEST(JsonRecords, DamagedRecordsChangeNothing) {
   const std::string longName(32, 'n');
   const struct {
@@ -121,6 +184,25 @@ TEST(JsonRecords, DamagedRecordsChangeNothing) {
       {"team of one side", R"({"team":{"time":1,"l":{"name":"A","score":0}}})"},
       {"play mode without a name", R"({"playmode":{"time":1}})"},
       {"server value not a number", R"({"server_param":{"ball_speed_max":"fast"}})"},
+      {"cut inside a player", Show(R"("time":1,)" + kBall + R"(,"players":[)" + kPlayer).substr(0, 200)},
+      {"cut inside a number", Show(R"("time":1,)" + kBall).substr(0, 20)},
+      {"time in exponent form", Show(R"("time":1e1,)" + kBall)},
+      {"number too large to read", Show(R"("time":1,"ball":{"x":123456789012345678901234,"y":2,"vx":0,"vy":0})")},
+      {"unum with a fraction", Show(R"("time":1,)" + kBall + R"(,"players":[)" +
+                                    std::string(kPlayer).replace(kPlayer.find("6"), 1, "6.0") + "]")},
+      {"number with a leading zero", Show(R"("time":1,"ball":{"x":01,"y":2,"vx":0,"vy":0})")},
+      {"fraction without digits", Show(R"("time":1,"ball":{"x":1.,"y":2,"vx":0,"vy":0})")},
+      {"broken word in a member passed over", Show(R"("time":1,"stime":tru,)" + kBall)},
+      {"bad escape in a member passed over", Show(R"("time":1,"debug":"\q",)" + kBall)},
+      {"control byte in a string", Show(R"("time":1,"debug":")" + std::string(1, '\x01') + R"(",)" + kBall)},
+      {"bytes that are no UTF-8 in a name",
+       Show(R"("time":1,"team":{"l":{"name":")" + std::string("\xff\xfe") +
+            R"(","score":0},"r":{"name":"B","score":0}},)" + kBall)},
+      {"comma after the last player", Show(R"("time":1,)" + kBall + R"(,"players":[)" + kPlayer + ",]")},
+      {"comma missing between members", Show(R"("time":1)" + kBall)},
+      {"show that is not an object", R"({"show":[1]})"},
+      {"focus on no player", Show(R"("time":1,)" + kBall + R"(,"players":[)" +
+                                  std::string(kPlayer).replace(kPlayer.find("\"fnum\":8"), 8, "\"fnum\":0") + "]")},
   };
   CJsonRecordDecoder decoder;
   for (const auto& row : rows) {

@@ -232,6 +232,44 @@ TEST(JsonLog, DatagramsGiveTheFramesOfTheSameRecordsWrittenAsText) {
   EXPECT_STREQ(jsonState.leftTeam, "JSON_Left");
 }
 
+// Shows as the server writes them are read where they stand, anything else by the library's
+// parser: every record of a log and of a capture, given to the parser (a space after its
+// first brace), reads to the same bytes.
+TEST(JsonLog, RecordsReadTheSameByEitherReader) {
+  std::vector<std::string> records;
+  for (const std::string& line : Lines(ReadGzip(Data("json-head.rcg.gz")))) {
+    bool closes = false;
+    const std::string_view record = JsonLogRecord(line, closes);
+    if (!record.empty()) records.emplace_back(record);
+  }
+  for (const std::string& datagram : CaptureDatagrams(ReadGzip(Data("live-json-head.cap.gz")))) {
+    records.emplace_back(datagram.c_str());
+  }
+  CJsonRecordDecoder decoder;
+  TextMatchState state;
+  TextMatchState parsedState;
+  int shows = 0;
+  for (const std::string& record : records) {
+    SCOPED_TRACE(record.substr(0, 80));
+    MatchFrame frame{};
+    FrameExtras extras{};
+    const TextRecordKind kind = decoder.Decode(record, state, frame, extras);
+    MatchFrame parsed{};
+    FrameExtras parsedExtras{};
+    ASSERT_EQ(decoder.Decode("{ " + record.substr(1), parsedState, parsed, parsedExtras), kind);
+    shows += kind == TextRecordKind::Show ? 1 : 0;
+    EXPECT_EQ(std::memcmp(&frame, &parsed, sizeof frame), 0);
+    EXPECT_EQ(std::memcmp(&extras, &parsedExtras, sizeof extras), 0);
+    EXPECT_EQ(state.playMode, parsedState.playMode);
+    EXPECT_STREQ(state.leftTeam, parsedState.leftTeam);
+    EXPECT_STREQ(state.rightTeam, parsedState.rightTeam);
+    EXPECT_EQ(state.scoreLeft, parsedState.scoreLeft);
+    EXPECT_EQ(state.scoreRight, parsedState.scoreRight);
+    EXPECT_EQ(state.serverValues.ballSpeedMax, parsedState.serverValues.ballSpeedMax);
+  }
+  EXPECT_GT(shows, 60);
+}
+
 // A recording written as a text log and loaded again holds every value the store held: the
 // frames whole (state bits with cards and fouls, derived values and events included) and the
 // extras of a source that carried them. The name's ending decides compression. Protocol-1
