@@ -8,10 +8,55 @@
 // reader reads one record on one thread.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+// A member's name as it stands in a record, quotes and colon included: compared where the
+// reader stands, 16 bytes at once, without looking for the name's end.
+class CExpectedName {
+ public:
+  static constexpr std::size_t kLongest = 13;
+
+  // name: at most kLongest characters, none to be escaped.
+  constexpr explicit CExpectedName(std::string_view name) : m_name(name) {
+    std::array<char, 16> bytes{};
+    std::array<char, 16> mask{};
+    bytes[0] = '"';
+    for (std::size_t i = 0; i < name.size(); ++i) bytes[i + 1] = name[i];
+    bytes[name.size() + 1] = '"';
+    bytes[name.size() + 2] = ':';
+    for (std::size_t i = 0; i < name.size() + 3; ++i) mask[i] = static_cast<char>(0xff);
+    m_bytes[0] = std::bit_cast<std::uint64_t>(Half(bytes, 0));
+    m_bytes[1] = std::bit_cast<std::uint64_t>(Half(bytes, 8));
+    m_mask[0] = std::bit_cast<std::uint64_t>(Half(mask, 0));
+    m_mask[1] = std::bit_cast<std::uint64_t>(Half(mask, 8));
+  }
+
+  constexpr std::string_view Name() const { return m_name; }
+  constexpr std::size_t Size() const { return m_name.size() + 3; }
+  // Whether the 16 bytes at at begin with the name.
+  bool At(const char* at) const {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&second, at + 8, sizeof second);
+    return (((first ^ m_bytes[0]) & m_mask[0]) | ((second ^ m_bytes[1]) & m_mask[1])) == 0;
+  }
+
+ private:
+  static constexpr std::array<char, 8> Half(const std::array<char, 16>& bytes, std::size_t from) {
+    std::array<char, 8> half{};
+    for (std::size_t i = 0; i < 8; ++i) half[i] = bytes[from + i];
+    return half;
+  }
+
+  std::string_view m_name;
+  std::uint64_t m_bytes[2] = {};
+  std::uint64_t m_mask[2] = {};
+};
 
 class CCompactJsonReader {
  public:
@@ -60,6 +105,13 @@ class CCompactJsonReader {
   }
 
   bool Key(std::string_view& key) { return String(key) && Take(':'); }
+  // The member's name and colon when they are expected's; false, not giving up, when not.
+  bool KeyIs(const CExpectedName& expected, std::string_view& key) {
+    if (m_end - m_at < 16 || !expected.At(m_at)) return false;
+    key = expected.Name();
+    m_at += expected.Size();
+    return true;
+  }
 
   // A number: integral tells whether it was written as an integer (whole holds it), else
   // real holds it. A fraction's digits make an integer a double holds exactly, divided by

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "match/compact_json_reader.h"
 #include "match/show_values.h"
@@ -32,6 +34,13 @@ bool EachMember(dom::element value, Visit&& visit) {
     if (!visit(member.key, member.value)) return false;
   }
   return true;
+}
+
+// Calls visit(key, index, value) for each member, index naming the member's place in order
+// when a reader knows it, else -1 (the tree's names are not compared with order).
+template <typename Visit>
+bool EachMember(dom::element value, std::span<const CExpectedName>, Visit&& visit) {
+  return EachMember(value, [&](std::string_view key, dom::element v) { return visit(key, -1, v); });
 }
 
 // Calls visit(element) for each element in order; false when value is no array or visit
@@ -76,20 +85,41 @@ struct CompactValue {
   CCompactJsonReader* reader;
 };
 
+// Calls visit(key, index, value) for each member in order, false when visit refuses one,
+// as the tree's EachMember; index is the member's place in order, -1 for a name order lacks.
+// Each name is first compared with the one of order expected after the last; a member visit
+// passed over is still read past.
 template <typename Visit>
-bool EachMember(CompactValue value, Visit&& visit) {
+bool EachMember(CompactValue value, std::span<const CExpectedName> order, Visit&& visit) {
   CCompactJsonReader& reader = *value.reader;
   if (!reader.Take('{')) return false;
   if (reader.TakeIf('}')) return true;
+  std::size_t expected = 0;
   do {
     std::string_view key;
-    if (!reader.Key(key)) return false;
+    int index = -1;
+    if (!order.empty() && reader.KeyIs(order[expected], key)) {
+      index = static_cast<int>(expected);
+    } else {
+      if (!reader.Key(key)) return false;
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i].Name() == key) {
+          index = static_cast<int>(i);
+          break;
+        }
+      }
+    }
+    expected = static_cast<std::size_t>(index + 1) < order.size() ? static_cast<std::size_t>(index + 1) : 0;
     const char* const before = reader.Position();
-    if (!visit(key, value)) return false;
-    // A member the visitor passed over.
+    if (!visit(key, index, value)) return false;
     if (reader.Position() == before && !reader.Skip()) return false;
   } while (reader.TakeIf(','));
   return reader.Take('}');
+}
+
+template <typename Visit>
+bool EachMember(CompactValue value, Visit&& visit) {
+  return EachMember(value, {}, [&](std::string_view key, int, CompactValue v) { return visit(key, v); });
 }
 
 template <typename Visit>
@@ -186,10 +216,14 @@ bool ReadTeams(Value teams, TextMatchState& state) {
   return true;
 }
 
+// The ball's members in the order the server writes them.
+constexpr std::array kBallOrder = {CExpectedName("x"), CExpectedName("y"), CExpectedName("vx"),
+                                   CExpectedName("vy")};
+
 template <typename Value>
 bool ReadBall(Value value, ObjectState& ball) {
   int seen = 0;
-  const bool read = EachMember(value, [&](std::string_view key, Value v) {
+  const bool read = EachMember(value, kBallOrder, [&](std::string_view key, int, Value v) {
     double* target = key == "x"    ? &ball.x
                      : key == "y"  ? &ball.y
                      : key == "vx" ? &ball.vx
@@ -210,7 +244,7 @@ enum class PlayerKey {
 
 // What a member's name says, and for a counter which one. Told apart by length first: the
 // comparisons are then of known sizes, and a player has thirty-odd members.
-PlayerKey PlayerKeyOf(std::string_view key, int& counter) {
+constexpr PlayerKey PlayerKeyOf(std::string_view key, int& counter) {
   const auto is = [&](std::string_view name) { return key == name; };
   const auto counterIf = [&](PlayerCounter which, std::string_view name) {
     counter = which;
@@ -267,6 +301,32 @@ PlayerKey PlayerKeyOf(std::string_view key, int& counter) {
   }
 }
 
+// A player's members in the order the server writes them.
+constexpr std::array kPlayerOrder = {
+    CExpectedName("side"),        CExpectedName("unum"),        CExpectedName("type"),
+    CExpectedName("state"),       CExpectedName("x"),           CExpectedName("y"),
+    CExpectedName("vx"),          CExpectedName("vy"),          CExpectedName("body"),
+    CExpectedName("neck"),        CExpectedName("vq"),          CExpectedName("vw"),
+    CExpectedName("stamina"),     CExpectedName("effort"),      CExpectedName("recovery"),
+    CExpectedName("capacity"),    CExpectedName("fside"),       CExpectedName("fnum"),
+    CExpectedName("kick"),        CExpectedName("dash"),        CExpectedName("turn"),
+    CExpectedName("catch"),       CExpectedName("move"),        CExpectedName("turn_neck"),
+    CExpectedName("change_view"), CExpectedName("say"),         CExpectedName("tackle"),
+    CExpectedName("pointto"),     CExpectedName("attentionto"), CExpectedName("change_focus")};
+
+// What the names of kPlayerOrder say, place by place.
+struct PlayerName {
+  PlayerKey key = PlayerKey::Other;
+  int counter = 0;
+};
+constexpr auto kPlayerNames = [] {
+  std::array<PlayerName, kPlayerOrder.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i].key = PlayerKeyOf(kPlayerOrder[i].Name(), names[i].counter);
+  }
+  return names;
+}();
+
 // What a player object said, before it is checked whole.
 struct PlayerMembers {
   ObjectState o{};
@@ -287,10 +347,17 @@ struct PlayerMembers {
   int staminaSeen = 0;
   int lastCounter = -1;
 
+  // index: the member's place in kPlayerOrder, -1 when not known.
   template <typename Value>
-  bool Take(std::string_view key, Value v) {
-    int counter = 0;
-    switch (PlayerKeyOf(key, counter)) {
+  bool Take(std::string_view key, int index, Value v) {
+    PlayerName name;
+    if (index >= 0) {
+      name = kPlayerNames[static_cast<std::size_t>(index)];
+    } else {
+      name.key = PlayerKeyOf(key, name.counter);
+    }
+    const int counter = name.counter;
+    switch (name.key) {
       case PlayerKey::Side: return Text(v, side);
       case PlayerKey::Unum: return hasUnum = Integer(v, 1, kPlayersPerTeam, unum);
       case PlayerKey::Type: {
@@ -392,7 +459,8 @@ struct PlayerMembers {
 template <typename Value>
 bool ReadPlayer(Value value, MatchFrame& frame, FrameExtras& extras, bool (&seen)[kObjectCount]) {
   PlayerMembers player;
-  if (!EachMember(value, [&](std::string_view key, Value v) { return player.Take(key, v); }) ||
+  if (!EachMember(value, kPlayerOrder,
+                  [&](std::string_view key, int index, Value v) { return player.Take(key, index, v); }) ||
       !player.Finish()) {
     return false;
   }
