@@ -58,6 +58,10 @@ class CEventExtractor {
   // middle of a match changes them from where it stands).
   void SetPhysics(const EventPhysics& physics) { m_physics = physics; }
 
+  // Lets the touches found so far go (the events stay): for a reader that counts them as
+  // they come, in memory that does not grow with the match.
+  void ForgetTouches() { m_touches.clear(); }
+
   // Touches in match order; events in the order they are resolved, which is match order
   // except that an event is appended only once its end is known.
   const std::vector<BallTouch>& Touches() const { return m_touches; }

@@ -75,6 +75,7 @@ bool CMomentFinder::FeedNext() {
     m_eventFrame.clear();
     m_touchesCounted = 0;
     m_touchFrame.clear();
+    m_touchesSoFar = PlayerTable{};
     m_motion.Reset();
   }
   if (m_counting.fromEvents) {
@@ -132,6 +133,10 @@ void CMomentFinder::Finish() {
 
 void CMomentFinder::CountNewEvents() {
   const int now = m_fed - 1;
+  if (m_history == FrameHistory::Latest) {
+    for (const BallTouch& touch : m_extractor.Touches()) m_touchesSoFar.Count(touch);
+    m_extractor.ForgetTouches();
+  }
   for (; m_touchesCounted < m_extractor.Touches().size(); ++m_touchesCounted) m_touchFrame.push_back(now);
   const std::vector<MatchEvent>& events = m_extractor.Events();
   for (; m_eventsCounted < events.size(); ++m_eventsCounted) {
@@ -212,6 +217,9 @@ PlayerTable CMomentFinder::PlayersAt(int index) const {
   const std::vector<MatchEvent>& events = m_extractor.Events();
   for (std::size_t i = 0; i < m_eventFrame.size() && i < events.size(); ++i) {
     if (m_eventFrame[i] <= index) table.Count(events[i]);
+  }
+  if (m_history == FrameHistory::Latest) {
+    for (std::size_t i = 0; i < table.players.size(); ++i) table.players[i].touches += m_touchesSoFar.players[i].touches;
   }
   const std::vector<BallTouch>& touches = m_extractor.Touches();
   for (std::size_t i = 0; i < m_touchFrame.size() && i < touches.size(); ++i) {

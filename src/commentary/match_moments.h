@@ -69,13 +69,15 @@ class CMomentFinder {
   // before the first). Keeping the latest only, those after the last frame fed.
   MatchStatistics StatisticsAt(int index) const;
   // Each player's numbers up to and including frame `index`, counted as StatisticsAt counts
-  // the team's (the analyzer's counts: no events, only the motion).
+  // the team's (the analyzer's counts: no events, only the motion). Keeping the latest only,
+  // those after the last frame fed.
   PlayerTable PlayersAt(int index) const;
   // The cycle of every frame fed, by index.
   const std::vector<std::int32_t>& Cycles() const { return m_cycles; }
   // The match events resolved so far, in match order.
   const std::vector<MatchEvent>& Events() const { return m_extractor.Events(); }
   // Every touch of the ball so far, in match order.
+  // Keeping the latest only, they are counted and let go as they come: none are kept.
   const std::vector<BallTouch>& Touches() const { return m_extractor.Touches(); }
 
  private:
@@ -97,6 +99,7 @@ class CMomentFinder {
   std::vector<int> m_eventFrame;  // the frame at which each event was counted
   std::size_t m_touchesCounted = 0;
   std::vector<int> m_touchFrame;  // the frame at which each touch was found
+  PlayerTable m_touchesSoFar;     // keeping the latest only: each player's touches, counted as they came
   CPlayerMotion m_motion;
   ActionReport m_report{};
   MatchStatistics m_running;
