@@ -103,6 +103,13 @@ TEST(JsonRecords, AShowWrittenAnotherWayReadsTheSame) {
       {"more digits than a double holds", show,
        Show(R"("time":5,"ball":{"x":1.500000000000000000001,"y":-2,"vx":0,"vy":0.25},"players":[)" +
             player + "]")},
+      {"a player without view or focus, counters out of order",
+       Show(R"("time":5,)" + kBall + R"(,"players":[{"side":"r","unum":3,"type":2,"state":1,"x":1,)"
+            R"("y":2,"vx":0,"vy":0,"body":0,"neck":0,"stamina":7000.5,"effort":1,"recovery":1,)"
+            R"("capacity":5,"dash":4,"kick":2,"say":1}])"),
+       Show(R"("time":5,)" + kBall + R"(,"players":[{"side":"r","unum":3,"type":2,"state":1,"x":1,)"
+            R"("y":2,"vx":0,"vy":0,"body":0,"neck":0,"stamina":7000.5,"effort":1,"recovery":1,)"
+            R"("capacity":5,"dash":4,"kick":2,"say":1 }])")},
       {"members in another order", show,
        Show(R"("players":[)" + player + R"(],"ball":{"vy":0.25,"vx":0,"y":-2,"x":1.5},"time":5)")},
       {"a member's name escaped", show,
