@@ -24,7 +24,8 @@ CCycleScreen::Place CCycleScreen::PlaceOf(std::int32_t cycle) const {
 }
 
 void CCycleScreen::Hold(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                        const FrameExtras* extras, const BinaryShow* show) {
+                        const FrameExtras* extras, const BinaryShow* show,
+                        const BinaryExtras* showExtras) {
   // The store settles before the held shows fill up.
   if (m_held == kMostHeld) return;
   HeldShow& held = m_shows[m_held++];
@@ -33,6 +34,8 @@ void CCycleScreen::Hold(const MatchFrame& frame, const char* leftTeam, const cha
   if (extras != nullptr) held.extras = *extras;
   held.hasShow = show != nullptr;
   if (show != nullptr) held.show = *show;
+  held.hasShowExtras = showExtras != nullptr;
+  if (showExtras != nullptr) held.showExtras = *showExtras;
   CopyFixedText(held.leftTeam, leftTeam);
   CopyFixedText(held.rightTeam, rightTeam);
 }

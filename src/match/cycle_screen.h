@@ -22,13 +22,15 @@
 inline constexpr std::int32_t kCyclesBackInAMatch = 5;
 
 // A show held back, with the team names and extras its source carried, and the binary
-// show it was decoded from, if any.
+// show it was decoded from and that show's extras, if any.
 struct HeldShow {
   MatchFrame frame;
   FrameExtras extras;
   BinaryShow show;
+  BinaryExtras showExtras;
   bool hasExtras;
   bool hasShow;
+  bool hasShowExtras;
   char leftTeam[32];
   char rightTeam[32];
 };
@@ -46,7 +48,7 @@ class CCycleScreen {
   // Where a new show of this cycle goes.
   Place PlaceOf(std::int32_t cycle) const;
   void Hold(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-            const FrameExtras* extras, const BinaryShow* show);
+            const FrameExtras* extras, const BinaryShow* show, const BinaryExtras* showExtras);
 
   enum class Step {
     Wait,         // nothing can be told yet

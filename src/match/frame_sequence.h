@@ -56,16 +56,9 @@ class CBlockSequence {
       AddBlock(m_step);
     }
   }
-  // Appends a copy; the caller has made room (Capacity() > Size()).
-  Record& Append(const Record& record) {
-    Record& slot = Place();
-    slot = record;
-    ++m_size;
-    return slot;
-  }
-  // Where the next record goes, to be written there and then appended by Commit, without
-  // a copy; the caller has made room. Until Commit it holds no record: the next Place or
-  // Append overwrites it, and no record still held is in its memory.
+  // Where the next record goes, to be written there and then appended by Commit; the
+  // caller has made room (Capacity() > Size()). Until Commit it holds no record: the next
+  // Place gives it again, and no record still held is in its memory.
   Record& Place() {
     if (m_size >= m_prepared) PrepareFrom(m_size);
     return *Locate(m_size);

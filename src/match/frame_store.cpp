@@ -83,16 +83,12 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
     ReadShowV1(body, m_history, m_show);
   } else {
     ReadShowV2(body, m_show);
+    ReadShowV2Extras(body, m_showExtras);
   }
   // The frame is decoded straight into the place it is completed at, without a copy.
   MatchFrame& frame = m_frames.Size() < m_frameLimit ? MakeRoom(true) : m_unstored;
   DecodeShow(m_show, frame);
-  if (v1) return TakePlaced(frame, left.c_str(), right.c_str(), nullptr);
-  // The extras too, while they keep pace with the frames.
-  FrameExtras& extras =
-      &frame != &m_unstored && m_extras.Size() == m_frames.Size() ? MakeExtrasRoom() : m_decodedExtras;
-  DecodeShowV2Extras(body, extras);
-  return TakePlaced(frame, left.c_str(), right.c_str(), &extras);
+  return TakePlaced(frame, left.c_str(), right.c_str(), v1 ? nullptr : &m_showExtras);
 }
 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
@@ -142,20 +138,21 @@ std::vector<std::pair<std::size_t, ServerParams>> CFrameStore::GetSourceParamsRe
 bool CFrameStore::Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                        const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return false;
-  return Judge(frame, leftTeam, rightTeam, extras, nullptr,
-               [&] { return Store(frame, nullptr, leftTeam, rightTeam, extras); });
+  return Judge(frame, leftTeam, rightTeam, extras, nullptr, nullptr,
+               [&] { return Store(frame, nullptr, nullptr, leftTeam, rightTeam, extras); });
 }
 
 bool CFrameStore::TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                             const FrameExtras* extras) {
+                             const BinaryExtras* showExtras) {
   if (&frame == &m_unstored) return false;
-  return Judge(frame, leftTeam, rightTeam, extras, &m_show,
-               [&] { return Complete(frame, &m_show, leftTeam, rightTeam, extras); });
+  return Judge(frame, leftTeam, rightTeam, nullptr, &m_show, showExtras,
+               [&] { return Complete(frame, &m_show, showExtras, leftTeam, rightTeam, nullptr); });
 }
 
 template <typename StoreIt>
 bool CFrameStore::Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                        const FrameExtras* extras, const BinaryShow* show, StoreIt&& store) {
+                        const FrameExtras* extras, const BinaryShow* show,
+                        const BinaryExtras* showExtras, StoreIt&& store) {
   if (!HasServerValues(frame, leftTeam, rightTeam, m_liveShows)) {
     ++m_rejected;
     return true;
@@ -167,7 +164,7 @@ bool CFrameStore::Judge(const MatchFrame& frame, const char* leftTeam, const cha
       ++m_rejected;
       return true;
     case CCycleScreen::Place::Hold:
-      m_screen.Hold(frame, leftTeam, rightTeam, extras, show);
+      m_screen.Hold(frame, leftTeam, rightTeam, extras, show, showExtras);
       return Settle(false);
   }
   return true;
@@ -216,7 +213,8 @@ bool CFrameStore::StoreRun(const CCycleScreen::Settlement& settled) {
 }
 
 bool CFrameStore::StoreHeld(const HeldShow& show) {
-  return Store(show.frame, show.hasShow ? &show.show : nullptr, show.leftTeam, show.rightTeam,
+  return Store(show.frame, show.hasShow ? &show.show : nullptr,
+               show.hasShowExtras ? &show.showExtras : nullptr, show.leftTeam, show.rightTeam,
                show.hasExtras ? &show.extras : nullptr);
 }
 
@@ -227,15 +225,17 @@ MatchFrame& CFrameStore::MakeRoom(bool fromShow) {
   return m_frames.Next(fromShow);
 }
 
-bool CFrameStore::Store(const MatchFrame& frame, const BinaryShow* show, const char* leftTeam,
+bool CFrameStore::Store(const MatchFrame& frame, const BinaryShow* show,
+                        const BinaryExtras* showExtras, const char* leftTeam,
                         const char* rightTeam, const FrameExtras* extras) {
   if (m_frames.Size() >= m_frameLimit) return false;
   MatchFrame& current = MakeRoom(show != nullptr);
   current = frame;
-  return Complete(current, show, leftTeam, rightTeam, extras);
+  return Complete(current, show, showExtras, leftTeam, rightTeam, extras);
 }
 
-bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show, const char* leftTeam,
+bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show,
+                           const BinaryExtras* showExtras, const char* leftTeam,
                            const char* rightTeam, const FrameExtras* extras) {
   --m_holdoff;
   // The event is the store's to find; whatever a source left in its fields goes.
@@ -248,24 +248,16 @@ bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show, const ch
   DetectEvent(previous, current, m_startAnnounced);
   m_frames.Commit(show, previous != nullptr);
   const std::size_t count = m_frames.Size();
-  if (extras != nullptr || !m_extras.Empty()) {
-    static const FrameExtras kNone{};
+  if (extras != nullptr || showExtras != nullptr || !m_extras.Empty()) {
+    // Frames before that came without extras have none.
     while (m_extras.Size() < count) {
-      FrameExtras& place = MakeExtrasRoom();
-      const FrameExtras& kept = m_extras.Size() + 1 == count && extras != nullptr ? *extras : kNone;
-      // Extras decoded at their place are there already.
-      if (&kept != &place) place = kept;
-      m_extras.Commit();
+      const bool latest = m_extras.Size() + 1 == count;
+      m_extras.Append(latest ? extras : nullptr, latest ? showExtras : nullptr);
     }
   }
   m_screen.NoteStored(current.cycle);
   SetTeamsLocked(leftTeam, rightTeam);
   return true;
-}
-
-FrameExtras& CFrameStore::MakeExtrasRoom() {
-  if (m_extras.Capacity() == m_extras.Size()) m_extras.Grow();
-  return m_extras.Place();
 }
 
 void CFrameStore::SetTeamsLocked(const char* leftName, const char* rightName) {
@@ -314,12 +306,7 @@ bool CFrameStore::CopyFrame(int index, MatchFrame& out) {
 bool CFrameStore::CopyFrameExtras(int index, FrameExtras& out) {
   std::lock_guard<std::mutex> lock(m_lock);
   if (index < 0 || !m_extras.Holds(static_cast<std::size_t>(index))) return false;
-  const FrameExtras& kept = m_extras[index];
-  const bool carried = std::any_of(std::begin(kept.players), std::end(kept.players),
-                                   [](const PlayerExtras& p) { return p.carried != 0; });
-  if (!carried) return false;
-  out = kept;
-  return true;
+  return m_extras.Copy(static_cast<std::size_t>(index), out);
 }
 
 bool CFrameStore::CopyLastFrame(MatchFrame& out) {

@@ -90,17 +90,18 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   bool Take(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
             const FrameExtras* extras);
   // The same for a frame decoded from m_show at MakeRoom's place (or into m_unstored when
-  // the store is full): a frame stored is completed there without a copy.
+  // the store is full), with the extras of its protocol-2 show: a frame stored is
+  // completed there without a copy.
   bool TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-                  const FrameExtras* extras);
+                  const BinaryExtras* showExtras);
   // Drops, holds or stores (through store) a frame by its values and its cycle.
   template <typename StoreIt>
   bool Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
-             const FrameExtras* extras, const BinaryShow* show, StoreIt&& store);
+             const FrameExtras* extras, const BinaryShow* show, const BinaryExtras* showExtras,
+             StoreIt&& store);
   // Grows the frames when they are nearly full and gives the next frame's place (fromShow:
-  // for a frame decoded from a binary show); the same for the extras when they are full.
+  // for a frame decoded from a binary show).
   MatchFrame& MakeRoom(bool fromShow);
-  FrameExtras& MakeExtrasRoom();
   // Stores or drops the held shows as far as the screen can tell; ended: the source has no
   // more.
   bool Settle(bool ended);
@@ -108,12 +109,12 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   bool StoreRun(const CCycleScreen::Settlement& settled);
   bool StoreHeld(const HeldShow& show);
   // Appends, completes and announces one frame, keeps its extras and takes its names.
-  bool Store(const MatchFrame& frame, const BinaryShow* show, const char* leftTeam,
-             const char* rightTeam, const FrameExtras* extras);
+  bool Store(const MatchFrame& frame, const BinaryShow* show, const BinaryExtras* showExtras,
+             const char* leftTeam, const char* rightTeam, const FrameExtras* extras);
   // Completes the frame written at MakeRoom's place (derivation, event), appends it, keeps
   // its extras and takes its names.
-  bool Complete(MatchFrame& current, const BinaryShow* show, const char* leftTeam,
-                const char* rightTeam, const FrameExtras* extras);
+  bool Complete(MatchFrame& current, const BinaryShow* show, const BinaryExtras* showExtras,
+                const char* leftTeam, const char* rightTeam, const FrameExtras* extras);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;
@@ -122,14 +123,13 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   CStoredFrames m_frames;
   // Empty while the source carried no extras; once one came, one per frame (zero-filled
   // for frames that came without).
-  CExtrasSequence m_extras;
+  CStoredExtras m_extras;
   DecoderHistory m_history;
-  // The binary show being taken; where it is decoded once the store is full (its history
-  // still counts); its extras when they cannot go to their place at once; the two frames a
-  // blended frame is made of.
+  // The binary show being taken and its extras; where it is decoded once the store is full
+  // (its history still counts); the two frames a blended frame is made of.
   BinaryShow m_show{};
+  BinaryExtras m_showExtras{};
   MatchFrame m_unstored{};
-  FrameExtras m_decodedExtras{};
   MatchFrame m_blendLow{};
   MatchFrame m_blendHigh{};
   CCycleScreen m_screen;

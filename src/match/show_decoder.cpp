@@ -26,6 +26,7 @@ constexpr std::size_t kV2CountersOffset = 48;
 constexpr PlayerCounter kV2Counters[] = {CounterKick, CounterDash,     CounterTurn,
                                          CounterSay,  CounterTurnNeck, CounterCatch,
                                          CounterMove, CounterChangeView};
+static_assert(std::size(kV2Counters) == sizeof(BinaryPlayerExtras::counters) / sizeof(std::uint16_t));
 
 // Two values divided at once: the same quotients, bit for bit, in half the divisions.
 using Pair = double __attribute__((vector_size(16)));
@@ -191,19 +192,37 @@ MatchFrame DecodeShowV2(const std::uint8_t* body) {
   return frame;
 }
 
-void DecodeShowV2Extras(const std::uint8_t* body, FrameExtras& out) {
-  out = FrameExtras{};
+void ReadShowV2Extras(const std::uint8_t* body, BinaryExtras& out) {
   for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
     const std::uint8_t* p = body + kV2PlayersOffset + k * kV2PlayerSize;
-    PlayerExtras& e = out.players[k];
+    BinaryPlayerExtras& e = out.players[k];
     e.playerType = ReadI16BE(p + 2);
-    e.stamina = StoredValue(ReadI32BE(p + 36) / kV2FixedScale);
-    e.effort = StoredValue(ReadI32BE(p + 40) / kV2FixedScale);
-    e.recovery = StoredValue(ReadI32BE(p + 44) / kV2FixedScale);
-    for (std::size_t c = 0; c < std::size(kV2Counters); ++c) {
-      e.counters[kV2Counters[c]] = ReadU16BE(p + kV2CountersOffset + 2 * c);
+    e.stamina = ReadI32BE(p + 36);
+    e.effort = ReadI32BE(p + 40);
+    e.recovery = ReadI32BE(p + 44);
+    for (std::size_t c = 0; c < std::size(e.counters); ++c) {
+      e.counters[c] = ReadU16BE(p + kV2CountersOffset + 2 * c);
     }
+  }
+}
+
+void DecodeShowExtras(const BinaryExtras& extras, FrameExtras& out) {
+  out = FrameExtras{};
+  for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+    const BinaryPlayerExtras& b = extras.players[k];
+    PlayerExtras& e = out.players[k];
+    e.playerType = b.playerType;
+    e.stamina = StoredValue(b.stamina / kV2FixedScale);
+    e.effort = StoredValue(b.effort / kV2FixedScale);
+    e.recovery = StoredValue(b.recovery / kV2FixedScale);
+    for (std::size_t c = 0; c < std::size(kV2Counters); ++c) e.counters[kV2Counters[c]] = b.counters[c];
     e.counterCount = static_cast<std::uint8_t>(std::size(kV2Counters));
     e.carried = CarriedType | CarriedStamina | CarriedCounters;
   }
+}
+
+void DecodeShowV2Extras(const std::uint8_t* body, FrameExtras& out) {
+  BinaryExtras extras;
+  ReadShowV2Extras(body, extras);
+  DecodeShowExtras(extras, out);
 }

@@ -51,6 +51,25 @@ void ReadShowV2(const std::uint8_t* body, BinaryShow& out);
 // place. Padding bytes are left as they are.
 void DecodeShow(const BinaryShow& show, MatchFrame& out);
 
+// What a protocol-2 body's player carries beyond his frame's values, in the body's
+// integers: stamina, effort and recovery scaled by 65536, the eight command counters in
+// the body's order, the player type.
+struct BinaryPlayerExtras {
+  std::int32_t stamina;
+  std::int32_t effort;
+  std::int32_t recovery;
+  std::uint16_t counters[8];
+  std::int16_t playerType;
+};
+
+struct BinaryExtras {
+  BinaryPlayerExtras players[2 * kPlayersPerTeam];
+};
+
+void ReadShowV2Extras(const std::uint8_t* body, BinaryExtras& out);
+// Writes every field of out.
+void DecodeShowExtras(const BinaryExtras& extras, FrameExtras& out);
+
 // A fresh frame, its padding zero too.
 MatchFrame DecodeShowV1(const std::uint8_t* body, DecoderHistory& history);
 MatchFrame DecodeShowV2(const std::uint8_t* body);

@@ -1,6 +1,8 @@
 #include "match/stored_frames.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "match/motion_derivation.h"
 
@@ -104,4 +106,67 @@ void CStoredFrames::MakeWhole() {
   m_compactFrames.Release();
   m_compact = false;
   m_expandedIndex = static_cast<std::size_t>(-1);
+}
+
+CStoredExtras::CStoredExtras(std::size_t step, std::size_t keepLast)
+    : m_keepLast(keepLast), m_compact(keepLast == 0), m_whole(step, keepLast), m_compactExtras(step) {}
+
+void CStoredExtras::Release() {
+  m_whole.Release();
+  m_compactExtras.Release();
+  m_compact = m_keepLast == 0;
+}
+
+void CStoredExtras::Append(const FrameExtras* extras, const BinaryExtras* show) {
+  if (m_compact && extras != nullptr) MakeWhole();
+  if (m_compact) {
+    if (m_compactExtras.Capacity() == m_compactExtras.Size()) m_compactExtras.Grow();
+    CompactExtras& kept = m_compactExtras.Place();
+    kept.none = show == nullptr;
+    if (show != nullptr) kept.show = *show;
+    m_compactExtras.Commit();
+    return;
+  }
+  if (m_whole.Capacity() == m_whole.Size()) m_whole.Grow();
+  FrameExtras& kept = m_whole.Place();
+  if (extras != nullptr) {
+    kept = *extras;
+  } else if (show != nullptr) {
+    DecodeShowExtras(*show, kept);
+  } else {
+    kept = FrameExtras{};
+  }
+  m_whole.Commit();
+}
+
+bool CStoredExtras::Copy(std::size_t index, FrameExtras& out) const {
+  if (m_compact) {
+    const CompactExtras& kept = m_compactExtras[index];
+    if (kept.none) return false;
+    DecodeShowExtras(kept.show, out);
+    return true;
+  }
+  const FrameExtras& kept = m_whole[index];
+  const bool carried = std::any_of(std::begin(kept.players), std::end(kept.players),
+                                   [](const PlayerExtras& p) { return p.carried != 0; });
+  if (!carried) return false;
+  out = kept;
+  return true;
+}
+
+void CStoredExtras::MakeWhole() {
+  m_whole.ReserveFirst(m_compactExtras.FirstBlock());
+  while (m_whole.Capacity() < m_compactExtras.Capacity()) m_whole.Grow();
+  for (std::size_t i = 0; i < m_compactExtras.Size(); ++i) {
+    const CompactExtras& kept = m_compactExtras[i];
+    FrameExtras& whole = m_whole.Place();
+    if (kept.none) {
+      whole = FrameExtras{};
+    } else {
+      DecodeShowExtras(kept.show, whole);
+    }
+    m_whole.Commit();
+  }
+  m_compactExtras.Release();
+  m_compact = false;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "match/frame_extras.h"
 #include "match/frame_sequence.h"
 #include "match/match_frame.h"
 #include "match/show_decoder.h"
@@ -74,4 +75,42 @@ class CStoredFrames {
   // frames are read in order.
   mutable MatchFrame m_expanded{};
   mutable std::size_t m_expandedIndex = static_cast<std::size_t>(-1);
+};
+
+// The extras beside the frames, one per frame once any came, kept whole or, while every
+// one came from a protocol-2 show (or none came with its frame), compact: the show's own
+// integers, decoded again to the same extras when read. Extras that come any other way turn
+// them whole. Kept whole when only the last ones are kept. One owner, on the owner's lock.
+class CStoredExtras {
+ public:
+  CStoredExtras(std::size_t step, std::size_t keepLast);
+  CStoredExtras(const CStoredExtras&) = delete;
+  CStoredExtras& operator=(const CStoredExtras&) = delete;
+
+  std::size_t Size() const { return m_compact ? m_compactExtras.Size() : m_whole.Size(); }
+  bool Empty() const { return Size() == 0; }
+  bool Holds(std::size_t index) const {
+    return m_compact ? m_compactExtras.Holds(index) : m_whole.Holds(index);
+  }
+  // Forgets every record and releases all storage; records may be compact again.
+  void Release();
+
+  // Appends the next frame's extras: the source's own (extras), those of the protocol-2
+  // show it was decoded from (show), or none when both are null.
+  void Append(const FrameExtras* extras, const BinaryExtras* show);
+  // The extras at index; false when its frame came without any.
+  bool Copy(std::size_t index, FrameExtras& out) const;
+
+ private:
+  struct CompactExtras {
+    BinaryExtras show;
+    bool none;
+  };
+
+  void MakeWhole();
+
+  const std::size_t m_keepLast;
+  bool m_compact;
+  CBlockSequence<FrameExtras> m_whole;
+  CBlockSequence<CompactExtras> m_compactExtras;
 };

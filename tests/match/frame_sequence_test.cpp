@@ -14,7 +14,8 @@ TEST(FrameSequence, IndexesAcrossBlocksOfTwoSizes) {
     if (frames.Capacity() == frames.Size()) frames.Grow();
     MatchFrame f{};
     f.cycle = i;
-    frames.Append(f);
+    frames.Place() = f;
+    frames.Commit();
   }
   EXPECT_EQ(frames.Size(), 12u);
   EXPECT_EQ(frames.Capacity(), 5u + 3 + 3 + 3);
@@ -29,7 +30,8 @@ TEST(FrameSequence, IndexesAcrossBlocksOfTwoSizes) {
   for (int i = 0; i < 4; ++i) {
     if (frames.Capacity() == frames.Size()) frames.Grow();
     f.cycle = 100 + i;
-    frames.Append(f);
+    frames.Place() = f;
+    frames.Commit();
   }
   EXPECT_EQ(frames.Capacity(), 6u);
   EXPECT_EQ(frames[3].cycle, 103);
@@ -44,7 +46,8 @@ void FillAndCheck(Sequence& records, Mark mark) {
     if (records.Capacity() == records.Size()) records.Grow();
     Record r{};
     mark(r) = static_cast<std::remove_reference_t<decltype(mark(r))>>(i);
-    records.Append(r);
+    records.Place() = r;
+    records.Commit();
   }
   ASSERT_EQ(records.Size(), 1500u);
   for (int i = 0; i < 1500; ++i) ASSERT_EQ(static_cast<int>(mark(records[i])), i) << i;
@@ -67,7 +70,8 @@ TEST(FrameSequence, KeepingTheLastRecordsHoldsThemAndCountsEvery) {
     ASSERT_GT(frames.Capacity(), frames.Size());
     MatchFrame f{};
     f.cycle = i;
-    frames.Append(f);
+    frames.Place() = f;
+    frames.Commit();
   }
   EXPECT_EQ(frames.Size(), 12u);
   for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(frames.Holds(i), i >= 7) << i;
@@ -79,7 +83,8 @@ TEST(FrameSequence, KeepingTheLastRecordsHoldsThemAndCountsEvery) {
   frames.Grow();
   MatchFrame f{};
   f.cycle = 40;
-  frames.Append(f);
+  frames.Place() = f;
+  frames.Commit();
   EXPECT_TRUE(frames.Holds(0));
   EXPECT_EQ(frames[0].cycle, 40);
 }

@@ -42,7 +42,8 @@ void FeedBoth(const std::string& path, CFrameStore& compact, CFrameStore& whole)
   whole.OnSourceEnd();
 }
 
-// Every frame, read in order, backwards and at random, blended with the next, and the last.
+// Every frame and its extras, read in order, backwards and at random, blended with the
+// next, and the last.
 void ExpectSameFrames(CFrameStore& compact, CFrameStore& whole) {
   const int count = whole.GetFrameCount();
   ASSERT_EQ(compact.GetFrameCount(), count);
@@ -55,11 +56,18 @@ void ExpectSameFrames(CFrameStore& compact, CFrameStore& whole) {
   order.insert(order.end(), shuffled.begin(), shuffled.end());
   MatchFrame a;
   MatchFrame b;
+  FrameExtras ea;
+  FrameExtras eb;
   for (int i : order) {
     std::memset(&a, 0, sizeof a);
     std::memset(&b, 0, sizeof b);
     ASSERT_TRUE(compact.CopyFrame(i, a) && whole.CopyFrame(i, b));
     ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << i;
+    std::memset(&ea, 0, sizeof ea);
+    std::memset(&eb, 0, sizeof eb);
+    const bool carried = whole.CopyFrameExtras(i, eb);
+    ASSERT_EQ(compact.CopyFrameExtras(i, ea), carried) << "extras " << i;
+    ASSERT_EQ(std::memcmp(&ea, &eb, sizeof ea), 0) << "extras " << i;
   }
   for (int i = 0; i + 1 < count; i += 37) {
     std::memset(&a, 0, sizeof a);
@@ -75,33 +83,57 @@ void ExpectSameFrames(CFrameStore& compact, CFrameStore& whole) {
 }
 
 TEST(StoredFrames, CompactFramesReadBackAsWholeOnes) {
-  for (const char* name : {"match-head-v1.rcg.gz", "match-head-v2.rcg.gz", "match-head-v3.rcg.gz",
-                           "head-200-v3.rcg"}) {
-    SCOPED_TRACE(name);
+  const struct {
+    const char* name;
+    std::vector<const char*> logs;  // fed one after the other
+  } rows[] = {
+      {"protocol 1", {"match-head-v1.rcg.gz"}},
+      {"protocol 1 of a version-2 log", {"match-head-v2.rcg.gz"}},
+      {"protocol 2 with extras", {"match-head-v3.rcg.gz"}},
+      {"a plain log", {"head-200-v3.rcg"}},
+      // Shows without extras after shows with them: the frames after have none.
+      {"protocol 2, then 1", {"match-head-v3.rcg.gz", "match-head-v1.rcg.gz"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
     CFrameStore compact;
     CFrameStore whole(CLogoTable{}, kMaxStoredFrames, kKeepsEvery);
-    FeedBoth(Data(name), compact, whole);
+    for (const char* log : row.logs) FeedBoth(Data(log), compact, whole);
     EXPECT_GT(compact.GetRejectedCount(), 0u) << "the copies far ahead were dropped";
     ExpectSameFrames(compact, whole);
   }
 }
 
-// A frame that comes decoded (a text show on a reconnect) turns the compact frames whole,
-// with the same room, and the frames before it read as they did.
-TEST(StoredFrames, ADecodedFrameTurnsTheFramesWhole) {
-  CFrameStore compact;
-  CFrameStore whole(CLogoTable{}, kMaxStoredFrames, kKeepsEvery);
-  FeedBoth(Data("match-head-v3.rcg.gz"), compact, whole);
-  const std::size_t room = compact.GetFrameCapacity();
-  MatchFrame last;
-  ASSERT_TRUE(whole.CopyLastFrame(last));
-  last.cycle += 1;
-  last.objects[4].x += 0.5;
-  compact.OnDecodedFrame(last, "Alpha", "Beta", nullptr);
-  whole.OnDecodedFrame(last, "Alpha", "Beta", nullptr);
-  EXPECT_EQ(compact.GetFrameCapacity(), room);
-  FeedBoth(Data("head-200-v3.rcg"), compact, whole);
-  ExpectSameFrames(compact, whole);
+// Frames that come decoded (text shows on a reconnect) turn the compact frames whole, with
+// the same room, the first without extras, the next with extras of their own, and the frames
+// before them read as they did.
+TEST(StoredFrames, DecodedFramesTurnTheFramesWhole) {
+  const struct {
+    const char* name;
+    const char* log;  // binary shows first
+  } rows[] = {{"after protocol 1 shows, without extras", "match-head-v1.rcg.gz"},
+              {"after protocol 2 shows, with extras", "match-head-v3.rcg.gz"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CFrameStore compact;
+    CFrameStore whole(CLogoTable{}, kMaxStoredFrames, kKeepsEvery);
+    FeedBoth(Data(row.log), compact, whole);
+    const std::size_t room = compact.GetFrameCapacity();
+    MatchFrame last;
+    ASSERT_TRUE(whole.CopyLastFrame(last));
+    FrameExtras extras{};
+    extras.players[3].stamina = 6543.5f;
+    extras.players[3].carried = CarriedStamina;
+    for (int i = 1; i <= 2; ++i) {
+      last.cycle += 1;
+      last.objects[4].x += 0.5;
+      compact.OnDecodedFrame(last, "Alpha", "Beta", i == 1 ? nullptr : &extras);
+      whole.OnDecodedFrame(last, "Alpha", "Beta", i == 1 ? nullptr : &extras);
+      EXPECT_EQ(compact.GetFrameCapacity(), room);
+    }
+    FeedBoth(Data("head-200-v3.rcg"), compact, whole);
+    ExpectSameFrames(compact, whole);
+  }
 }
 
 }  // namespace
