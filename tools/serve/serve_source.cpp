@@ -124,8 +124,7 @@ bool CServeSource::LoadLog(const std::string& path, std::string& error) {
                                               : path + ": not a game log of a known version";
     return false;
   }
-  if (reader.IsJson()) return LoadJsonLog(path, error);
-  if (reader.IsText()) return LoadTextLog(path, error);
+  if (reader.IsJson() || reader.IsText()) return LoadLineLog(path, reader.IsJson(), error);
   // Versions 1 and 2 log what protocol 1 sends, version 3 what protocol 2 sends.
   m_protocol = reader.Version() == 3 ? 2 : 1;
   // Protocol 2 starts with the server's parameters, as the server's first answer.
@@ -154,46 +153,6 @@ void CServeSource::AddDatagram(std::string_view text) {
   datagram.push_back(0);
 }
 
-bool CServeSource::LoadTextLog(const std::string& path, std::string& error) {
-  m_protocol = kTextProtocol;
-  CGzStream in;
-  if (!in.Open(path.c_str())) {
-    error = "cannot open " + path;
-    return false;
-  }
-  CLineReader lines(in);
-  std::string_view line;
-  lines.Next(line);  // the header, already checked
-  TextMatchState state;
-  MatchFrame frame{};
-  bool shows = false;
-  for (;;) {
-    const CLineReader::Line got = lines.Next(line);
-    if (got == CLineReader::Line::TooLong) continue;
-    if (got != CLineReader::Line::Whole) {
-      if (got != CLineReader::Line::End && shows) {
-        std::fprintf(stderr, "corvane-serve: %s: %s; serving the lines before it\n",
-                     path.c_str(), LoadResultText(LoadTruncated));
-      }
-      break;
-    }
-    switch (DecodeTextRecord(line, state, frame)) {
-      case TextRecordKind::Show:
-        AddDatagram(LiveShow(line, state));
-        shows = true;
-        break;
-      case TextRecordKind::ServerParam:
-      case TextRecordKind::Skipped: AddDatagram(line); break;
-      default: break;
-    }
-  }
-  if (!shows) {
-    error = path + ": no show records";
-    return false;
-  }
-  return true;
-}
-
 bool CServeSource::ParseCapture(const std::vector<std::uint8_t>& bytes, std::string& error) {
   std::size_t at = 0;
   while (bytes.size() - at >= 4) {
@@ -215,22 +174,25 @@ bool CServeSource::ParseCapture(const std::vector<std::uint8_t>& bytes, std::str
   return true;
 }
 
-bool CServeSource::LoadJsonLog(const std::string& path, std::string& error) {
-  m_protocol = kJsonProtocol;
+// A text or JSON log is served as the server sends it: each show as its live form, the
+// records a monitor gets besides (server parameters, messages) as they stand.
+bool CServeSource::LoadLineLog(const std::string& path, bool json, std::string& error) {
+  m_protocol = json ? kJsonProtocol : kTextProtocol;
   CGzStream in;
   if (!in.Open(path.c_str())) {
     error = "cannot open " + path;
     return false;
   }
   CLineReader lines(in);
+  std::string_view line;
+  if (!json) lines.Next(line);  // the header, already checked
   CJsonRecordDecoder decoder;
   TextMatchState state;
   MatchFrame frame{};
   FrameExtras extras{};
   bool shows = false;
-  bool closed = false;
+  bool closed = !json;  // only a JSON log ends on a bracket of its own
   for (;;) {
-    std::string_view line;
     const CLineReader::Line got = lines.Next(line);
     if (got == CLineReader::Line::TooLong) continue;
     if (got != CLineReader::Line::Whole) {
@@ -240,17 +202,22 @@ bool CServeSource::LoadJsonLog(const std::string& path, std::string& error) {
       }
       break;
     }
-    bool closes = false;
-    const std::string_view record = JsonLogRecord(line, closes);
-    closed = closed || closes;
-    // The log's own records (its version and time stamp) are not sent to monitors.
-    if (record.empty() || record.starts_with("{\"version\"") ||
-        record.starts_with("{\"timestamp\"")) {
-      continue;
+    std::string_view record = line;
+    if (json) {
+      bool closes = false;
+      record = JsonLogRecord(line, closes);
+      closed = closed || closes;
+      // The log's own records (its version and time stamp) are not sent to monitors.
+      if (record.empty() || record.starts_with("{\"version\"") ||
+          record.starts_with("{\"timestamp\"")) {
+        continue;
+      }
     }
-    switch (decoder.Decode(record, state, frame, extras)) {
+    const TextRecordKind kind = json ? decoder.Decode(record, state, frame, extras)
+                                     : DecodeTextRecord(record, state, frame);
+    switch (kind) {
       case TextRecordKind::Show:
-        AddDatagram(LiveJsonShow(record, state));
+        AddDatagram(json ? LiveJsonShow(record, state) : LiveShow(record, state));
         shows = true;
         break;
       case TextRecordKind::ServerParam:

@@ -30,8 +30,7 @@ class CServeSource {
   bool LoadSource(const std::string& path, std::string& error);
   bool ParseCapture(const std::vector<std::uint8_t>& bytes, std::string& error);
   bool LoadLog(const std::string& path, std::string& error);
-  bool LoadTextLog(const std::string& path, std::string& error);
-  bool LoadJsonLog(const std::string& path, std::string& error);
+  bool LoadLineLog(const std::string& path, bool json, std::string& error);
   void AddDatagram(std::string_view text);
 
   std::vector<std::vector<std::uint8_t>> m_datagrams;
