@@ -41,8 +41,11 @@ void CFramePresenter::Present(const MatchFrame& frame, int playIndex, bool seen)
   // changes them from where it stands on.
   const bool paramsChanged = m_analyzer.UseParamsAt(playIndex);
   if (m_announceParams && (paramsChanged || (first && !m_paramsAnnounced))) {
-    m_debug.Print(DescribeServerParams(m_analyzer.ServerParameters()).c_str());
+    const ServerParamsChoice& inForce = m_analyzer.ServerParameters();
+    m_debug.Print(DescribeServerParams(inForce).c_str());
     m_paramsAnnounced = true;
+    if (inForce.origin == ServerParamsOrigin::Source && !inForce.warning.empty() && m_showParamsWarning)
+      m_showParamsWarning(inForce.warning);
   }
 
   if (m_analyzer.Analyze(playIndex, m_report)) {

@@ -4,6 +4,10 @@
 // of the whole frame about to be left with its text and its report for the speech library,
 // and the frame's event message.
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "commentary/action_report.h"
 #include "match/match_frame.h"
 #include "match/match_frames.h"
@@ -39,6 +43,10 @@ class CFramePresenter {
   // Prints which server parameters the analysis uses, after the match start of the first
   // source and again whenever a source changes them (the application turns it on).
   void AnnounceServerParams(bool on) { m_announceParams = on; }
+  // Called, when announcing, with the warning of values a source carried that were missing,
+  // zero or negative (the defaults stand in), each time they come into force: for the
+  // window's status bar. The choice made at start says its own warning before any source.
+  void OnParamsWarning(std::function<void(const std::string&)> show) { m_showParamsWarning = std::move(show); }
 
   const ActionReport& Report() const { return m_report; }
   // The scene of a picture as the viewer and the clips draw it: the picture with the ball
@@ -62,4 +70,5 @@ class CFramePresenter {
   MatchStartRecord m_matchStart{};
   bool m_announceParams = false;
   bool m_paramsAnnounced = false;
+  std::function<void(const std::string&)> m_showParamsWarning;
 };

@@ -116,6 +116,7 @@ CMainFrame::CMainFrame(const AppContext& context, QWidget* parent)
           [this](const QString& text) { ShowLoadOutcome(text); }),
       m_clipExport(*context.store, this, [this](const QString& text) { SetFirstPane(text); }) {
   m_playback->Presenter().AnnounceServerParams(true);
+  m_playback->Presenter().OnParamsWarning([this](const std::string& warning) { ShowParamsWarning(warning); });
   m_recordings.OnSaveFailed([this](const QString& folder, const QString& why) { ShowUnsavedBox(folder, why); });
   setWindowTitle(QString::fromLatin1(kFrameTitle));
   setWindowIcon(AppIcon());
@@ -192,11 +193,9 @@ Expected<void> CMainFrame::Create() {
   m_viewMenu->addSeparator();
   m_viewMenu->addMenu(QStringLiteral("Position Bar &Marks"))->addActions(m_positionBar->KindActions());
   // A server.conf that cannot be read or lacks the analysis values: said once on screen (the
-  // debug output says it with the values in use).
-  if (const std::string& warning = m_context.serverParams->warning; !warning.empty()) {
-    statusBar()->showMessage(QStringLiteral("Server parameters: %1").arg(QString::fromLocal8Bit(warning.c_str())),
-                             kOpenFailureMessageMs);
-  }
+  // debug output says it with the values in use). A source's own values are said so by the
+  // presenter where they come into force.
+  if (const std::string& warning = m_context.serverParams->warning; !warning.empty()) ShowParamsWarning(warning);
 
   m_sourceTimers.SetServer({m_netToolBar->m_address, m_netToolBar->m_port, m_netToolBar->m_protocol});
 
@@ -334,6 +333,8 @@ void CMainFrame::MakeStatusBar() {
   bar->setSizeGripEnabled(false);
   bar->setMinimumHeight(kStatusBarHeight);
   bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+  // A message over the panes may be wider than the window: its tooltip holds all of it.
+  connect(bar, &QStatusBar::messageChanged, bar, &QWidget::setToolTip);
   m_panes[0] = new QLabel(QString::fromLatin1(kReadyText), bar);
   m_panes[0]->setFixedWidth(kSidePaneWidth);
   m_positionPane = new QWidget(bar);
@@ -745,6 +746,11 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   const QStringList paths = DroppedPaths(event->mimeData());
   event->acceptProposedAction();
   StartPlayList(paths);
+}
+
+void CMainFrame::ShowParamsWarning(const std::string& warning) {
+  statusBar()->showMessage(QStringLiteral("Server parameters: %1").arg(QString::fromLocal8Bit(warning.c_str())),
+                           kOpenFailureMessageMs);
 }
 
 void CMainFrame::SetFirstPane(const QString& text) {

@@ -127,6 +127,9 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   // The status bar's first pane: prompts and what the source reports.
   void SetFirstPane(const QString& text);
   void ShowInFirstPane(const QString& text);
+  // Analysis values missing, zero or negative (the defaults stand in): said for a while over
+  // the status bar's panes.
+  void ShowParamsWarning(const std::string& warning);
   // What the commands run (ICommandTarget).
   void RunPlayback(PlaybackCommand command) override;
   void SetSpeed(PlaySpeed speed) override;

@@ -649,6 +649,36 @@ TEST_F(MainFrameTest, AServerConfWithoutTheValuesIsSaidOnScreen) {
       << Frame().statusBar()->currentMessage().toStdString();
 }
 
+// A log's own server_param record with such a value is said on screen as well, once, where
+// its values come into force (here from the first frame), and not again while it plays on.
+TEST_F(MainFrameTest, ALogsServerParamWithoutTheValuesIsSaidOnScreen) {
+  m_app = std::make_unique<CMonitorApp>(ServerParamsChoice{}, m_clock.Function());
+  ASSERT_TRUE(m_app->InitInstance());
+  std::string log = "ULG6\n(server_param (ball_speed_max 0)(kickable_margin 0.7))\n"
+                    "(team 1 HELIOS_base HELIOS_opponent 0 0)\n";
+  for (int cycle = 1; cycle <= 30; ++cycle) log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
+  OpenFiles({QString::fromStdString(WriteScratchFile("speed-zero.rcg", log))});
+  ASSERT_TRUE(WaitForLoadedLog());
+  const auto play = [this](int ticks) {
+    for (int n = 0; n < ticks; ++n) Frame().Playback().OnPlaybackTick();
+  };
+  Frame().RunCommand(CmdPlayForward);
+  play(3);
+  const QString warning = QStringLiteral(
+      "Server parameters: the match's ball_speed_max missing, zero or negative: the soccer server's default is used");
+  EXPECT_EQ(Frame().statusBar()->currentMessage(), warning);
+  // Wider than the window: the status bar's tooltip holds all of it while it is shown.
+  EXPECT_EQ(Frame().statusBar()->toolTip(), warning);
+  EXPECT_TRUE(Frame().DebugWnd()->Text().contains(
+      QStringLiteral("Server parameters: ball_speed_max 3, kickable_margin 0.7, as the match carried them; warning: ")))
+      << Frame().DebugWnd()->Text().toStdString();
+  // Taken away, it stays away while the log plays on.
+  Frame().statusBar()->clearMessage();
+  play(20);
+  EXPECT_TRUE(Frame().statusBar()->currentMessage().isEmpty()) << Frame().statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(Frame().statusBar()->toolTip().isEmpty());
+}
+
 // Quitting keeps what was received: saved under the recordings folder first, and said in the
 // debug output and the status bar, whether the match was still coming in or kept by a
 // Disconnect.

@@ -201,6 +201,48 @@ TEST_F(Presentation, TheServerParametersInUseAreSaidOnceAndOnChange) {
   EXPECT_DOUBLE_EQ(found.ServerParameters().values.ballSpeedMax, 2.0);
 }
 
+// Values a log carried that are missing, zero or negative are warned about on screen once
+// where they come into force, as the debug output says them, not at every frame: the log's
+// first record, then a record in the middle with other such values. A file named at start
+// outranks the log's values, so they warn of nothing.
+TEST_F(Presentation, ALogsValuesMissingZeroOrNegativeAreWarnedOnceWhereTheyApply) {
+  std::string log = "ULG6\n(server_param (ball_speed_max 0)(kickable_margin 0.5))\n"
+                    "(team 1 HELIOS_base HELIOS_opponent 0 0)\n";
+  for (int cycle = 1; cycle <= 8; ++cycle) {
+    if (cycle == 5) log += "(server_param (ball_speed_max -2)(kickable_margin 0))\n";
+    log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
+  }
+  const std::string path = WriteScratchFile("bad-params.rcg", log);
+  const std::vector<std::string> warned = {
+      "the match's ball_speed_max missing, zero or negative: the soccer server's default is used",
+      "the match's ball_speed_max and kickable_margin missing, zero or negative: the soccer server's defaults are used"};
+  struct Row {
+    const char* name;
+    ServerParamsChoice chosen;
+    std::vector<std::string> shown;
+  };
+  const Row rows[] = {
+      {"the defaults at start", ServerParamsChoice{}, warned},
+      {"a named file at start", m_serverConf, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CActionAnalyzer analyzer(&m_store.Frames(), row.chosen);
+    CPlayback playback(m_store, analyzer, m_speech, m_view, m_debug);
+    playback.Presenter().AnnounceServerParams(true);
+    std::vector<std::string> shown;
+    playback.Presenter().OnParamsWarning([&](const std::string& warning) { shown.push_back(warning); });
+    playback.OpenLog(path);
+    test::WaitUntilLoaded(m_store);
+    ASSERT_EQ(m_store.Frames().GetFrameCount(), 8);
+    playback.OnPlaybackTick();
+    playback.Run(PlaybackCommand::PlayForward);
+    for (int n = 0; n < 20; ++n) playback.OnPlaybackTick();
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_DOUBLE_EQ(analyzer.ServerParameters().values.ballSpeedMax, 3.0);
+  }
+}
+
 TEST_F(Presentation, WithoutTheViewLibraryTheTextsArePrintedAllTheSame) {
   m_view.Unload();
   OpenAndLoad(kSliceV3);
