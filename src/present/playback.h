@@ -73,7 +73,7 @@ enum class PlaybackCommand : int {
 // range, position and visibility. Applied in this order: SetRange, SetPos, Enable (only
 // while shown), then show or hide.
 struct PlaybackStatus {
-  char pane1[64];  // the pane under the position bar
+  char pane1[64];  // the position pane's text (a link state), left of the position bar
   char pane2[32];  // "position/count", or " "; receiving more than a frame behind the server: "position/count -S.Ts"
   int barMin;
   int barMax;

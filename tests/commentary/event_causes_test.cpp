@@ -23,7 +23,7 @@ constexpr int R(int unum) { return unum + 11; }
 // One frame: its cycle and mode, the ball's height on the pitch's centre line (the ball
 // moves across the pitch, never at a goal), and the players whose state word differs from
 // standing.
-struct FrameSpec {
+struct SketchedFrame {
   int cycle;
   int mode;
   double ballY;
@@ -44,7 +44,7 @@ struct Expected {
 
 struct CauseCase {
   const char* name;
-  std::vector<FrameSpec> frames;
+  std::vector<SketchedFrame> frames;
   std::vector<PlayerCommand> commands;  // empty: no text log
   std::vector<Expected> events;         // passes, shots, tackles and catches, as they end
 };
@@ -54,9 +54,9 @@ PlayerCommand Kick(int cycle, int index) {
           PlayerCommandKind::Kick, 50.0, 0.0};
 }
 
-std::vector<MatchFrame> Build(const std::vector<FrameSpec>& specs) {
+std::vector<MatchFrame> Build(const std::vector<SketchedFrame>& sketches) {
   std::vector<MatchFrame> frames;
-  for (const FrameSpec& s : specs) {
+  for (const SketchedFrame& s : sketches) {
     MatchFrame f{};
     f.cycle = s.cycle;
     f.matchMode = s.mode;
@@ -73,20 +73,20 @@ std::vector<MatchFrame> Build(const std::vector<FrameSpec>& specs) {
   // The ball's velocity in a frame: its way into it, slowed by the decay, as the server
   // writes it; a ball placed lies dead.
   for (std::size_t i = 1; i < frames.size(); ++i) {
-    frames[i].objects[0].vy = specs[i].placed ? 0.0 : 0.94 * (frames[i].objects[0].y - frames[i - 1].objects[0].y);
+    frames[i].objects[0].vy = sketches[i].placed ? 0.0 : 0.94 * (frames[i].objects[0].y - frames[i - 1].objects[0].y);
   }
   return frames;
 }
 
 // A pass from the left's 2 at cycle 100, then what the case adds from cycle 101 on.
-std::vector<FrameSpec> AfterAPass(std::vector<FrameSpec> rest) {
-  std::vector<FrameSpec> frames = {{100, ModePlayOn, 0.0, {}}, {101, ModePlayOn, 0.5, {{L(2), kStateKick}}}};
+std::vector<SketchedFrame> AfterAPass(std::vector<SketchedFrame> rest) {
+  std::vector<SketchedFrame> frames = {{100, ModePlayOn, 0.0, {}}, {101, ModePlayOn, 0.5, {{L(2), kStateKick}}}};
   frames.insert(frames.end(), rest.begin(), rest.end());
   return frames;
 }
 
 // At cycle 104 the left's 3 and the right's 5 both kick; at 106 the right's 5 again.
-const std::vector<FrameSpec> kDuel = AfterAPass({{102, ModePlayOn, 1.0, {}},
+const std::vector<SketchedFrame> kDuel = AfterAPass({{102, ModePlayOn, 1.0, {}},
                                                  {103, ModePlayOn, 1.5, {}},
                                                  {104, ModePlayOn, 2.0, {}},
                                                  {105, ModePlayOn, 2.2, {{L(3), kStateKick}, {R(5), kStateKick}}},
