@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
               reserved, reserved / sizeof(MatchFrame), store.Frames().GetFrameCapacity());
   FrameExtras extras{};
   const bool carried = store.Frames().CopyFrameExtras(0, extras);
-  std::printf("of that, extras beside each frame: %zu bytes (%s)\n",
+  std::printf("extras a frame carries, as read: %zu bytes (%s)\n",
               carried ? sizeof(FrameExtras) : std::size_t{0},
               carried ? "this source carries them" : "none for this source");
   return 0;
