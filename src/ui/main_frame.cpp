@@ -514,7 +514,7 @@ void CMainFrame::ConnectWithDialog() {
   m_netToolBar->m_port = dialog.m_serverPort;
   m_netToolBar->m_protocol = dialog.m_protocolIndex;
   m_netToolBar->ExchangeValues(false);
-  // The toolbar turns a protocol outside 0 and 1 into 1; connect with what it shows.
+  // The toolbar turns a protocol it does not offer into version 2; connect with what it shows.
   Connect({dialog.m_server, dialog.m_serverPort, m_netToolBar->m_protocol});
 }
 

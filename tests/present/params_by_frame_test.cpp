@@ -104,11 +104,12 @@ Judgments Counts(const Judgments& found) {
   return counts;
 }
 
-Judgments Part(const Judgments& found, bool after) {
-  Judgments part;
+// What was found before the record's cycle, or from it on.
+Judgments OnSideOfRecord(const Judgments& found, bool after) {
+  Judgments side;
   for (const Judgment& j : found)
-    if ((j.cycle >= kRecordCycle) == after) part.push_back(j);
-  return part;
+    if ((j.cycle >= kRecordCycle) == after) side.push_back(j);
+  return side;
 }
 
 // The team counts of the line corvane-dump stats writes, as totals.
@@ -237,10 +238,10 @@ TEST_F(ParamsByFrame, EveryReaderJudgesEachFrameWithTheValuesInForceThere) {
     const Judgments second = reader.judge(*this, WriteVariant(scratch, Values::SecondAllAlong, reader.touchBits));
     if (!reader.totals) {
       // The values matter on both sides of the record here, so the checks below say something.
-      EXPECT_NE(Part(first, false), Part(second, false));
-      EXPECT_NE(Part(first, true), Part(second, true));
-      EXPECT_EQ(Part(spliced, false), Part(first, false));
-      EXPECT_EQ(Part(spliced, true), Part(second, true));
+      EXPECT_NE(OnSideOfRecord(first, false), OnSideOfRecord(second, false));
+      EXPECT_NE(OnSideOfRecord(first, true), OnSideOfRecord(second, true));
+      EXPECT_EQ(OnSideOfRecord(spliced, false), OnSideOfRecord(first, false));
+      EXPECT_EQ(OnSideOfRecord(spliced, true), OnSideOfRecord(second, true));
     } else {
       // The whole log with either record's values counts otherwise.
       EXPECT_NE(Counts(spliced), Counts(first));
