@@ -38,7 +38,7 @@ constexpr std::array<CommandInfo, 56> kCommands{{
     {CmdSavePicture, "Save &Picture...\tCtrl+Shift+S", nullptr, "Ctrl+Shift+S",
      "Save what the 3D view shows as a PNG picture\nSave picture"},
     {CmdSaveRecording, "Save &Recording...", nullptr, nullptr,
-     "Save the frames held, received or loaded, as a version-3 game log\nSave recording"},
+     "Save the frames held, received or loaded, as a game log (text, every value kept, or version 3)\nSave recording"},
     {CmdSaveReport, "Save Match Re&port...", nullptr, nullptr,
      "Save a match report of the frames held as an HTML page with pictures\nSave match report"},
     {CmdExportClip, "&Export Clip...", nullptr, nullptr,

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -69,6 +70,9 @@ constexpr std::int32_t kTimeOverMode = 2;
 constexpr int kSidePaneWidth = 80;
 constexpr int kPositionBarHeight = 10;
 constexpr int kMomentPaneWidth = 120;
+// Around a pane's text, and the status bar's own margins and the gaps between its panes.
+constexpr int kPaneTextMargin = 8;
+constexpr int kStatusBarSpacing = 16;
 // The width the user left the window at, kept from one run to the next.
 constexpr const char* kWindowGroup = "MainWindow";
 constexpr const char* kWidthKey = "width";
@@ -344,6 +348,7 @@ void CMainFrame::MakeStatusBar() {
   paneLayout->addWidget(m_panes[1]);
   m_positionBar = new CPositionBar(m_positionPane);
   m_positionPane->installEventFilter(this);
+  bar->installEventFilter(this);
   m_panes[2] = new QLabel(QStringLiteral(" "), bar);
   m_panes[2]->setFixedWidth(kSidePaneWidth);
   m_momentPane = new QLabel(QStringLiteral(" "), bar);
@@ -438,17 +443,25 @@ void CMainFrame::UpdateCommands() {
 void CMainFrame::UpdateStatus() {
   if (m_positionBar == nullptr) return;
   const PlaybackStatus status = m_playback->GetStatus();
-  if (const QString said = QString::fromLatin1(status.pane1); said != m_panes[1]->text()) {
+  const QString said = QString::fromLatin1(status.pane1);
+  const bool saidChanged = said != m_panes[1]->text();
+  if (saidChanged) {
     m_panes[1]->setText(said);
     PlacePositionBar();
   }
   m_panes[2]->setText(QString::fromLatin1(status.pane2));
   // Wide enough for a live lag after the position.
-  m_panes[2]->setFixedWidth(std::max(kSidePaneWidth, m_panes[2]->fontMetrics().horizontalAdvance(m_panes[2]->text()) + 8));
+  const int positionWidth =
+      std::max(kSidePaneWidth, m_panes[2]->fontMetrics().horizontalAdvance(m_panes[2]->text()) + kPaneTextMargin);
+  const bool positionResized = positionWidth != m_panes[2]->minimumWidth();
+  m_panes[2]->setFixedWidth(positionWidth);
   m_positionBar->SetRange(status.barMin, status.barMax);
   m_positionBar->SetPos(status.barPos);
   if (status.barShown) m_positionBar->Enable(status.barEnabled);
+  const bool barShownChanged = status.barShown == m_positionBar->isHidden();
   m_positionBar->setVisible(status.barShown);
+  // The first pane's room is what the others leave it.
+  if (saidChanged || positionResized || barShownChanged) ShowInFirstPane(m_shownFirstPane);
   m_moments->UpdatePane();
 }
 
@@ -457,7 +470,8 @@ QString CMainFrame::MomentPaneText() const {
 }
 
 QString CMainFrame::PaneText(int pane) const {
-  return pane >= 0 && pane < 3 && m_panes[pane] != nullptr ? m_panes[pane]->text() : QString();
+  if (pane == 0) return m_shownFirstPane;
+  return pane > 0 && pane < 3 && m_panes[pane] != nullptr ? m_panes[pane]->text() : QString();
 }
 
 void CMainFrame::RunCommand(CommandId id) {
@@ -758,15 +772,27 @@ void CMainFrame::SetFirstPane(const QString& text) {
   ShowInFirstPane(text);
 }
 
-// A text is never cut: the pane grows to fit it, as far as the status bar leaves room beside
-// the position bar, and its tooltip holds the whole text (a saved recording's path).
+// A text is never cut unseen: the pane grows to fit it, as far as the status bar leaves room
+// beside what the position pane says and the panes on its right (never over them); a text
+// wider than that is shortened in its middle, and the tooltip holds the whole text (a saved
+// recording's path).
 void CMainFrame::ShowInFirstPane(const QString& text) {
   if (m_panes[0] == nullptr) return;
-  const int wanted = m_panes[0]->fontMetrics().horizontalAdvance(text) + 8;
-  const int room = std::max(kSidePaneWidth, statusBar()->width() - 2 * kSidePaneWidth - kMomentPaneWidth);
-  m_panes[0]->setFixedWidth(std::clamp(wanted, kSidePaneWidth, room));
-  m_panes[0]->setText(text);
+  m_shownFirstPane = text;
+  const QFontMetrics metrics = m_panes[0]->fontMetrics();
+  const int wanted = metrics.horizontalAdvance(text) + kPaneTextMargin;
+  const int width = std::clamp(wanted, kSidePaneWidth, FirstPaneRoom());
+  m_panes[0]->setFixedWidth(width);
+  m_panes[0]->setText(wanted <= width ? text : metrics.elidedText(text, Qt::ElideMiddle, width - kPaneTextMargin));
   m_panes[0]->setToolTip(text);
+}
+
+int CMainFrame::FirstPaneRoom() const {
+  const QString said = m_panes[1]->text().trimmed();
+  int positionPaneWidth = m_positionBar->isHidden() ? 0 : kSidePaneWidth;
+  if (!said.isEmpty()) positionPaneWidth += m_panes[1]->fontMetrics().horizontalAdvance(said) + kPaneTextMargin;
+  const int besides = positionPaneWidth + m_momentPane->minimumWidth() + m_panes[2]->minimumWidth() + kStatusBarSpacing;
+  return std::max(kSidePaneWidth, statusBar()->width() - besides);
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -808,6 +834,8 @@ bool CMainFrame::HandleMnemonicClash(QEvent* event) {
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_positionPane && event->type() == QEvent::Resize) {
     PlacePositionBar();
+  } else if (event->type() == QEvent::Resize && watched == statusBar()) {
+    ShowInFirstPane(m_shownFirstPane);
   } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
              watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
     if (HandleMnemonicClash(event)) return true;

@@ -99,6 +99,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   QMessageBox* LoadOutcomeBox() const { return m_loadOutcomeBox; }
   // Says that a received match could not be saved and offers to save it elsewhere.
   QMessageBox* UnsavedBox() const { return m_unsavedBox; }
+  // A status pane's text; the first pane's whole, however much of it the pane has room for.
   QString PaneText(int pane) const;
   CRecordingReports& Recordings() { return m_recordings; }
   // The 3D view's context menu as it would open now.
@@ -127,6 +128,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   // The status bar's first pane: prompts and what the source reports.
   void SetFirstPane(const QString& text);
   void ShowInFirstPane(const QString& text);
+  int FirstPaneRoom() const;
   // Analysis values missing, zero or negative (the defaults stand in): said for a while over
   // the status bar's panes.
   void ShowParamsWarning(const std::string& warning);
@@ -179,6 +181,7 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CPositionBar* m_positionBar = nullptr;
   QLabel* m_panes[3] = {};
   QString m_firstPaneText = QString::fromLatin1(kReadyText);  // shown when no prompt is
+  QString m_shownFirstPane = QString::fromLatin1(kReadyText);  // the whole text on show there
   QString m_checkText;        // the first pane's text while a file is checked
   QString m_paneBeforeCheck;  // and what it said before
   QWidget* m_positionPane = nullptr;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -335,6 +337,63 @@ TEST_F(MainFrameTest, AServerThatCannotBeReachedIsSaidAtOnceAndLeavesEveryWayOut
   EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Cannot connect to nowhere.invalid: unknown host nowhere.invalid"));
   for (CommandId id : {CmdOpenFile, CmdConnectDialog, CmdDisconnect})
     EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+}
+
+// The first pane takes what room the other panes leave, whatever they say: a text too long
+// for it is shortened in its middle, keeping its end, and never drawn over another pane, and
+// its tooltip and PaneText hold the whole text.
+TEST_F(MainFrameTest, TheFirstPaneNeverCoversTheOtherPanes) {
+  QString longPath = QStringLiteral("/home/someone");
+  while (longPath.size() < 300) longPath += QStringLiteral("/a-folder-with-a-long-name");
+  const QString longText = QStringLiteral("Recording saved: ") + longPath + QStringLiteral("/match.rcg.gz");
+  const QString shortText = QStringLiteral("Recording saved: /tmp/match.rcg.gz");
+  struct Row {
+    const char* name;
+    Source setup;
+    QString text;
+    bool shownWhole;
+  };
+  const Row rows[] = {
+      {"nothing held, the position pane prompts", Source::Empty, longText, false},
+      {"a log held, the position bar shown", Source::LogReady, longText, false},
+      {"connecting, said in the position pane", Source::Connecting, longText, false},
+      {"a short text beside the position bar", Source::LogReady, shortText, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartApp(FakeLinks(m_link));
+    Enter(row.setup);
+    if (row.setup == Source::LogReady) {
+      ASSERT_TRUE(WaitForLoadedLog());
+    }
+    Frame().UpdateCommands();
+    QStatusTipEvent said(row.text);
+    QApplication::sendEvent(&Frame(), &said);
+    QApplication::processEvents();
+    Frame().statusBar()->layout()->activate();
+
+    QStatusBar* bar = Frame().statusBar();
+    QLabel* first = nullptr;
+    QList<QRect> others;
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+      if (label->isHidden() || label->text().trimmed().isEmpty()) continue;
+      const QRect place(label->mapTo(bar, QPoint(0, 0)), label->size());
+      if (label->toolTip() == row.text) {
+        first = label;
+      } else {
+        // What a label says is drawn from its left edge, as wide as its text.
+        others << QRect(place.topLeft(), QSize(label->fontMetrics().horizontalAdvance(label->text()), place.height()));
+      }
+    }
+    ASSERT_NE(first, nullptr);
+    const QRect firstPlace(first->mapTo(bar, QPoint(0, 0)), first->size());
+    EXPECT_LE(first->fontMetrics().horizontalAdvance(first->text()), first->width()) << first->text().toStdString();
+    for (const QRect& other : others) EXPECT_FALSE(firstPlace.intersects(other));
+    EXPECT_LE(firstPlace.right(), bar->width());
+    EXPECT_EQ(first->text() == row.text, row.shownWhole) << first->text().toStdString();
+    EXPECT_TRUE(first->text().endsWith(QStringLiteral("match.rcg.gz"))) << first->text().toStdString();
+    EXPECT_EQ(Frame().PaneText(0), row.text);
+  }
 }
 
 TEST_F(MainFrameTest, ShortcutsWorkWhileTheViewHasTheFocus) {
