@@ -105,13 +105,34 @@ bool CFrameStore::OnSourceEnd() {
 
 void CFrameStore::OnServerParams(const ServerParams& params) {
   std::lock_guard<std::mutex> lock(m_lock);
-  // A record in the middle of a match applies from the next frame on.
+  // A record in the middle of a match applies from the next frame on; while shows are held,
+  // from the first stored of those that come after it.
+  if (m_screen.HeldCount() > 0) {
+    m_heldParams.emplace_back(m_screen.HeldCount(), params);
+  } else {
+    ApplySourceParams(params);
+  }
+}
+
+void CFrameStore::ApplySourceParams(const ServerParams& params) {
   const std::size_t from = m_frames.Size();
   if (!m_sourceParams.empty() && m_sourceParams.back().first == from) {
     m_sourceParams.back().second = params;
   } else {
     m_sourceParams.emplace_back(from, params);
   }
+}
+
+void CFrameStore::PassHeldShow() {
+  std::size_t applied = 0;
+  for (auto& [heldBefore, params] : m_heldParams) {
+    if (--heldBefore == 0) {
+      ApplySourceParams(params);
+      ++applied;
+    }
+  }
+  // The records are in source order, so those applied are the first ones.
+  m_heldParams.erase(m_heldParams.begin(), m_heldParams.begin() + static_cast<std::ptrdiff_t>(applied));
 }
 
 std::optional<ServerParams> CFrameStore::GetSourceParams() {
@@ -178,12 +199,15 @@ bool CFrameStore::Settle(bool ended) {
       case CCycleScreen::Step::StoreOldest: {
         const HeldShow show = m_screen.Held(0);
         m_screen.DropOldest();
-        if (!StoreHeld(show)) return false;
+        const bool room = StoreHeld(show);
+        PassHeldShow();
+        if (!room) return false;
         break;
       }
       case CCycleScreen::Step::DropOldest:
         ++m_rejected;
         m_screen.DropOldest();
+        PassHeldShow();
         break;
       case CCycleScreen::Step::Settle:
         return StoreRun(m_screen.Settle());
@@ -199,6 +223,8 @@ bool CFrameStore::StoreRun(const CCycleScreen::Settlement& settled) {
     m_extras.Release();
     m_startAnnounced = false;
     m_screen.ForgetStored();
+    // The records that came before or after that one frame apply from the first frame kept.
+    if (!m_sourceParams.empty()) m_sourceParams = {{0, m_sourceParams.back().second}};
   }
   bool room = true;
   for (std::size_t i = 0; i < m_screen.HeldCount(); ++i) {
@@ -207,6 +233,7 @@ bool CFrameStore::StoreRun(const CCycleScreen::Settlement& settled) {
     } else if (room) {
       room = StoreHeld(m_screen.Held(i));
     }
+    PassHeldShow();
   }
   m_screen.DropHeld();
   return room;
@@ -335,6 +362,7 @@ void CFrameStore::Clear() {
   m_leftLogo[0] = m_rightLogo[0] = '\0';
   m_teamsChanged = false;
   m_sourceParams.clear();
+  m_heldParams.clear();
   m_rejected = 0;
   m_liveShows = false;
   m_screen.Clear();
@@ -362,6 +390,8 @@ void CFrameStore::ReleaseFrames() {
   m_extras.Release();
   m_startAnnounced = false;
   m_screen.Clear();
+  for (const auto& held : m_heldParams) ApplySourceParams(held.second);
+  m_heldParams.clear();
   // The values in force at the end of the frames let go stay so from the next first frame.
   if (!m_sourceParams.empty()) m_sourceParams = {{0, m_sourceParams.back().second}};
 }

@@ -108,6 +108,10 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // Stores the held shows on the screen's run and drops the others.
   bool StoreRun(const CCycleScreen::Settlement& settled);
   bool StoreHeld(const HeldShow& show);
+  // A record applies from the next frame stored.
+  void ApplySourceParams(const ServerParams& params);
+  // The oldest show held is stored or dropped: the records that came right after it apply.
+  void PassHeldShow();
   // Appends, completes and announces one frame, keeps its extras and takes its names.
   bool Store(const MatchFrame& frame, const BinaryShow* show, const BinaryExtras* showExtras,
              const char* leftTeam, const char* rightTeam, const FrameExtras* extras);
@@ -142,6 +146,9 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   bool m_teamsChanged = false;
   // What the source carried, each with the first frame it applies to, in order.
   std::vector<std::pair<std::size_t, ServerParams>> m_sourceParams;
+  // Records that came while shows were held, each with how many of the shows held came
+  // before it, in order.
+  std::vector<std::pair<std::size_t, ServerParams>> m_heldParams;
   std::uint64_t m_rejected = 0;
   bool m_liveShows = false;
   std::uint64_t m_epoch = 0;

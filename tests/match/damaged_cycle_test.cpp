@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,21 +64,28 @@ const DamageCase kCases[] = {
     {"one show alone", {4242}, {4242}},
 };
 
+void SendShow(CFrameStore& store, std::int32_t cycle) {
+  MatchFrame frame{};
+  frame.cycle = cycle;
+  frame.matchMode = 3;
+  store.OnDecodedFrame(frame, "Alpha", "Beta", nullptr);
+}
+
+Cycles KeptCycles(CFrameStore& store) {
+  Cycles kept;
+  MatchFrame frame{};
+  for (int i = 0; store.CopyFrame(i, frame); ++i) kept.push_back(frame.cycle);
+  return kept;
+}
+
 class DamagedCycleTest : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedCycleTest, CostsOnlyTheDamagedShows) {
   const DamageCase& c = GetParam();
   CFrameStore store;
-  for (std::int32_t cycle : c.sent) {
-    MatchFrame frame{};
-    frame.cycle = cycle;
-    frame.matchMode = 3;
-    store.OnDecodedFrame(frame, "Alpha", "Beta", nullptr);
-  }
+  for (std::int32_t cycle : c.sent) SendShow(store, cycle);
   store.OnSourceEnd();
-  Cycles kept;
-  MatchFrame frame{};
-  for (int i = 0; store.CopyFrame(i, frame); ++i) kept.push_back(frame.cycle);
+  const Cycles kept = KeptCycles(store);
   EXPECT_EQ(kept, c.kept);
   EXPECT_EQ(store.GetRejectedCount(), c.sent.size() - c.kept.size());
 }
@@ -152,6 +160,63 @@ TEST(DamagedCycle, FramesThatFollowAreStoredAtOnce) {
   }
   EXPECT_EQ(store.GetFrameCount(), 5);
   EXPECT_EQ(store.GetRejectedCount(), 1u);
+}
+
+// In the input, a server_param record in place of a show; the records are numbered 1, 2, ...
+// in order.
+constexpr std::int32_t kRecord = std::numeric_limits<std::int32_t>::min();
+
+ServerParams RecordValues(int number) { return {1.0 + number, 0.1 * number, 0.9}; }
+
+struct RecordCase {
+  const char* name;
+  Cycles sent;
+  Cycles kept;
+  std::vector<int> inForce;  // the number of the record in force at each frame kept, 0: none
+};
+
+const RecordCase kRecordCases[] = {
+    {"no shows held", Join({{kRecord}, Run(1, 3), {kRecord}, Run(4, 6)}), Run(1, 6),
+     {1, 1, 1, 2, 2, 2}},
+    {"shows held then kept", Join({{kRecord}, Run(1, 5), {500, 501, kRecord}, Run(502, 510)}),
+     Join({Run(1, 5), Run(500, 510)}), {1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {"shows held then dropped", Join({{kRecord}, Run(1, 5), {7000, 6, kRecord}, Run(7, 12)}),
+     Run(1, 12), {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2}},
+    {"between two dropped shows", Join({Run(1, 5), {7000, kRecord, 7500}, Run(6, 12)}),
+     Run(1, 12), {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}},
+    {"two records among held shows", Join({Run(1, 5), {500, kRecord, 501, 502, kRecord}, Run(503, 510)}),
+     Join({Run(1, 5), Run(500, 510)}), {0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {"at the very start, around a damaged first frame", Join({{kRecord, 7000, kRecord}, Run(1, 10)}), Run(1, 10),
+     {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {"among the shows in place of a damaged first frame",
+     Join({{kRecord, 7000}, Run(1, 2), {kRecord}, Run(3, 10)}), Run(1, 10),
+     {1, 1, 2, 2, 2, 2, 2, 2, 2, 2}},
+};
+
+// A server_param record applies from the first frame kept of the shows after it, whether the
+// shows around it were held, kept, dropped as damaged, or put in place of a damaged first frame.
+TEST(DamagedCycle, AServerValueRecordAppliesFromTheShowsAfterIt) {
+  for (const RecordCase& row : kRecordCases) {
+    SCOPED_TRACE(row.name);
+    CFrameStore store;
+    int records = 0;
+    for (std::int32_t cycle : row.sent) {
+      if (cycle == kRecord) {
+        store.OnServerParams(RecordValues(++records));
+      } else {
+        SendShow(store, cycle);
+      }
+    }
+    store.OnSourceEnd();
+    ASSERT_EQ(KeptCycles(store), row.kept);
+    ASSERT_EQ(row.inForce.size(), row.kept.size());
+    for (std::size_t i = 0; i < row.inForce.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      const std::optional<ServerParams> want =
+          row.inForce[i] == 0 ? std::nullopt : std::optional(RecordValues(row.inForce[i]));
+      EXPECT_EQ(store.GetSourceParamsAt(static_cast<int>(i)), want);
+    }
+  }
 }
 
 }  // namespace
