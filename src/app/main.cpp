@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/shared_library.h"
 #include "sources/log_writer.h"
 #include "sources/match_store.h"
+#include "sources/recording_keeper.h"
 #include "ui/gl_setup.h"
 #include "ui/main_frame.h"
 
@@ -58,9 +58,7 @@ int main(int argc, char** argv) {
     rc = QApplication::exec();
     // A received match whose save failed goes to the working folder or the temporary one
     // rather than nowhere; stderr says where, and the exit status when it went nowhere.
-    const char* tmp = std::getenv("TMPDIR");
-    const std::vector<std::string> folders = {RecordingsFolder(), std::filesystem::current_path().string(),
-                                              tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp"};
+    const std::vector<std::string> folders = LastResortFolders(RecordingsFolder(), std::getenv("TMPDIR"));
     for (const CRecordingKeeper::LastResort& saved : app.Context().store->Recordings().SaveUnsavedIn(folders)) {
       std::fprintf(stderr, "corvane: %s\n", saved.said.c_str());
       if (saved.failed) rc = 1;

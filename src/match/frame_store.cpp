@@ -22,17 +22,19 @@ constexpr std::size_t kMinFreeFrames = 20;
 // The widest view a server gives is a half turn; its width is kept in whole radians.
 constexpr int kWidestView = 7;
 
-// A show's number (IsShowNumber: a magnitude within the bound is finite, and no comparison
-// holds for NaN), tested without a branch so that the eight of an object go together.
-bool WithinShowBound(double value) { return std::fabs(value) <= kLargestShowValue; }
+// 1 for a show's number (IsShowNumber: a magnitude within the bound is finite, and no
+// comparison holds for NaN), else 0: a number, so that the tests of an object combine
+// with & and no branch.
+unsigned WithinShowBound(double value) { return std::fabs(value) <= kLargestShowValue; }
 
 // Finite and within the bound of every show's numbers (a damaged binary float can be 1e30),
 // a view no wider than a whole turn.
 bool AllShowNumbers(const ObjectState& o) {
-  return WithinShowBound(o.x) & WithinShowBound(o.y) & WithinShowBound(o.z) &
-         WithinShowBound(o.bodyAngle) & WithinShowBound(o.headAngle) & WithinShowBound(o.vx) &
-         WithinShowBound(o.vy) & WithinShowBound(o.vz) & (o.viewWidth >= -kWidestView) &
-         (o.viewWidth <= kWidestView);
+  const unsigned viewWithin =
+      unsigned{o.viewWidth >= -kWidestView} & unsigned{o.viewWidth <= kWidestView};
+  return (WithinShowBound(o.x) & WithinShowBound(o.y) & WithinShowBound(o.z) &
+          WithinShowBound(o.bodyAngle) & WithinShowBound(o.headAngle) & WithinShowBound(o.vx) &
+          WithinShowBound(o.vy) & WithinShowBound(o.vz) & viewWithin) != 0;
 }
 
 // No object a server sends lies this far from the field's centre (the field is 105 by 68

@@ -176,3 +176,12 @@ std::vector<CRecordingKeeper::LastResort> CRecordingKeeper::SaveUnsavedIn(const 
   }
   return said;
 }
+
+std::vector<std::string> LastResortFolders(const std::string& recordings, const char* tmpDir) {
+  std::vector<std::string> folders = {recordings};
+  std::error_code error;
+  const std::filesystem::path working = std::filesystem::current_path(error);
+  if (!error) folders.push_back(working.string());
+  folders.emplace_back(tmpDir != nullptr && tmpDir[0] != '\0' ? tmpDir : "/tmp");
+  return folders;
+}

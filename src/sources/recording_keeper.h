@@ -96,3 +96,8 @@ class CRecordingKeeper {
   SavedRecording m_saved;
   std::thread m_thread;  // started with the first job
 };
+
+// The folders SaveUnsavedIn tries at the end: the recordings folder, the working folder
+// (left out when it can no longer be named, say removed while the program ran), then tmpDir
+// ($TMPDIR; /tmp when null or empty).
+std::vector<std::string> LastResortFolders(const std::string& recordings, const char* tmpDir);

@@ -206,4 +206,35 @@ TEST_F(RecordingKeeperTest, AMatchWhoseSaveFailedIsKeptUntilSavedElsewhere) {
   EXPECT_EQ(keeper.UnsavedCount(), 1u);
 }
 
+// The folders tried at the end never throw: a working folder removed while the program ran
+// is left out (naming it threw and ended the program with every unsaved match lost), and
+// $TMPDIR unset or empty is /tmp.
+TEST_F(RecordingKeeperTest, TheLastResortFoldersLeaveOutAWorkingFolderThatIsGone) {
+  struct Case {
+    const char* name;
+    bool workingGone;
+    const char* tmpDir;
+    std::vector<std::string> expected;  // "WORK" stands for the working folder
+  };
+  const std::vector<Case> cases = {
+      {"all three", false, "/var/tmp/mine", {"REC", "WORK", "/var/tmp/mine"}},
+      {"no TMPDIR", false, nullptr, {"REC", "WORK", "/tmp"}},
+      {"empty TMPDIR", false, "", {"REC", "WORK", "/tmp"}},
+      {"working folder removed", true, "/var/tmp/mine", {"REC", "/var/tmp/mine"}},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const Case& c : cases) {
+    const std::string work = scratch.File(std::string("work-") + (c.workingGone ? "gone" : "here"));
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+    if (c.workingGone) std::filesystem::remove(work);
+    const std::vector<std::string> folders = LastResortFolders("REC", c.tmpDir);
+    std::filesystem::current_path(before);
+    std::vector<std::string> expected = c.expected;
+    for (std::string& e : expected)
+      if (e == "WORK") e = std::filesystem::canonical(work).string();
+    EXPECT_EQ(folders, expected) << c.name;
+  }
+}
+
 }  // namespace
