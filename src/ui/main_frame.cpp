@@ -498,7 +498,7 @@ void CMainFrame::StepSelection(int direction) { m_analysis->StepSelection(direct
 void CMainFrame::ResetZoom() { m_analysis->ResetZoom(); }
 void CMainFrame::ToggleOverlay(unsigned overlay) { m_analysis->Options().ToggleOverlay(overlay); }
 
-void CMainFrame::ConnectServer(const ServerAddress& server) {
+bool CMainFrame::ConnectServer(const ServerAddress& server) {
   // The boxes list the protocols in the table's order. A link that cannot open (a host name
   // that does not resolve) is said at once, not left to read as a silent server.
   const Expected<void> connected = m_playback->Connect(server.host.toLocal8Bit().constData(),
@@ -510,6 +510,7 @@ void CMainFrame::ConnectServer(const ServerAddress& server) {
   if (m_report) m_report->LiveStarted();
   setWindowTitle(QStringLiteral("%1 - %2:%3").arg(QString::fromLatin1(kAppTitle), server.host).arg(server.port));
   UpdateCommands();
+  return static_cast<bool>(connected);
 }
 
 void CMainFrame::ConnectWithToolbar() {
@@ -534,8 +535,15 @@ void CMainFrame::ConnectWithDialog() {
 
 void CMainFrame::Connect(const ServerAddress& server) {
   m_playList.Clear();
-  ConnectServer(server);
+  const bool opened = ConnectServer(server);
   m_sourceTimers.Connected(server);
+  // A link the user asks for that cannot open (a host name that does not resolve) is not tried
+  // again: the first pane says why and the link is left, so nothing reads as connecting. A
+  // reconnect of a match being received goes on trying.
+  if (!opened) {
+    m_playback->Disconnect();
+    UpdateCommands();
+  }
 }
 
 void CMainFrame::Disconnect() { m_playback->Disconnect(); }

@@ -69,7 +69,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   // The same with the names as the file system holds them (any bytes, UTF-8 or not).
   void StartPlayList(const QList<QByteArray>& paths);
   // Watches a live match of the server (a reconnect does this too: no timer changes).
-  void ConnectServer(const ServerAddress& server);
+  // True when the link opened.
+  bool ConnectServer(const ServerAddress& server);
   // The main window 50 pixels below the top of the screen, centred, as wide as the user last
   // left it, and the 3D view directly below it; the view again once the window manager has
   // drawn the main window's frame.

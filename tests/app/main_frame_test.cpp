@@ -339,6 +339,24 @@ TEST_F(MainFrameTest, AServerThatCannotBeReachedIsSaidAtOnceAndLeavesEveryWayOut
     EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
 }
 
+// A server the user names whose host does not resolve is not tried again: the first pane
+// keeps the reason, the position pane does not read as connecting, and the link is left, so
+// the reconnect timer has nothing to retry. A new Connect tries anew.
+TEST_F(MainFrameTest, AHostThatDoesNotResolveIsNotTriedAgain) {
+  m_link.openFailure = "unknown host nowhere.invalid";
+  StartApp(FakeLinks(m_link));
+  Frame().NetToolBar()->AddressBox()->setEditText(QStringLiteral("nowhere.invalid"));
+  Frame().RunCommand(CmdConnect);
+  Frame().UpdateCommands();
+  EXPECT_EQ(Frame().PaneText(0), QStringLiteral("Cannot connect to nowhere.invalid: unknown host nowhere.invalid"));
+  EXPECT_EQ(Store().GetLinkState(), LinkEmpty);
+  EXPECT_EQ(Frame().PaneText(1), QStringLiteral("Please open file or connect server first."));
+  EXPECT_TRUE(Frame().Action(CmdConnectDialog)->isEnabled());
+  m_link.openFailure.clear();
+  Frame().RunCommand(CmdConnect);
+  EXPECT_EQ(Store().GetLinkState(), LinkConnecting);
+}
+
 // The first pane takes what room the other panes leave, whatever they say: a text too long
 // for it is shortened in its middle, keeping its end, and never drawn over another pane, and
 // its tooltip and PaneText hold the whole text.
