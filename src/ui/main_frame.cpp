@@ -199,7 +199,13 @@ Expected<void> CMainFrame::Create() {
   // A server.conf that cannot be read or lacks the analysis values: said once on screen (the
   // debug output says it with the values in use). A source's own values are said so by the
   // presenter where they come into force.
-  if (const std::string& warning = m_context.serverParams->warning; !warning.empty()) ShowParamsWarning(warning);
+  // Once the window is shown: a message given before would be drawn under the panes.
+  if (const std::string& warning = m_context.serverParams->warning; !warning.empty()) {
+    QTimer::singleShot(0, this, [this, warning] {
+      ShowParamsWarning(warning);
+      m_configWarning = statusBar()->currentMessage();
+    });
+  }
 
   m_sourceTimers.SetServer({m_netToolBar->m_address, m_netToolBar->m_port, m_netToolBar->m_protocol});
 
@@ -646,8 +652,10 @@ void CMainFrame::ShowCheck(const QByteArray& path) {
 
 bool CMainFrame::OpenPick(const PlayListPick& pick) {
   if (!pick.path.isEmpty()) {
-    // What was said of the file before is no longer about the match on screen.
-    statusBar()->clearMessage();
+    // What was said of the file before is no longer about the match on screen; the
+    // configuration's warning is about no file, and a file named at the start would take it
+    // away before it could be read.
+    if (statusBar()->currentMessage() != m_configWarning) statusBar()->clearMessage();
     SetFirstPane(QString::fromLatin1(kReadyText));
     if (m_loadOutcomeBox != nullptr) m_loadOutcomeBox->hide();
   }

@@ -181,6 +181,8 @@ class CMainFrame : public QMainWindow, private ICommandTarget {
   CNetToolBar* m_netToolBar = nullptr;
   CPositionBar* m_positionBar = nullptr;
   QLabel* m_panes[3] = {};
+  // The configuration's warning as shown at the start (empty: none); opening a file leaves it.
+  QString m_configWarning;
   QString m_firstPaneText = QString::fromLatin1(kReadyText);  // shown when no prompt is
   QString m_shownFirstPane = QString::fromLatin1(kReadyText);  // the whole text on show there
   QString m_checkText;        // the first pane's text while a file is checked

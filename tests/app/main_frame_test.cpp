@@ -717,13 +717,19 @@ TEST_F(MainFrameTest, ACutGzipLogIsReportedUntilTheNextFile) {
 }
 
 // A server.conf without the analysis values is said once on screen (the debug output names
-// the defaults used instead with the values).
+// the defaults used instead with the values), and a log opened at once (one named on the
+// command line) does not take it away with what was said of the file before.
 TEST_F(MainFrameTest, AServerConfWithoutTheValuesIsSaidOnScreen) {
   StartApp({}, kMaxStoredFrames, WriteScratchFile("server-empty.conf", ""));
-  EXPECT_TRUE(Frame().statusBar()->currentMessage().startsWith(
+  QApplication::processEvents();  // said once the window is up
+  const QString warning = Frame().statusBar()->currentMessage();
+  EXPECT_TRUE(warning.startsWith(
       QStringLiteral("Server parameters: ") + QString::fromStdString(ProgramScratch().File("server-empty.conf")) +
       QStringLiteral(": ball_speed_max and kickable_margin missing, zero or negative")))
-      << Frame().statusBar()->currentMessage().toStdString();
+      << warning.toStdString();
+  OpenFiles({TestData("head-200-v3.rcg")});
+  ASSERT_TRUE(WaitForLoadedLog());
+  EXPECT_EQ(Frame().statusBar()->currentMessage(), warning) << Frame().statusBar()->currentMessage().toStdString();
 }
 
 // A log's own server_param record with such a value is said on screen as well, once, where
