@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/name_text.h"
 #include "sources/log_reader.h"
 #include "sources/logo_search.h"
 #include "sources/match_file.h"
@@ -27,12 +28,12 @@ bool CLogStream::Read(const char* path, Reader reader) {
                               static_cast<std::uint64_t>(m_frames.GetFrameCount()));
   const LoadResult result = m_outcome.result;
   if (result == LoadNone || result == LoadCannotOpen || result == LoadNotALog) {
-    std::fprintf(stderr, "corvane-dump: %s: %s\n", path,
+    std::fprintf(stderr, "corvane-dump: %s: %s\n", PrintableName(path).c_str(),
                  LoadResultText(result == LoadNone ? LoadCannotOpen : result));
     return false;
   }
   if (m_outcome.dropped > 0) {
-    std::fprintf(stderr, "corvane-dump: %s: %s\n", path, LoadOutcomeText(m_outcome).c_str());
+    std::fprintf(stderr, "corvane-dump: %s: %s\n", PrintableName(path).c_str(), LoadOutcomeText(m_outcome).c_str());
   }
   return true;
 }

@@ -202,7 +202,7 @@ int StatsCommand(int argc, char** argv) {
   if (!stream.Read(logPath, count)) return 1;
   CFrameStore& frames = stream.Frames();
   if (frames.GetFrameCount() == 0) {
-    std::fprintf(stderr, "corvane-dump: %s: no match frames\n", logPath);
+    std::fprintf(stderr, "corvane-dump: %s: no match frames\n", PrintableName(logPath).c_str());
     return 1;
   }
   // A short log whose names never came starts at its end.

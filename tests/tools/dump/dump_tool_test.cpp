@@ -139,6 +139,22 @@ TEST(DumpErrors, UnreadableOrNoLogIsOneLineAndExitOne) {
   }
 }
 
+// A file name is bytes from outside too: its control characters reach the terminal visibly,
+// in the error of a file that is no log and in the count of a damaged one, so that a name
+// cannot set the terminal's title.
+TEST(DumpErrors, AFileNamesControlCharactersAreWrittenVisibly) {
+  const CScratchFolder scratch;
+  const std::string noLog = scratch.Write("title-\x1b]0;pwned\x07.rcg", "ULG6\n");
+  const std::string damaged = scratch.Write("damaged-\x1b]0;pwned\x07.rcg",
+                                            "ULG6\n(show 1 ((b) 0 0 0 0))\n(show 2 ((b) 0 0\n(show 3 ((b) 0 0 0 0))\n");
+  const DumpRun refused = Dump("summary '" + noLog + "'");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "corvane-dump: " + scratch.Path() + "/title-\\x1b]0;pwned\\x07.rcg: not a game log\n");
+  const DumpRun read = Dump("summary '" + damaged + "'");
+  EXPECT_EQ(read.exitCode, 0);
+  EXPECT_EQ(read.err, "corvane-dump: " + scratch.Path() + "/damaged-\\x1b]0;pwned\\x07.rcg: damaged: 1 record dropped\n");
+}
+
 // A damaged show costs only itself; the summary and stderr say how many records were dropped.
 TEST(DumpSummary, SaysDamagedWithTheCount) {
   const CScratchFolder scratch;
