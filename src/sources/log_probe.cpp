@@ -19,9 +19,12 @@ namespace {
 std::string NoShowReason(const std::string& path) {
   CGzStream in;
   std::uint8_t header[4];
-  const bool ulg = in.Open(path.c_str()) && in.Read(header, sizeof header) == static_cast<int>(sizeof header) &&
-                   std::memcmp(header, "ULG", 3) == 0;
-  if (!ulg) return "not a game log (no match frames)";
+  const bool read = in.Open(path.c_str()) && in.Read(header, sizeof header) == static_cast<int>(sizeof header);
+  const bool ulg = read && std::memcmp(header, "ULG", 3) == 0;
+  if (!ulg) {
+    const bool json = read && (header[0] == '[' || std::memcmp(header, "JSON", 4) == 0);
+    return json ? "not a game log (no match frames in its JSON records)" : "not a game log (no match frames)";
+  }
   const int version = header[3];
   if (version == 2 || version == 3) {
     return "not a game log (no match frames after its version-" + std::to_string(version) + " header)";

@@ -19,10 +19,18 @@ void CSourceReporter::Poll() {
 
 void CSourceReporter::CheckLoadedLog() {
   if (m_loadingLog.isEmpty() || m_store.IsLoading()) return;
+  const LoadOutcome outcome = m_store.GetLoadOutcome();
   if (m_store.GetSourceMode() == SourceLogFile && m_store.Frames().GetFrameCount() == 0) {
     std::fprintf(stderr, "corvane: no match frames in %s\n", m_loadingLog.constData());
+    // A file its check could not read ahead (a pipe) is found to hold no match only now.
+    if (outcome.result == LoadNotALog) {
+      const QString said = QStringLiteral("not a game log (no match frames)");
+      const QString notice = QFile::decodeName(m_loadingLog) + QStringLiteral(": ") + said;
+      m_debug.Print(notice.toUtf8().constData());
+      if (m_status) m_status(said);
+      if (m_message && m_openedByUser) m_message(notice);
+    }
   }
-  const LoadOutcome outcome = m_store.GetLoadOutcome();
   if (outcome.result == LoadFrameLimit || outcome.result == LoadTruncated || outcome.dropped > 0) {
     // Frames are missing: the log holds more than the store keeps, ends before its end, or
     // has damaged records. Say what was read.

@@ -178,6 +178,8 @@ TEST(DamagedLog, ProbeReasonsNameTheFormat) {
        "a game log of version 1, which this program cannot read"},
       {"another version byte", "ULG~" + std::string(3000, 'x'), "a game log of a version this program cannot read"},
       {"no log at all", "hello\n", "not a game log (no match frames)"},
+      {"JSON array without a show", "[\n{\"version\":\"19\"}\n]\n", "not a game log (no match frames in its JSON records)"},
+      {"JSON header, shows all damaged", "JSON\n[\n{\"show\":1}\n]\n", "not a game log (no match frames in its JSON records)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -120,6 +120,25 @@ TEST(SourceReporter, SaysOnceHowManyDamagedRecordsALogDropped) {
                                                  "The damaged records are left out.")});
 }
 
+// A file its check could not read ahead (a pipe) and that holds no show is said to be no game
+// log once read, as a file found so by its check is, never left to read as ready.
+TEST(SourceReporter, SaysALogThatHeldNoShowIsNoGameLog) {
+  const std::string path = WriteScratchFile("header-only.rcg", "ULG6\n");
+  CMatchStore store(CLogoTable{});
+  Said said;
+  QStringList messages;
+  CSourceReporter reporter(store, said.debug, said.Status(), [&](const QString& text) { messages << text; });
+  test::OpenAndWait(store, path);
+  reporter.LogOpened(path.c_str());
+  reporter.Poll();
+  reporter.Poll();
+  const QString notice = QString::fromStdString(path) + QStringLiteral(": not a game log (no match frames)");
+  EXPECT_EQ(store.GetLoadResult(), LoadNotALog);
+  EXPECT_EQ(said.debug.lines, QStringList{notice});
+  EXPECT_EQ(said.status, QStringList{QStringLiteral("not a game log (no match frames)")});
+  EXPECT_EQ(messages, QStringList{notice});
+}
+
 TEST(SourceReporter, SaysNothingOfALogReadWhole) {
   CMatchStore store(CLogoTable{});
   Said said;

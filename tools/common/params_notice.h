@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/name_text.h"
 #include "config/server_params.h"
 #include "match/frame_source.h"
 #include "match/params_in_force.h"
@@ -18,7 +19,8 @@ class CParamsNotice {
   void Tell(const ServerParamsChoice& inForce) {
     if (m_told && *m_told == inForce) return;
     m_told = inForce;
-    std::fprintf(stderr, "%s: %s\n", m_program, DescribeServerParams(inForce).c_str());
+    // The description names the file the values came from: its control characters go visibly.
+    std::fprintf(stderr, "%s: %s\n", m_program, PrintableName(DescribeServerParams(inForce)).c_str());
   }
 
   // The values in force over the frames of a whole log, chosen as given.

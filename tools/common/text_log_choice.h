@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/name_text.h"
 #include "match/match_frames.h"
 #include "match/player_commands.h"
 #include "sources/command_log_reader.h"
@@ -23,15 +24,15 @@ inline bool ReadChosenTextLog(const char* program, const std::string& logPath, c
       have = true;
       return true;
     case CommandLogResult::Damaged:
-      std::fprintf(stderr, "%s: %s: damaged after %zu commands; using those\n", program, path.c_str(),
+      std::fprintf(stderr, "%s: %s: damaged after %zu commands; using those\n", program, PrintableName(path).c_str(),
                    commands.commands.size());
       have = true;
       return true;
     case CommandLogResult::CannotOpen:
-      std::fprintf(stderr, "%s: %s: cannot be read\n", program, path.c_str());
+      std::fprintf(stderr, "%s: %s: cannot be read\n", program, PrintableName(path).c_str());
       break;
     case CommandLogResult::NotACommandLog:
-      std::fprintf(stderr, "%s: %s: not a server text log\n", program, path.c_str());
+      std::fprintf(stderr, "%s: %s: not a server text log\n", program, PrintableName(path).c_str());
       break;
   }
   return rclPath == nullptr;  // a text log found beside the game log is only a help

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/name_text.h"
 #include "clip_encoder.h"
 #include "encode_worker.h"
 #include "commentary/action_analyzer.h"
@@ -45,7 +46,7 @@ bool HasDisplay() {
 }
 
 int Fail(const std::string& why) {
-  std::fprintf(stderr, "corvane-render: %s\n", why.c_str());
+  std::fprintf(stderr, "corvane-render: %s\n", PrintableName(why).c_str());
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/name_text.h"
 #include "commentary/match_report.h"
 #include "params_notice.h"
 #include "platform/shared_library.h"
@@ -17,7 +18,7 @@
 namespace {
 
 int Fail(const std::string& what, const std::string& why) {
-  std::fprintf(stderr, "corvane-report: %s: %s\n", what.c_str(), why.c_str());
+  std::fprintf(stderr, "corvane-report: %s: %s\n", PrintableName(what).c_str(), PrintableName(why).c_str());
   return 1;
 }
 
@@ -68,6 +69,6 @@ int RunReport(const ReportOptions& options) {
       if (!WriteWhole(path, picture.svg, why)) return Fail(path.toStdString(), why.toStdString());
     }
   }
-  std::fprintf(stderr, "corvane-report: wrote %s\n", options.outputPath.c_str());
+  std::fprintf(stderr, "corvane-report: wrote %s\n", PrintableName(options.outputPath).c_str());
   return 0;
 }
