@@ -51,6 +51,7 @@
 #include "ui/moment_commands.h"
 #include "ui/statistics_wnd.h"
 #include "ui/native_path.h"
+#include "ui/name_qtext.h"
 #include "ui/net_toolbar.h"
 #include "ui/position_bar.h"
 #include "ui/recording_reports.h"
@@ -689,7 +690,8 @@ void CMainFrame::ReportOpenFailures(const std::vector<PlayListFailure>& failures
   QStringList lines;
   for (const PlayListFailure& failure : failures) {
     lines << QStringLiteral("%1: %2").arg(QFile::decodeName(failure.path), QString::fromLocal8Bit(failure.reason.c_str()));
-    std::fprintf(stderr, "corvane: no match frames in %s: %s\n", failure.path.constData(), failure.reason.c_str());
+    std::fprintf(stderr, "corvane: no match frames in %s: %s\n", PrintablePath(failure.path).c_str(),
+                 failure.reason.c_str());
   }
   statusBar()->showMessage(QStringLiteral("Cannot show %1").arg(lines.join(QStringLiteral("; "))),
                            kOpenFailureMessageMs);

@@ -7,6 +7,7 @@
 
 #include "present/debug_output.h"
 #include "sources/match_store.h"
+#include "ui/name_qtext.h"
 
 CSourceReporter::CSourceReporter(CMatchStore& store, IDebugOutput& debug, StatusText status,
                                  StatusText message)
@@ -21,7 +22,7 @@ void CSourceReporter::CheckLoadedLog() {
   if (m_loadingLog.isEmpty() || m_store.IsLoading()) return;
   const LoadOutcome outcome = m_store.GetLoadOutcome();
   if (m_store.GetSourceMode() == SourceLogFile && m_store.Frames().GetFrameCount() == 0) {
-    std::fprintf(stderr, "corvane: no match frames in %s\n", m_loadingLog.constData());
+    std::fprintf(stderr, "corvane: no match frames in %s\n", PrintablePath(m_loadingLog).c_str());
     // A file its check could not read ahead (a pipe) is found to hold no match only now.
     if (outcome.result == LoadNotALog) {
       const QString said = QStringLiteral("not a game log (no match frames)");

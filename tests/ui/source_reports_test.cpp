@@ -139,6 +139,22 @@ TEST(SourceReporter, SaysALogThatHeldNoShowIsNoGameLog) {
   EXPECT_EQ(messages, QStringList{notice});
 }
 
+// A file named with an escape sequence (one that sets a terminal's title) is said on stderr
+// with its control characters visible, never as the sequence.
+TEST(SourceReporter, SaysAFileNameOnStderrWithItsControlCharactersVisible) {
+  const std::string path = WriteScratchFile("title-\x1b]0;owned\x07.rcg", "ULG6\n");
+  CMatchStore store(CLogoTable{});
+  Said said;
+  CSourceReporter reporter(store, said.debug, said.Status(), [](const QString&) {});
+  test::OpenAndWait(store, path);
+  reporter.LogOpened(path.c_str());
+  testing::internal::CaptureStderr();
+  reporter.Poll();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_NE(err.find("title-\\x1b]0;owned\\x07.rcg"), std::string::npos) << err;
+}
+
 TEST(SourceReporter, SaysNothingOfALogReadWhole) {
   CMatchStore store(CLogoTable{});
   Said said;
