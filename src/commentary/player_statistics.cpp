@@ -76,7 +76,9 @@ void CPlayerMotion::AddFrame(const MatchFrame& frame) {
   }
   Running& now = m_steps.back();
   const int index = m_added;
-  const bool oneStep = m_havePrevious && (frame.cycle == m_previousCycle || frame.cycle == m_previousCycle + 1);
+  // Widened: a frame after cycle INT32_MAX must not overflow the sum.
+  const std::int64_t cycles = std::int64_t{frame.cycle} - m_previousCycle;
+  const bool oneStep = m_havePrevious && (cycles == 0 || cycles == 1);
   for (std::size_t i = 0; i < kPlayers; ++i) {
     const ObjectState& p = frame.objects[i + 1];
     const Place was = m_previous[i];
