@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QSettings>
 
+#include <algorithm>
+
 #include "sources/monitor_protocol.h"
 #include "ui/number_text.h"
 
@@ -62,11 +64,12 @@ CNetToolBar::CNetToolBar(QWidget* parent)
   auto* row = new QHBoxLayout(m_background);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  m_protocolBox->setFixedWidth(80);
   m_protocolBox->setFocusPolicy(Qt::StrongFocus);
   for (const MonitorProtocolInfo& protocol : MonitorProtocols()) {
     m_protocolBox->addItem(QString::fromLatin1(protocol.label));
   }
+  // 80 pixels, or what the longest label needs in the style's font, so no label is clipped.
+  m_protocolBox->setFixedWidth(std::max(80, m_protocolBox->sizeHint().width()));
   m_protocolBox->setCurrentIndex(ProtocolIndex(MonitorProtocol::V2));
   for (QWidget* w : {static_cast<QWidget*>(m_addressLabel), static_cast<QWidget*>(m_addressBox),
                      static_cast<QWidget*>(m_portLabel), static_cast<QWidget*>(m_portBox),
