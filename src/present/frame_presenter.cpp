@@ -11,6 +11,10 @@
 
 namespace {
 constexpr MatchStartRecord kMatchStart{1234, 5678};
+
+bool NamesDiffer(const TeamSnapshot& a, const TeamSnapshot& b) {
+  return std::strcmp(a.leftTeam, b.leftTeam) != 0 || std::strcmp(a.rightTeam, b.rightTeam) != 0;
+}
 }
 
 CFramePresenter::CFramePresenter(IMatchFrames& frames, CActionAnalyzer& analyzer,
@@ -28,9 +32,7 @@ void CFramePresenter::Present(const MatchFrame& frame, int playIndex, bool seen)
   m_frames.GetTeams(m_teams);
   // A live source may name its teams after its first frame, and more records may follow
   // before the next presentation: names that differ from those set start the game again.
-  const bool renamed = std::strcmp(m_teams.leftTeam, m_setTeams.leftTeam) != 0 ||
-                       std::strcmp(m_teams.rightTeam, m_setTeams.rightTeam) != 0;
-  if (m_teams.teamsChanged || (renamed && frame.eventKind != EventFirstFrame)) SetGame();
+  if (m_teams.teamsChanged || (NamesDiffer(m_teams, m_setTeams) && frame.eventKind != EventFirstFrame)) SetGame();
 
   const bool first = frame.eventKind == EventFirstFrame;
   if (first) {
@@ -66,8 +68,7 @@ void CFramePresenter::RefreshTeams() {
   TeamSnapshot now{};
   m_frames.GetTeams(now);
   if (now.leftTeam[0] == '\0' && now.rightTeam[0] == '\0') return;
-  if (std::strcmp(now.leftTeam, m_setTeams.leftTeam) == 0 && std::strcmp(now.rightTeam, m_setTeams.rightTeam) == 0)
-    return;
+  if (!NamesDiffer(now, m_setTeams)) return;
   m_teams = now;
   SetGame();
 }
