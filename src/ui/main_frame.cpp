@@ -549,11 +549,15 @@ void CMainFrame::Connect(const ServerAddress& server) {
   // reconnect of a match being received goes on trying.
   if (!opened) {
     m_playback->Disconnect();
+    m_sourceTimers.Disconnected();
     UpdateCommands();
   }
 }
 
-void CMainFrame::Disconnect() { m_playback->Disconnect(); }
+void CMainFrame::Disconnect() {
+  m_playback->Disconnect();
+  m_sourceTimers.Disconnected();
+}
 
 void CMainFrame::KickOff() { m_referee.KickOff(); }
 void CMainFrame::FreeKick(RefereeKick side) { m_referee.FreeKick(side); }

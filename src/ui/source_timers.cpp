@@ -28,6 +28,11 @@ void CSourceTimers::Connected(const ServerAddress& server) {
   m_goneWatch.start();
 }
 
+void CSourceTimers::Disconnected() {
+  m_reconnect.stop();
+  m_goneWatch.stop();
+}
+
 void CSourceTimers::OnNextLogTick() {
   if (CPlayList::MovesOn(m_playedOut(), m_linkState())) emit NextLogDue();
 }

@@ -37,6 +37,8 @@ class CSourceTimers : public QObject {
   void PlayListStarted();
   // Remembers the server and runs the reconnect timer.
   void Connected(const ServerAddress& server);
+  // The link was left (Disconnect, or a Connect that could not open): nothing to watch.
+  void Disconnected();
   // The server a Connect without new values uses (the toolbar's at start).
   void SetServer(const ServerAddress& server) { m_server = server; }
   const ServerAddress& Server() const { return m_server; }

@@ -105,6 +105,8 @@ TEST_F(LiveControlTest, ToolbarConnectReceivesAndDisconnectKeepsTheRecording) {
   Frame().RunCommand(CmdDisconnect);
   const int kept = Store().Frames().GetFrameCount();
   EXPECT_EQ(Store().GetLinkState(), LinkLogReady);
+  EXPECT_FALSE(Frame().SourceTimers().ReconnectTimer().isActive());
+  EXPECT_FALSE(Frame().SourceTimers().GoneWatchTimer().isActive());
   Frame().UpdateCommands();
   EXPECT_EQ(Frame().Playback().PlayIndex(), shown);
   EXPECT_EQ(Frame().PaneText(2), QStringLiteral("%1/%2").arg(shown).arg(kept));

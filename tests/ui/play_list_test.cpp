@@ -338,6 +338,10 @@ TEST(SourceTimers, APlayListAndAConnectionTakeTurns) {
   EXPECT_TRUE(timers.ReconnectTimer().isActive());
   EXPECT_TRUE(timers.GoneWatchTimer().isActive());
   EXPECT_EQ(timers.ReconnectTimer().interval(), 5000);
+  timers.Disconnected();
+  EXPECT_FALSE(timers.ReconnectTimer().isActive());
+  EXPECT_FALSE(timers.GoneWatchTimer().isActive());
+  timers.Connected({QStringLiteral("localhost"), 6000, 1});
   timers.PlayListStarted();
   EXPECT_TRUE(timers.NextLogTimer().isActive());
   EXPECT_FALSE(timers.ReconnectTimer().isActive());
