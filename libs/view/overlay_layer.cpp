@@ -119,7 +119,7 @@ void COverlayLayer::Build(const SceneRecord& scene) {
   for (int i = 1; i <= 22; ++i) {
     const SceneObject& p = scene.objects[i];
     if (Present(p) && (p.fill[kPlayerFillMarks] & kPlayerMarkSelected) != 0 &&
-        scene.objects[0].fill[kBallFillVersion] >= 2) {
+        scene.objects[0].fill[kBallFillVersion] >= kSceneExtrasMarksVersion) {
       m_builder.GroundArc(p.x, p.y, kSelectionRadius, 0.28f, 0.0f, 6.2831853f, kHeight + 0.01f, QVector3D(1, 1, 1));
     }
   }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kCyclesPerSecond = 10;
 constexpr int kModePlayOn = 3;
 constexpr int kBoardSlot = 1;
 constexpr double kMargin = 12;
@@ -89,15 +88,13 @@ QImage CScoreBoardLayer::LoadLogo(const QString& path) {
   return image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QString CScoreBoardLayer::Clock(int cycle) {
-  const int seconds = std::max(0, cycle) / kCyclesPerSecond;
+QString CScoreBoardLayer::Clock(const MatchClock& clock, int cycle) {
+  const std::int64_t seconds = MatchSecondsOf(clock, cycle);
   return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString CScoreBoardLayer::Half(int cycle) {
-  if (cycle <= kHalfTimeCycle) return QStringLiteral("1st half");
-  if (cycle <= 2 * kHalfTimeCycle) return QStringLiteral("2nd half");
-  return QStringLiteral("Extra time");
+QString CScoreBoardLayer::Half(const MatchClock& clock, int cycle) {
+  return QString::fromLatin1(PeriodName(PeriodOfCycle(clock, cycle)));
 }
 
 QString CScoreBoardLayer::PlayModeText(int mode) {
@@ -130,7 +127,8 @@ void CScoreBoardLayer::SetGame(const QString& left, const QString& right,
 void CScoreBoardLayer::Paint(CSpriteBatch& sprites, const QRect& area, const SceneRecord& scene) {
   const qreal ratio = sprites.Ratio();
   const int pixelSize = PixelSize(area);
-  const QString half = Half(scene.cycle);
+  const MatchClock clock = scene_extras::Clock(scene);
+  const QString half = Half(clock, scene.cycle);
   if (m_board.image.isNull() || m_boardGame != m_gameVersion || m_boardScoreLeft != scene.scoreLeft ||
       m_boardScoreRight != scene.scoreRight || m_boardHalf != half || m_boardPixelSize != pixelSize ||
       m_boardRatio != ratio) {
@@ -143,10 +141,10 @@ void CScoreBoardLayer::Paint(CSpriteBatch& sprites, const QRect& area, const Sce
     DrawBoard(BoardFont(pixelSize), ratio);
     m_clockSecond = -1;
   }
-  const int second = std::max(0, scene.cycle) / kCyclesPerSecond;
+  const std::int64_t second = MatchSecondsOf(clock, scene.cycle);
   if (m_clockSecond != second) {
     m_clockSecond = second;
-    m_clockText = Clock(scene.cycle);
+    m_clockText = Clock(clock, scene.cycle);
     UpdateText();
   }
   if (m_linePixelSize != pixelSize || m_lineRatio != ratio) SetLineStyle(pixelSize, ratio);

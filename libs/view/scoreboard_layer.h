@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "corvane/match_clock.h"
 #include "corvane/view_contract.h"
 #include "glyph_cells.h"
 #include "sprite_batch.h"
@@ -31,10 +32,10 @@ class CScoreBoardLayer {
   // Reads a logo; both '\' and '/' separate folders.
   static QImage LoadLogo(const QString& path);
 
-  // Match time of a cycle (100 ms cycles): "mm:ss".
-  static QString Clock(int cycle);
-  // "1st half", "2nd half", "Extra time" (halves of 3000 cycles, as the server plays them).
-  static QString Half(int cycle);
+  // Match time of a cycle, "mm:ss", with the match's cycle length.
+  static QString Clock(const MatchClock& clock, int cycle);
+  // "1st half", "2nd half", "Extra time", with the match's halves.
+  static QString Half(const MatchClock& clock, int cycle);
   // A play mode in words with the team it goes to ("Corner kick — Yellow"); empty for play
   // on and for numbers the server does not use.
   static QString PlayModeText(int mode);
@@ -82,7 +83,7 @@ class CScoreBoardLayer {
   qreal m_boardRatio = 0;
   QRectF m_clockField;  // in the board
   CGlyphCells m_clockCells;
-  int m_clockSecond = -1;
+  std::int64_t m_clockSecond = -1;
   QString m_clockText;
   int m_lineCycle = -1;
   int m_lineMode = -1;

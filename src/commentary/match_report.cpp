@@ -7,6 +7,7 @@
 
 #include "corvane/match_numbers.h"
 #include "match/frame_source.h"
+#include "match/params_in_force.h"
 #include "match/player_state.h"
 
 namespace {
@@ -82,10 +83,10 @@ void HeatGrid::Add(double x, double y) {
   ++total;
 }
 
-std::string MatchClockText(std::int32_t cycle) {
-  const int seconds = std::max(cycle, 0) / 10;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+std::string MatchClockText(const MatchClock& clock, std::int32_t cycle) {
+  const long long seconds = MatchSecondsOf(clock, cycle);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
   return text;
 }
 
@@ -103,6 +104,7 @@ MatchReportData BuildMatchReport(IFrameSource& frames, const ReportRequest& requ
   out.numbers = {finder.StatisticsAt(last), finder.PlayersAt(last)};
   out.firstCycle = finder.Cycles().front();
   out.lastCycle = finder.Cycles().back();
+  out.clock = MatchClockAt(frames, last);
 
   const std::vector<MatchEvent>& events = finder.Events();
   CollectShots(events, out);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commentary/match_moments.h"
+#include "corvane/match_clock.h"
 
 class IFrameSource;
 
@@ -77,6 +78,7 @@ struct MatchReportData {
   TeamReport right;
   std::vector<PossessionSample> possession;  // every kPossessionStep cycles
   std::vector<std::int32_t> halfTimes;       // cycles where a half ended
+  MatchClock clock;                          // as the log's parameters set it at its end
   std::vector<ReportMoment> moments;         // goals, shots and cards in match order
   // The heat map of the player asked for (object index), when one was asked for.
   int heatPlayer = 0;
@@ -99,5 +101,5 @@ struct ReportRequest {
 // The report of every frame frames holds, read on the caller's thread.
 MatchReportData BuildMatchReport(IFrameSource& frames, const ReportRequest& request);
 
-// Match time of a cycle as the board shows it ("12:34"): ten cycles a second.
-std::string MatchClockText(std::int32_t cycle);
+// Match time of a cycle as the board shows it ("12:34"), with the match's cycle length.
+std::string MatchClockText(const MatchClock& clock, std::int32_t cycle);

@@ -99,6 +99,20 @@ ServerParams SaneServerParams(const ServerParams& values, std::string& warning) 
   return sane;
 }
 
+MatchClock MatchClockOf(const ServerParams& values) {
+  MatchClock clock;
+  // A minute a cycle at most, and a half that fits twice in a cycle number.
+  const bool stepPlayed = values.simulatorStep >= 1.0 && values.simulatorStep <= 60000.0;
+  if (stepPlayed) clock.cycleMs = static_cast<std::int32_t>(values.simulatorStep);
+  const double cycles = stepPlayed ? values.halfTime * 1000.0 / values.simulatorStep : 0.0;
+  if (cycles >= 1.0 && cycles <= 1.0e9) clock.halfCycles = static_cast<std::int32_t>(cycles);
+  return clock;
+}
+
+MatchClock MatchClockOf(const std::optional<ServerParams>& carried) {
+  return carried ? MatchClockOf(*carried) : MatchClock{};
+}
+
 std::string UserConfigFolder(const char* xdgConfigHome, const char* home) {
   if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
     return std::string(xdgConfigHome) + "/" + kProgramFolder;

@@ -9,12 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "corvane/match_clock.h"
+
 struct ServerParams {
   double ballSpeedMax = 3.0;    // the soccer server's defaults
   double kickableMargin = 0.7;
   double ballDecay = 0.94;      // the ball's speed kept each cycle
+  // The match's clock, as a source carried it (a file never sets it: the halves are the
+  // match's, not the analysis's): a half's length in seconds and a cycle's in milliseconds.
+  double halfTime = 300;
+  double simulatorStep = 100;
   bool operator==(const ServerParams&) const = default;
 };
+
+// The halves and the cycle's length of values carried; the defaults' for values no server
+// plays (missing, zero, negative, not a number, or a half of no whole cycle).
+MatchClock MatchClockOf(const ServerParams& values);
+// The same for what a source carried at a frame, the defaults' when it carried nothing.
+MatchClock MatchClockOf(const std::optional<ServerParams>& carried);
 
 enum class ServerParamsOrigin : std::int32_t {
   Option,       // --server-conf PATH

@@ -38,7 +38,8 @@ void SetText(MatchFrame& frame, const char* text) {
 
 }  // namespace
 
-void DetectEvent(const MatchFrame* previous, MatchFrame& current, bool& startAnnounced) {
+void DetectEvent(const MatchFrame* previous, MatchFrame& current, bool& startAnnounced,
+                 std::int32_t halfCycles) {
   std::memset(current.eventText, 0, sizeof current.eventText);
   if (previous == nullptr) {
     current.eventKind = EventFirstFrame;
@@ -51,7 +52,7 @@ void DetectEvent(const MatchFrame* previous, MatchFrame& current, bool& startAnn
     startAnnounced = true;
     return;
   }
-  if (current.cycle >= kHalfTimeCycle && previous->cycle < kHalfTimeCycle) {
+  if (current.cycle >= halfCycles && previous->cycle < halfCycles) {
     current.eventKind = EventHalfTime;
     SetText(current, "First Half Time Over");
     return;

@@ -274,7 +274,9 @@ bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show,
   std::fill(std::begin(current.eventText), std::end(current.eventText), '\0');
   const MatchFrame* previous = m_frames.Empty() ? nullptr : &m_frames.Last();
   if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
-  DetectEvent(previous, current, m_startAnnounced);
+  // The half ends where the parameters in force at this frame end it.
+  const MatchClock clock = m_sourceParams.empty() ? MatchClock{} : MatchClockOf(m_sourceParams.back().second);
+  DetectEvent(previous, current, m_startAnnounced, HalfCyclesOf(clock));
   m_frames.Commit(show, previous != nullptr);
   const std::size_t count = m_frames.Size();
   if (extras != nullptr || showExtras != nullptr || !m_extras.Empty()) {

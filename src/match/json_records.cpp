@@ -526,6 +526,9 @@ bool ReadServerParams(dom::element record, TextServerValues& values) {
     if (key == "kickable_margin") {
       return next.hasKickableMargin = Number(v, next.kickableMargin);
     }
+    if (key == "ball_decay") return next.hasBallDecay = Number(v, next.ballDecay);
+    if (key == "half_time") return next.hasHalfTime = Number(v, next.halfTime);
+    if (key == "simulator_step") return next.hasSimulatorStep = Number(v, next.simulatorStep);
     return true;
   });
   if (!read) return false;

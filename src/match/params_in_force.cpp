@@ -4,6 +4,10 @@
 
 #include "match/frame_source.h"
 
+MatchClock MatchClockAt(IFrameSource& frames, int index) {
+  return MatchClockOf(frames.GetSourceParamsAt(index));
+}
+
 CParamsInForce::CParamsInForce(ServerParamsChoice chosen)
     : m_chosen(std::move(chosen)), m_current(m_chosen) {}
 

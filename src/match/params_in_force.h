@@ -16,6 +16,11 @@
 
 class IFrameSource;
 
+// The match's clock at frame index of frames: the halves and the cycle's length as the
+// source's own server_param records set them up to that frame (a file's values never do:
+// the halves are the match's, not the analysis's), else the server's defaults.
+MatchClock MatchClockAt(IFrameSource& frames, int index);
+
 class CParamsInForce {
  public:
   explicit CParamsInForce(ServerParamsChoice chosen);

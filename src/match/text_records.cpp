@@ -509,7 +509,8 @@ bool ReadServerParams(Cursor& in, TextServerValues& values) {
     if (!in.Open()) return false;
     const std::string_view name = in.Atom();
     if (name.empty()) return false;
-    if (name == "ball_speed_max" || name == "kickable_margin" || name == "ball_decay") {
+    if (name == "ball_speed_max" || name == "kickable_margin" || name == "ball_decay" ||
+        name == "half_time" || name == "simulator_step") {
       double value = 0;
       if (!in.Real(value) || !in.Close()) return false;
       if (name == "ball_speed_max") {
@@ -518,6 +519,12 @@ bool ReadServerParams(Cursor& in, TextServerValues& values) {
       } else if (name == "ball_decay") {
         next.hasBallDecay = true;
         next.ballDecay = value;
+      } else if (name == "half_time") {
+        next.hasHalfTime = true;
+        next.halfTime = value;
+      } else if (name == "simulator_step") {
+        next.hasSimulatorStep = true;
+        next.simulatorStep = value;
       } else {
         next.hasKickableMargin = true;
         next.kickableMargin = value;

@@ -13,7 +13,7 @@
 // Room for a team name and its terminating NUL, as in the store.
 inline constexpr std::size_t kTextTeamNameSize = 32;
 
-// The server parameters the analysis uses, where a record carried them.
+// The server parameters the analysis and the match's clock use, where a record carried them.
 struct TextServerValues {
   bool hasBallSpeedMax = false;
   double ballSpeedMax = 0;
@@ -21,6 +21,10 @@ struct TextServerValues {
   double kickableMargin = 0;
   bool hasBallDecay = false;
   double ballDecay = 0;
+  bool hasHalfTime = false;  // seconds
+  double halfTime = 0;
+  bool hasSimulatorStep = false;  // milliseconds
+  double simulatorStep = 0;
 };
 
 // What the records read so far said; a show takes its mode and score from here, and a

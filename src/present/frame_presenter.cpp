@@ -6,6 +6,7 @@
 #include "commentary/action_analyzer.h"
 #include "commentary/action_text.h"
 #include "commentary/speech_bridge.h"
+#include "match/params_in_force.h"
 #include "present/debug_output.h"
 #include "present/view_library.h"
 
@@ -42,6 +43,7 @@ void CFramePresenter::Present(const MatchFrame& frame, int playIndex, bool seen)
   // The values in force at this frame: a server_param record in the middle of a match
   // changes them from where it stands on.
   const bool paramsChanged = m_analyzer.UseParamsAt(playIndex);
+  m_clock = MatchClockAt(m_frames, playIndex);
   if (m_announceParams && (paramsChanged || (first && !m_paramsAnnounced))) {
     const ServerParamsChoice& inForce = m_analyzer.ServerParameters();
     m_debug.Print(DescribeServerParams(inForce).c_str());
@@ -61,7 +63,7 @@ void CFramePresenter::Present(const MatchFrame& frame, int playIndex, bool seen)
 }
 
 void CFramePresenter::FillScene(const MatchFrame& picture, SceneRecord& scene, int selected) const {
-  FillSceneRecord(picture, scene, m_analyzer.Holder(), selected);
+  FillSceneRecord(picture, scene, m_analyzer.Holder(), selected, m_clock);
 }
 
 void CFramePresenter::RefreshTeams() {

@@ -50,8 +50,8 @@ class CFramePresenter {
 
   const ActionReport& Report() const { return m_report; }
   // The scene of a picture as the viewer and the clips draw it: the picture with the ball
-  // holder of the latest presentation, and the player the user selected (object index, 0
-  // for none).
+  // holder and the match's clock of the latest presentation, and the player the user
+  // selected (object index, 0 for none).
   void FillScene(const MatchFrame& picture, SceneRecord& scene, int selected = 0) const;
   const MatchStartRecord& MatchStart() const { return m_matchStart; }
 
@@ -68,6 +68,7 @@ class CFramePresenter {
   TeamSnapshot m_setTeams{};  // the names the game was last set with
   ActionReport m_report{};
   MatchStartRecord m_matchStart{};
+  MatchClock m_clock{};
   bool m_announceParams = false;
   bool m_paramsAnnounced = false;
   std::function<void(const std::string&)> m_showParamsWarning;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "match/params_in_force.h"
 #include "present/view_library.h"
 
 namespace {
@@ -333,7 +334,9 @@ void CPlayback::FollowLiveEnd() {
 
 PlaybackStatus CPlayback::GetStatus() {
   const LinkState state = m_store.GetLinkState();
-  PlaybackStatus status = StatusFor(state, m_playIndex, m_frames.GetFrameCount());
+  const int frameCount = m_frames.GetFrameCount();
+  PlaybackStatus status =
+      StatusFor(state, m_playIndex, frameCount, HalfCyclesOf(MatchClockAt(m_frames, frameCount - 1)));
   // How far the picture is behind the server, at 10 cycles a second.
   // One frame waiting is the normal pace of live play and not shown.
   const int lag = LiveLag();
@@ -344,7 +347,7 @@ PlaybackStatus CPlayback::GetStatus() {
   return status;
 }
 
-PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCount) {
+PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCount, std::int32_t halfCycles) {
   PlaybackStatus status{};
   std::snprintf(status.pane1, sizeof status.pane1, " ");
   std::snprintf(status.pane2, sizeof status.pane2, " ");
@@ -379,8 +382,9 @@ PlaybackStatus CPlayback::StatusFor(LinkState state, int playIndex, int frameCou
     status.barShown = true;
     status.barEnabled = true;
   } else if (playable || state == LinkReceiving) {
-    // A live match shows 6000 frames, then grows in blocks of 3000.
-    status.barMax = frameCount < 6000 ? 6000 : (frameCount / 3000 + 1) * 3000;
+    // A live match shows the frames of its two halves, then grows a half at a time.
+    const std::int64_t half = std::clamp<std::int64_t>(halfCycles, 1, kMaxStoredFrames);
+    status.barMax = static_cast<int>(frameCount < 2 * half ? 2 * half : (frameCount / half + 1) * half);
     status.barPos = playIndex;
     status.barShown = true;
     status.barEnabled = playable;

@@ -105,9 +105,12 @@ class CPlayback {
   // the newest and follows the live end.
   void SeekTo(int index);
 
-  // Status panes and position bar for the store's current state.
+  // Status panes and position bar for the store's current state. A live match's bar spans
+  // the frames of two halves of halfCycles (as the source's parameters set them), then grows
+  // a half at a time.
   PlaybackStatus GetStatus();
-  static PlaybackStatus StatusFor(LinkState state, int playIndex, int frameCount);
+  static PlaybackStatus StatusFor(LinkState state, int playIndex, int frameCount,
+                                  std::int32_t halfCycles = kHalfTimeCycle);
 
   // Sources, wrapped with the playback rules that go with them.
   // Opens a log: playback restarts at its first frame, whose presentation starts the match;

@@ -63,7 +63,8 @@ std::uint8_t PlayerMarksOf(const MatchFrame& frame, int index) {
   return Marks(index, frame.objects[index], keeperBitSeen);
 }
 
-void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene, int holder, int selected) {
+void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene, int holder, int selected,
+                     const MatchClock& clock) {
   bool keeperBitSeen[2] = {false, false};
   KeeperBitsSeen(frame, keeperBitSeen);
   for (int i = 1; i < kObjectCount; ++i) {
@@ -82,6 +83,9 @@ void FillSceneRecord(const MatchFrame& frame, SceneRecord& scene, int holder, in
   extras[kBallFillPlayMode] =
       frame.matchMode >= 0 && frame.matchMode <= 255 ? static_cast<std::uint8_t>(frame.matchMode) : 0;
   extras[kBallFillHolder] = holder >= 1 && holder < kObjectCount ? static_cast<std::uint8_t>(holder) : 0;
+  PutSceneClockNumber(scene, kClockHalfEntry, static_cast<std::uint32_t>(HalfCyclesOf(clock)));
+  PutSceneClockNumber(scene, kClockCycleMsEntry,
+                      static_cast<std::uint32_t>(clock.cycleMs > 0 ? clock.cycleMs : kDefaultCycleMs));
   scene.cycle = frame.cycle;
   scene.scoreLeft = frame.scoreLeft;
   scene.scoreRight = frame.scoreRight;

@@ -43,6 +43,8 @@ std::optional<ServerParams> CarriedServerParams(const TextServerValues& values) 
   if (values.hasBallSpeedMax) params.ballSpeedMax = values.ballSpeedMax;
   if (values.hasKickableMargin) params.kickableMargin = values.kickableMargin;
   if (values.hasBallDecay) params.ballDecay = values.ballDecay;
+  if (values.hasHalfTime) params.halfTime = values.halfTime;
+  if (values.hasSimulatorStep) params.simulatorStep = values.simulatorStep;
   return params;
 }
 

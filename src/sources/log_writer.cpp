@@ -208,6 +208,10 @@ void AppendServerParams(std::string& out, const ServerParams& params) {
   Append(out, params.kickableMargin);
   out += ")(ball_decay ";
   Append(out, params.ballDecay);
+  out += ")(half_time ";
+  Append(out, params.halfTime);
+  out += ")(simulator_step ";
+  Append(out, params.simulatorStep);
   out += "))\n";
 }
 

@@ -183,7 +183,8 @@ void CAnalysisView::Refresh() {
   const OverlayData& data =
       m_overlays.Build(m_store.Frames(), frame, index, shown, m_timeline.Events(), BallDecay(index));
   if (m_tactical->isVisible() || m_options.Mode() == ViewMode::View2D) {
-    m_tactical->Show(frame, data, NameText(teams.leftTeam), NameText(teams.rightTeam));
+    m_tactical->Show(frame, data, NameText(teams.leftTeam), NameText(teams.rightTeam),
+                     MatchClockAt(m_store.Frames(), index));
   }
   if (GcSetOverlaysFn set = m_relay.Library().gcSetOverlays) {
     ViewOverlays record;

@@ -194,8 +194,9 @@ QByteArray PossessionChart(const MatchReportData& data) {
     for (int percent : {0, 50, 100})
       p.drawText(QRectF(0, yOf(percent / 100.0) - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
                  QStringLiteral("%1%").arg(percent));
-    for (int minute = 0; minute * 600 <= data.lastCycle; ++minute) {
-      const double x = xOf(minute * 600.0);
+    const double perMinute = 60000.0 / std::max(1, data.clock.cycleMs);
+    for (int minute = 0; minute * perMinute <= data.lastCycle; ++minute) {
+      const double x = xOf(minute * perMinute);
       if (x < plot.left() - 0.5) continue;
       p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
       p.drawText(QRectF(x - 20, plot.bottom() + 5, 40, 16), Qt::AlignCenter, QStringLiteral("%1'").arg(minute));
@@ -407,7 +408,7 @@ MatchReportPage ComposeMatchReportPage(const MatchReportData& data, const Report
   html += QStringLiteral("<section><h2>Moments</h2><ol class=\"moments\">");
   for (const ReportMoment& moment : data.moments)
     html += QStringLiteral("<li><span class=\"clock\">%1</span>%2</li>")
-                .arg(QString::fromStdString(MatchClockText(moment.cycle)), MomentText(moment, subject));
+                .arg(QString::fromStdString(MatchClockText(data.clock, moment.cycle)), MomentText(moment, subject));
   html += QStringLiteral("</ol></section>\n</body></html>\n");
   page.html = html.toUtf8();
   return page;

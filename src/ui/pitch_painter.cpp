@@ -20,8 +20,6 @@ using namespace server_pitch;
 constexpr double kLineWidth = 0.12;
 constexpr double kConeLength = 14.0;  // as the 3D view draws them
 constexpr int kStripes = 10;
-constexpr int kCyclesPerSecond = 10;
-constexpr int kHalfCycles = 3000;
 constexpr double kFullStamina = 8000.0;  // the server's full tank
 constexpr int kModePlayOn = 3;
 
@@ -363,29 +361,33 @@ void CPitchPainter::PaintBall(QPainter& painter, const CPitchProjection& project
   painter.setBrush(Qt::NoBrush);
 }
 
-void CPitchPainter::PaintBoard(QPainter& painter, const QRectF& area, const PitchPicture& picture) const {
+CPitchPainter::BoardLines CPitchPainter::BoardTexts(const PitchPicture& picture) {
   const int cycle = picture.frame != nullptr ? picture.frame->cycle : 0;
-  const int seconds = std::max(0, cycle) / kCyclesPerSecond;
+  const std::int64_t seconds = MatchSecondsOf(picture.clock, cycle);
   const QString clock = QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-  const QString half = cycle <= kHalfCycles       ? QStringLiteral("1st half")
-                       : cycle <= 2 * kHalfCycles ? QStringLiteral("2nd half")
-                                                  : QStringLiteral("Extra time");
+  const QString half = QString::fromLatin1(PeriodName(PeriodOfCycle(picture.clock, cycle)));
   const QString left = picture.leftTeam.isEmpty() ? QStringLiteral("Red") : picture.leftTeam;
   const QString right = picture.rightTeam.isEmpty() ? QStringLiteral("Yellow") : picture.rightTeam;
   const int scoreLeft = picture.frame != nullptr ? picture.frame->scoreLeft : 0;
   const int scoreRight = picture.frame != nullptr ? picture.frame->scoreRight : 0;
+  BoardLines lines;
+  lines.score = QStringLiteral("%1  %2 : %3  %4").arg(left).arg(scoreLeft).arg(scoreRight).arg(right);
+  lines.time = QStringLiteral("%1  %2").arg(clock, half);
+  lines.line = QStringLiteral("cycle %1").arg(cycle);
+  if (picture.frame != nullptr) {
+    const QString mode = PlayModeText(picture.frame->matchMode);
+    if (!mode.isEmpty()) lines.line += QStringLiteral("  ") + mode;
+  }
+  return lines;
+}
+
+void CPitchPainter::PaintBoard(QPainter& painter, const QRectF& area, const PitchPicture& picture) const {
   QFont font = painter.font();
   font.setBold(true);
   font.setPixelSize(static_cast<int>(std::clamp(area.height() / 40.0, 12.0, 20.0)));
   painter.setFont(font);
   const QFontMetricsF metrics(font);
-  const QString score = QStringLiteral("%1  %2 : %3  %4").arg(left).arg(scoreLeft).arg(scoreRight).arg(right);
-  const QString time = QStringLiteral("%1  %2").arg(clock, half);
-  QString line = QStringLiteral("cycle %1").arg(cycle);
-  if (picture.frame != nullptr) {
-    const QString mode = PlayModeText(picture.frame->matchMode);
-    if (!mode.isEmpty()) line += QStringLiteral("  ") + mode;
-  }
+  const auto [score, time, line] = BoardTexts(picture);
   const double pad = metrics.height() * 0.35;
   const double swatch = metrics.height() * 0.6;
   const double width = std::max({metrics.horizontalAdvance(score) + 2 * swatch + pad, metrics.horizontalAdvance(time),

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "corvane/match_clock.h"
 #include "match/match_frame.h"
 #include "present/analysis_overlays.h"
 #include "ui/pitch_projection.h"
@@ -18,12 +19,13 @@
 class QPainter;
 
 // One picture: the frame on screen (null: the pitch alone), the selected player and what
-// the board names.
+// the board names and times.
 struct PitchPicture {
   const MatchFrame* frame = nullptr;
   int selected = 0;  // object index 1..22; 0 none
   QString leftTeam;
   QString rightTeam;
+  MatchClock clock;  // the match's halves and cycle length at the frame
   const OverlayData* overlays = nullptr;  // null: none (cones are drawn from the frame)
 };
 
@@ -42,6 +44,14 @@ class CPitchPainter {
   // A play mode in words with the team it goes to ("Corner kick - Red"); empty for play on
   // and numbers the server does not use.
   static QString PlayModeText(int mode);
+  // The board's three lines: the teams and the score, the clock and the half, the cycle with
+  // the play mode when play is not on.
+  struct BoardLines {
+    QString score;
+    QString time;
+    QString line;
+  };
+  static BoardLines BoardTexts(const PitchPicture& picture);
 
   // Everything, in the order below, on the painter's whole projection area.
   void Paint(QPainter& painter, const CPitchProjection& projection, const PitchPicture& picture) const;

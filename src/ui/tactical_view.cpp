@@ -55,14 +55,15 @@ CTacticalView::CTacticalView(CPlayerSelection& selection, CAnalysisOptions& opti
 }
 
 void CTacticalView::Show(const MatchFrame& frame, const OverlayData& overlays, const QString& leftTeam,
-                         const QString& rightTeam) {
+                         const QString& rightTeam, const MatchClock& clock) {
   const bool same = std::memcmp(&frame, &m_frame, sizeof frame) == 0 && leftTeam == m_leftTeam &&
-                    rightTeam == m_rightTeam && SameOverlays(overlays, m_overlays);
+                    rightTeam == m_rightTeam && clock == m_clock && SameOverlays(overlays, m_overlays);
   if (same) return;
   m_frame = frame;
   m_overlays = overlays;
   m_leftTeam = leftTeam;
   m_rightTeam = rightTeam;
+  m_clock = clock;
   update();
 }
 
@@ -86,6 +87,7 @@ void CTacticalView::Draw(QPainter& painter) {
   picture.selected = m_selection.Selected();
   picture.leftTeam = m_leftTeam;
   picture.rightTeam = m_rightTeam;
+  picture.clock = m_clock;
   OverlayData overlays = m_overlays;
   overlays.shown = m_options.Overlays();
   picture.overlays = &overlays;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "corvane/match_clock.h"
 #include "match/match_frame.h"
 #include "present/analysis_overlays.h"
 #include "ui/pitch_projection.h"
@@ -27,10 +28,10 @@ class CTacticalView : public QWidget {
  public:
   CTacticalView(CPlayerSelection& selection, CAnalysisOptions& options, QWidget* parent = nullptr);
 
-  // The picture to show: the frame on screen, its overlays and the team names. Draws again
-  // (soon, once) when anything of it differs from what is shown.
+  // The picture to show: the frame on screen, its overlays, the team names and the match's
+  // clock. Draws again (soon, once) when anything of it differs from what is shown.
   void Show(const MatchFrame& frame, const OverlayData& overlays, const QString& leftTeam,
-            const QString& rightTeam);
+            const QString& rightTeam, const MatchClock& clock = {});
   // The next left click picks a pitch point for Drop Ball instead of a player.
   void DropBall() { m_locating = true; }
   bool IsLocating() const { return m_locating; }
@@ -81,6 +82,7 @@ class CTacticalView : public QWidget {
   OverlayData m_overlays;
   QString m_leftTeam;
   QString m_rightTeam;
+  MatchClock m_clock{};
   bool m_locating = false;
   bool m_pressed = false;
   bool m_dragged = false;

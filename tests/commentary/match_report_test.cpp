@@ -139,10 +139,21 @@ TEST(MatchReport, HeatGridBinsPositionsBeyondTheLinesAtTheEdge) {
   }
 }
 
-TEST(MatchReport, MatchClockCountsTenCyclesASecond) {
-  EXPECT_EQ(MatchClockText(0), "00:00");
-  EXPECT_EQ(MatchClockText(1234), "02:03");
-  EXPECT_EQ(MatchClockText(6000), "10:00");
+TEST(MatchReport, MatchClockCountsTheMatchsCycles) {
+  const struct {
+    const char* name;
+    MatchClock clock;
+    std::int32_t cycle;
+    const char* text;
+  } rows[] = {
+      {"kick-off", {}, 0, "00:00"},
+      {"ten cycles a second", {}, 1234, "02:03"},
+      {"the end of a match of defaults", {}, 6000, "10:00"},
+      {"before the match", {}, -7, "00:00"},
+      {"cycles of 50 ms", {6000, 50}, 1234, "01:01"},
+      {"past a hundred minutes", {}, 60000, "100:00"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(MatchClockText(row.clock, row.cycle), row.text) << row.name;
 }
 
 }  // namespace

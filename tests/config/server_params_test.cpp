@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,39 @@ TEST(ServerParams, FilesOfEitherFormAndTheirFaults) {
   const ServerParamsChoice carried = WithSourceParams(ServerParamsChoice{}, ServerParams{0.0, 0.65, 0.94});
   EXPECT_EQ(carried.values, (ServerParams{3.0, 0.65, 0.94}));
   EXPECT_EQ(carried.warning, "the match's ball_speed_max missing, zero or negative: the soccer server's default is used");
+}
+
+// The match's clock comes from the half's seconds and the cycle's milliseconds a source
+// carried; values no server plays leave the defaults' halves of 3000 cycles of 100 ms.
+TEST(ServerParams, TheMatchClockOfTheValuesCarried) {
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    double halfTime;
+    double simulatorStep;
+    MatchClock clock;
+  } rows[] = {
+      {"the server's defaults", 300, 100, {3000, 100}},
+      {"halves of 100 seconds", 100, 100, {1000, 100}},
+      {"cycles of 50 ms", 300, 50, {6000, 50}},
+      {"a half of no whole cycle", 0.05, 100, {3000, 100}},
+      {"a half of zero seconds", 0, 100, {3000, 100}},
+      {"a negative half", -1, 100, {3000, 100}},
+      {"a half that is not a number", nan, 100, {3000, 100}},
+      {"a step of zero", 100, 0, {3000, 100}},
+      {"a step longer than a minute", 100, 60001, {3000, 100}},
+      {"a half no cycle number holds twice", 1.0e12, 100, {3000, 100}},
+  };
+  for (const auto& row : rows) {
+    ServerParams values;
+    values.halfTime = row.halfTime;
+    values.simulatorStep = row.simulatorStep;
+    EXPECT_EQ(MatchClockOf(values), row.clock) << row.name;
+  }
+  EXPECT_EQ(MatchClockOf(std::optional<ServerParams>()), MatchClock{}) << "nothing carried";
+  // The file's values are the analysis's: a server.conf never sets the match's halves.
+  std::string warning;
+  EXPECT_EQ(MatchClockOf(ServerParamsFromLines({"half_time: 100", "simulator_step: 50"}, warning)), MatchClock{});
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_P(EventDetectionTest, AnnouncesTheFrame) {
   current.cycle = c.cycle;
   current.objects[0].speed = c.ballSpeed;
   bool started = c.startAnnounced;
-  DetectEvent(&previous, current, started);
+  DetectEvent(&previous, current, started, kHalfTimeCycle);
   EXPECT_EQ(current.eventKind, c.kind);
   EXPECT_EQ(current.eventSide, c.side);
   EXPECT_EQ(std::string(current.eventText), c.text);
@@ -73,12 +73,40 @@ INSTANTIATE_TEST_SUITE_P(
         // An announcement wins over a kick in the same frame.
         EventCase{3, 10, 0.0, 14, 11, 2.0, true, EventGoal, -1, "Red Team GOAL"}));
 
+// The first half ends where the source's parameters end it, not at the defaults' cycle.
+TEST(EventDetection, TheHalfEndsAtTheCycleGiven) {
+  const struct {
+    const char* name;
+    std::int32_t halfCycles;
+    int previousCycle;
+    int cycle;
+    bool halfTime;
+  } rows[] = {
+      {"halves of 1000, onto their last cycle", 1000, 999, 1000, true},
+      {"halves of 1000, past their last cycle", 1000, 999, 1001, true},
+      {"halves of 1000, after it", 1000, 1000, 1001, false},
+      {"halves of 1000, the end of the second", 1000, 1999, 2000, false},
+      {"halves of 1000, at the defaults' cycle", 1000, 2999, 3000, false},
+      {"the defaults", kHalfTimeCycle, 2999, 3000, true},
+  };
+  for (const auto& row : rows) {
+    MatchFrame previous{};
+    previous.matchMode = ModePlayOn;
+    previous.cycle = row.previousCycle;
+    MatchFrame current = previous;
+    current.cycle = row.cycle;
+    bool started = true;
+    DetectEvent(&previous, current, started, row.halfCycles);
+    EXPECT_EQ(current.eventKind == EventHalfTime, row.halfTime) << row.name;
+  }
+}
+
 TEST(EventDetection, FirstFrameOfASequence) {
   MatchFrame first{};
   first.matchMode = 4;
   std::snprintf(first.eventText, sizeof first.eventText, "stale");
   bool started = false;
-  DetectEvent(nullptr, first, started);
+  DetectEvent(nullptr, first, started, kHalfTimeCycle);
   EXPECT_EQ(first.eventKind, EventFirstFrame);
   EXPECT_STREQ(first.eventText, "");
   EXPECT_FALSE(started);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -78,6 +79,47 @@ TEST(JsonRecords, ModeAndTeamsFromTheirRecordsOrTheShow) {
   for (const char* skipped : {R"({"version":"19.0.0"})", R"({"timestamp":"2027"})",
                               R"({"player_type":{"id":3}})", R"({"msg":{"time":1,"message":"x"}})"}) {
     EXPECT_EQ(decoder.Decode(skipped, state, frame, extras), TextRecordKind::Skipped) << skipped;
+  }
+}
+
+// The values the analysis and the match's clock use read alike from a text record and a JSON
+// one, each where the record carried it.
+TEST(JsonRecords, ServerValuesReadAsFromATextRecord) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* json;
+  } rows[] = {
+      {"all of them",
+       "(server_param (ball_decay 0.9)(ball_speed_max 2.5)(half_time 100)(kickable_margin 0.6)(simulator_step 50))",
+       R"({"server_param":{"ball_decay":0.9,"ball_speed_max":2.5,"half_time":100,"kickable_margin":0.6,"simulator_step":50}})"},
+      {"the clock alone", "(server_param (half_time 100)(nr_normal_halfs 2))",
+       R"({"server_param":{"half_time":100,"nr_normal_halfs":2}})"},
+  };
+  for (const auto& row : rows) {
+    TextMatchState fromText;
+    TextMatchState fromJson;
+    MatchFrame frame{};
+    FrameExtras extras{};
+    CJsonRecordDecoder decoder;
+    ASSERT_EQ(DecodeTextRecord(row.text, fromText, frame), TextRecordKind::ServerParam) << row.name;
+    ASSERT_EQ(decoder.Decode(row.json, fromJson, frame, extras), TextRecordKind::ServerParam) << row.name;
+    const TextServerValues& t = fromText.serverValues;
+    const TextServerValues& j = fromJson.serverValues;
+    EXPECT_TRUE(t.hasHalfTime) << row.name;
+    EXPECT_EQ(t.halfTime, 100) << row.name;
+    for (const auto& [what, a, b] : {std::tuple{"ball_decay", t.hasBallDecay, j.hasBallDecay},
+                                     std::tuple{"ball_speed_max", t.hasBallSpeedMax, j.hasBallSpeedMax},
+                                     std::tuple{"half_time", t.hasHalfTime, j.hasHalfTime},
+                                     std::tuple{"kickable_margin", t.hasKickableMargin, j.hasKickableMargin},
+                                     std::tuple{"simulator_step", t.hasSimulatorStep, j.hasSimulatorStep}})
+      EXPECT_EQ(a, b) << row.name << ": " << what;
+    for (const auto& [what, a, b] : {std::tuple{"ball_decay", t.ballDecay, j.ballDecay},
+                                     std::tuple{"ball_speed_max", t.ballSpeedMax, j.ballSpeedMax},
+                                     std::tuple{"half_time", t.halfTime, j.halfTime},
+                                     std::tuple{"kickable_margin", t.kickableMargin, j.kickableMargin},
+                                     std::tuple{"simulator_step", t.simulatorStep, j.simulatorStep}})
+      EXPECT_EQ(a, b) << row.name << ": " << what;
   }
 }
 

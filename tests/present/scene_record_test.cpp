@@ -59,7 +59,10 @@ TEST_P(PlayerConversion, MirrorsYAndDirectionsAndSpellsOutTheTeam) {
   EXPECT_EQ(e.present, 1);
   // Without the server's goalkeeper bit on his side, number 1 is the goalkeeper.
   EXPECT_EQ(e.fill[kPlayerFillMarks], c.unum == 1 ? kPlayerMarkGoalkeeper : 0);
-  EXPECT_EQ(e.fill[1] | e.fill[2], 0);
+  // The first four entries carry the clock beside the marks.
+  if (c.index > kClockCycleMsEntry + 1) {
+    EXPECT_EQ(e.fill[1] | e.fill[2], 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,6 +181,43 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtrasCase{"ModeOutOfRange", 300, 5, 0, 5},
                     ExtrasCase{"NegativeMode", -4, 5, 0, 5}),
     [](const testing::TestParamInfo<ExtrasCase>& named) { return std::string(named.param.name); });
+
+// The match's clock travels in the fill bytes of the first four player entries, present or
+// not, little-endian, and reads back as it went; the other entries' bytes stay free.
+TEST(SceneRecordTest, TheClockTravelsInTheFirstPlayersFillBytes) {
+  const struct {
+    const char* name;
+    MatchClock clock;
+    std::uint8_t entry1[2];
+    std::uint8_t entry3[2];
+  } rows[] = {
+      {"the defaults", {}, {0xb8, 0x0b}, {100, 0}},
+      {"halves of 1000", {1000, 100}, {0xe8, 0x03}, {100, 0}},
+      {"cycles of 50 ms", {6000, 50}, {0x70, 0x17}, {50, 0}},
+      {"a half of no cycle", {0, 0}, {0xb8, 0x0b}, {100, 0}},
+      {"every byte of the number", {0x12345678, 0x0a0b0c0d}, {0x78, 0x56}, {0x0d, 0x0c}},
+  };
+  for (const auto& row : rows) {
+    MatchFrame frame{};
+    frame.objects[1] = Player(1, 1, 0, 0);
+    frame.objects[4] = Player(4, 4, 0, 0);  // entries 2 and 3 absent
+    SceneRecord scene{};
+    FillSceneRecord(frame, scene, 0, 0, row.clock);
+    EXPECT_EQ(scene.objects[0].fill[kBallFillVersion], kSceneExtrasClockVersion) << row.name;
+    EXPECT_EQ(scene.objects[1].fill[kPlayerFillClock], row.entry1[0]) << row.name;
+    EXPECT_EQ(scene.objects[1].fill[kPlayerFillClock + 1], row.entry1[1]) << row.name;
+    EXPECT_EQ(scene.objects[3].fill[kPlayerFillClock], row.entry3[0]) << row.name;
+    EXPECT_EQ(scene.objects[3].fill[kPlayerFillClock + 1], row.entry3[1]) << row.name;
+    EXPECT_EQ(SceneClockNumber(scene, kClockHalfEntry), static_cast<std::uint32_t>(HalfCyclesOf(row.clock)))
+        << row.name;
+    EXPECT_EQ(SceneClockNumber(scene, kClockCycleMsEntry),
+              static_cast<std::uint32_t>(row.clock.cycleMs > 0 ? row.clock.cycleMs : kDefaultCycleMs))
+        << row.name;
+    EXPECT_EQ(scene.objects[1].fill[kPlayerFillMarks], kPlayerMarkGoalkeeper) << row.name;
+    for (int i = kClockCycleMsEntry + 2; i < kObjectCount; ++i)
+      EXPECT_EQ(scene.objects[i].fill[1] | scene.objects[i].fill[2], 0) << row.name << ", entry " << i;
+  }
+}
 
 TEST(SceneRecordTest, AnAbsentPlayerKeepsHisLastValuesAndIsHidden) {
   MatchFrame seen{};

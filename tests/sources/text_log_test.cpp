@@ -578,6 +578,8 @@ TEST(TextLog, StoreKeepsTheServerValuesTheLogCarried) {
   } rows[] = {
       {"both", "(server_param (ball_speed_max 2.5)(kickable_margin 0.9))\n", ServerParams{2.5, 0.9}},
       {"one", "(server_param (kickable_margin 0.5)(coach 0))\n", ServerParams{3.0, 0.5}},
+      {"the match's clock", "(server_param (ball_speed_max 3)(half_time 100)(kickable_margin 0.7)(simulator_step 50))\n",
+       ServerParams{3.0, 0.7, 0.94, 100, 50}},
       {"none", "(server_param (coach 0))\n", std::nullopt},
       {"damaged", "(server_param (ball_speed_max 2.5)\n", std::nullopt},
   };
@@ -621,11 +623,14 @@ TEST(TextLog, ServerValuesInTheMiddleApplyFromWhereTheyStand) {
 }
 
 // A recording keeps every server_param record before the frame it applies to, the ball's
-// decay included: read again, each frame has the values it had.
+// decay and the match's clock included: read again, each frame has the values it had.
 TEST(TextLog, ARecordingKeepsEveryServerValueRecordWhereItStands) {
   std::string log = "ULG6\n(server_param (ball_speed_max 2.5)(kickable_margin 0.9)(ball_decay 0.9))\n";
   for (int cycle = 1; cycle <= 4; ++cycle) {
-    if (cycle == 3) log += "(server_param (ball_speed_max 1.5)(kickable_margin 0.4)(ball_decay 0.8))\n";
+    if (cycle == 3) {
+      log += "(server_param (ball_speed_max 1.5)(kickable_margin 0.4)(ball_decay 0.8)(half_time 100)"
+             "(simulator_step 50))\n";
+    }
     log += "(show " + std::to_string(cycle) + " ((b) 0 0 0 0))\n";
   }
   const Expected<MatchFile> original = ReadMatchFile(WriteScratchFile("params-recorded.rcg", log));
@@ -640,7 +645,7 @@ TEST(TextLog, ARecordingKeepsEveryServerValueRecordWhereItStands) {
     SCOPED_TRACE(index);
     EXPECT_EQ(reread->frames->GetSourceParamsAt(index), original->frames->GetSourceParamsAt(index));
   }
-  EXPECT_EQ(reread->frames->GetSourceParamsAt(3), (ServerParams{1.5, 0.4, 0.8}));
+  EXPECT_EQ(reread->frames->GetSourceParamsAt(3), (ServerParams{1.5, 0.4, 0.8, 100, 50}));
 }
 
 const std::string kShow1 = "(show 1 ((b) 1 2 0 0))\n";

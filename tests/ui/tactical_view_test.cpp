@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "match/params_in_force.h"
 #include "match/player_state.h"
+#include "match_reading.h"
 #include "offscreen_app.h"
 #include "present/scene_record.h"
 #include "ui/analysis_options.h"
@@ -116,6 +118,42 @@ QImage Paint(const MatchFrame& frame, int width, int height, int selected = 0) {
   picture.selected = selected;
   CPitchPainter().Paint(painter, CPitchProjection(width, height), picture);
   return image;
+}
+
+// The board names the half and the time as the log's parameters set them: halves of 1000
+// cycles, or the defaults' 3000 when the log carries no server_param record.
+TEST(TacticalBoard, NamesTheHalvesTheLogsParametersSet) {
+  test::LoadedMatch halves;
+  test::LoadedMatch unsaid;
+  ASSERT_TRUE(test::LoadMatch(halves, CORVANE_TEST_DATA "/text-v6-halves-1000.rcg.gz"));
+  ASSERT_TRUE(test::LoadMatch(unsaid, CORVANE_TEST_DATA "/text-v6-halves-unsaid.rcg.gz"));
+  const struct {
+    const char* name;
+    test::LoadedMatch& log;
+    int cycle;
+    const char* time;
+  } rows[] = {
+      {"halves of 1000: 999", halves, 999, "01:39  1st half"},
+      {"halves of 1000: 1000", halves, 1000, "01:40  1st half"},
+      {"halves of 1000: 1001", halves, 1001, "01:40  2nd half"},
+      {"halves of 1000: 2000", halves, 2000, "03:20  2nd half"},
+      {"halves of 1000: 2001", halves, 2001, "03:20  Extra time"},
+      {"no server_param: 1001", unsaid, 1001, "01:40  1st half"},
+      {"no server_param: 2001", unsaid, 2001, "03:20  1st half"},
+  };
+  for (const auto& row : rows) {
+    IFrameSource& frames = row.log.Frames();
+    int index = 0;
+    MatchFrame frame{};
+    while (frames.CopyFrame(index, frame) && frame.cycle != row.cycle) ++index;
+    ASSERT_EQ(frame.cycle, row.cycle) << row.name;
+    PitchPicture picture;
+    picture.frame = &frame;
+    picture.clock = MatchClockAt(frames, index);
+    const CPitchPainter::BoardLines lines = CPitchPainter::BoardTexts(picture);
+    EXPECT_EQ(lines.time, QString::fromLatin1(row.time)) << row.name;
+    EXPECT_TRUE(lines.line.startsWith(QStringLiteral("cycle %1").arg(row.cycle))) << row.name;
+  }
 }
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 12) {

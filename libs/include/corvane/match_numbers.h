@@ -63,7 +63,8 @@ inline constexpr double kGoalHeight = 2.44;
 inline constexpr double kGoalDepth = 2.0;
 }  // namespace server_pitch
 
-// The first cycle of the second half: the server plays halves of 3000 cycles.
+// The cycle that ends the first half with the server's defaults (half_time 300 s of 100 ms
+// cycles); a source that carries its parameters tells its own (corvane/match_clock.h).
 inline constexpr std::int32_t kHalfTimeCycle = 3000;
 
 // Pi as a float constant gives it; directions of stored frames are computed with this value,

@@ -133,16 +133,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ModeTextCase>& named) { return std::string(named.param.name); });
 
 TEST(ViewScoreBoardTest, ClockAndHalfOfACycle) {
+  const MatchClock defaults;
+  const MatchClock short50{1000, 50};  // halves of 50 s in cycles of 50 ms
   const struct {
+    const char* name;
+    MatchClock clock;
     int cycle;
-    const char* clock;
+    const char* time;
     const char* half;
-  } cases[] = {{0, "00:00", "1st half"},   {9, "00:00", "1st half"},   {1243, "02:04", "1st half"},
-               {3000, "05:00", "1st half"}, {3001, "05:00", "2nd half"}, {5999, "09:59", "2nd half"},
-               {6001, "10:00", "Extra time"}, {-5, "00:00", "1st half"}};
+  } cases[] = {{"kick-off", defaults, 0, "00:00", "1st half"},
+               {"within the first second", defaults, 9, "00:00", "1st half"},
+               {"early", defaults, 1243, "02:04", "1st half"},
+               {"the first half's last cycle", defaults, 3000, "05:00", "1st half"},
+               {"the second half's first", defaults, 3001, "05:00", "2nd half"},
+               {"late in the second half", defaults, 5999, "09:59", "2nd half"},
+               {"extra time", defaults, 6001, "10:00", "Extra time"},
+               {"before the match", defaults, -5, "00:00", "1st half"},
+               {"short halves, their end", short50, 1000, "00:50", "1st half"},
+               {"short halves, the second's start", short50, 1001, "00:50", "2nd half"},
+               {"short halves, extra time", short50, 2001, "01:40", "Extra time"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(CScoreBoardLayer::Clock(c.cycle), QString::fromLatin1(c.clock)) << c.cycle;
-    EXPECT_EQ(CScoreBoardLayer::Half(c.cycle), QString::fromLatin1(c.half)) << c.cycle;
+    EXPECT_EQ(CScoreBoardLayer::Clock(c.clock, c.cycle), QString::fromLatin1(c.time)) << c.name;
+    EXPECT_EQ(CScoreBoardLayer::Half(c.clock, c.cycle), QString::fromLatin1(c.half)) << c.name;
   }
 }
 

@@ -24,6 +24,8 @@
 #include "gl_test_app.h"
 #include "pitch_geometry.h"
 #include "player_layer.h"
+#include "match/params_in_force.h"
+#include "match_reading.h"
 #include "present/scene_record.h"
 #include "sprite_batch.h"
 
@@ -268,6 +270,46 @@ TEST_F(ViewRenderTest, TheScoreBoardTextureIsMadeOnceForARunOfCycles) {
   show(160);
   EXPECT_EQ(sprites.TexturesMade(), made) << "a goal makes no new texture";
   EXPECT_TRUE(board.BoardText().contains(QStringLiteral("0 - 1"))) << board.BoardText().toStdString();
+}
+
+// The board names the half and the time as the match's parameters set them: the host hands
+// them over in the scene; a host of the version before them plays the defaults' halves.
+TEST_F(ViewRenderTest, TheScoreBoardShowsTheHalvesTheLogsParametersSet) {
+  test::LoadedMatch halves;
+  test::LoadedMatch unsaid;
+  ASSERT_TRUE(test::LoadMatch(halves, CORVANE_TEST_DATA "/text-v6-halves-1000.rcg.gz"));
+  ASSERT_TRUE(test::LoadMatch(unsaid, CORVANE_TEST_DATA "/text-v6-halves-unsaid.rcg.gz"));
+  const struct {
+    const char* name;
+    test::LoadedMatch& log;
+    int cycle;
+    std::uint8_t hostVersion;
+    const char* board;
+  } rows[] = {
+      {"halves of 1000: 999", halves, 999, kSceneExtrasVersion, "01:39 1st half"},
+      {"halves of 1000: 1000", halves, 1000, kSceneExtrasVersion, "01:40 1st half"},
+      {"halves of 1000: 1001", halves, 1001, kSceneExtrasVersion, "01:40 2nd half"},
+      {"halves of 1000: 2000", halves, 2000, kSceneExtrasVersion, "03:20 2nd half"},
+      {"halves of 1000: 2001", halves, 2001, kSceneExtrasVersion, "03:20 Extra time"},
+      {"no server_param: 1001", unsaid, 1001, kSceneExtrasVersion, "01:40 1st half"},
+      {"no server_param: 2001", unsaid, 2001, kSceneExtrasVersion, "03:20 1st half"},
+      {"a host of version 2: 1001", halves, 1001, kSceneExtrasMarksVersion, "01:40 1st half"},
+  };
+  for (const auto& row : rows) {
+    IFrameSource& frames = row.log.Frames();
+    int index = 0;
+    MatchFrame frame{};
+    while (frames.CopyFrame(index, frame) && frame.cycle != row.cycle) ++index;
+    ASSERT_EQ(frame.cycle, row.cycle) << row.name;
+    SceneRecord scene{};
+    FillSceneRecord(frame, scene, 0, 0, MatchClockAt(frames, index));
+    scene.objects[0].fill[kBallFillVersion] = row.hostVersion;
+    const int drawn = m_window->FramesDrawn();
+    m_window->RenderScene(scene);
+    Settle(1, drawn);
+    const QString board = m_window->ScoreBoard().BoardText();
+    EXPECT_TRUE(board.endsWith(QLatin1Char(' ') + QLatin1String(row.board))) << row.name << ": " << board.toStdString();
+  }
 }
 
 // Team names are the host's UTF-8 text, whole up to the longest the host hands over.

@@ -55,12 +55,42 @@ static_assert(sizeof(SceneRecord) == 20 + 23 * 60);
 //                fill[1]: the server's play-mode number (0..255; 0 unknown)
 //                fill[2]: the ball holder's object index (1..22; 0 none)
 //   player entry fill[0]: kPlayerMark... bits
-// Version 2 adds the selected player's mark; a library of version 1 ignores it.
-inline constexpr std::uint8_t kSceneExtrasVersion = 2;
+//   player entries 1 to 4, fill[1] and fill[2] (version 3, written whether or not the
+//                player is present): the match's clock, two numbers of 32 bits, each
+//                little-endian over the two bytes of two entries: entries 1 and 2 the cycle
+//                that ends the first half, entries 3 and 4 a cycle's length in milliseconds
+// Version 2 adds the selected player's mark, version 3 the clock; a library reads what its
+// version knows and takes a host's older version for what it holds (a host of version 2
+// plays halves of 3000 cycles of 100 ms).
+inline constexpr std::uint8_t kSceneExtrasVersion = 3;
+inline constexpr std::uint8_t kSceneExtrasMarksVersion = 2;
+inline constexpr std::uint8_t kSceneExtrasClockVersion = 3;
 inline constexpr int kBallFillVersion = 0;
 inline constexpr int kBallFillPlayMode = 1;
 inline constexpr int kBallFillHolder = 2;
 inline constexpr int kPlayerFillMarks = 0;
+inline constexpr int kPlayerFillClock = 1;  // fill[1] and fill[2]
+inline constexpr int kClockHalfEntry = 1;   // entries 1 and 2
+inline constexpr int kClockCycleMsEntry = 3;  // entries 3 and 4
+
+static_assert(sizeof(SceneObject::fill) == 3 && kPlayerFillClock + 1 < 3);
+static_assert(kClockHalfEntry + 1 < kClockCycleMsEntry && kClockCycleMsEntry + 1 <= 22);
+
+// The clock's numbers as the record carries them, for the host to write and the library to
+// read alike.
+inline void PutSceneClockNumber(SceneRecord& scene, int entry, std::uint32_t value) {
+  for (int byte = 0; byte < 4; ++byte) {
+    scene.objects[entry + byte / 2].fill[kPlayerFillClock + byte % 2] =
+        static_cast<std::uint8_t>(value >> (8 * byte));
+  }
+}
+inline std::uint32_t SceneClockNumber(const SceneRecord& scene, int entry) {
+  std::uint32_t value = 0;
+  for (int byte = 0; byte < 4; ++byte) {
+    value |= std::uint32_t{scene.objects[entry + byte / 2].fill[kPlayerFillClock + byte % 2]} << (8 * byte);
+  }
+  return value;
+}
 inline constexpr std::uint8_t kPlayerMarkGoalkeeper = 0x01;
 inline constexpr std::uint8_t kPlayerMarkYellowCard = 0x02;
 inline constexpr std::uint8_t kPlayerMarkRedCard = 0x04;
