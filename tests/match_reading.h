@@ -40,6 +40,14 @@ inline bool LoadMatch(LoadedMatch& match, const std::string& path) {
   return match.frames.GetFrameCount() > 0;
 }
 
+// The index of the first frame of cycle in frames; -1 when none is.
+inline int IndexOfCycle(IFrameSource& frames, int cycle) {
+  MatchFrame frame{};
+  for (int i = 0; frames.CopyFrame(i, frame); ++i)
+    if (frame.cycle == cycle) return i;
+  return -1;
+}
+
 // Returns once the store's loader has finished (at once when no log is being read).
 inline void WaitUntilLoaded(CMatchStore& store) {
   while (store.IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

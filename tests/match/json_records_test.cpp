@@ -108,18 +108,17 @@ TEST(JsonRecords, ServerValuesReadAsFromATextRecord) {
     const TextServerValues& j = fromJson.serverValues;
     EXPECT_TRUE(t.hasHalfTime) << row.name;
     EXPECT_EQ(t.halfTime, 100) << row.name;
-    for (const auto& [what, a, b] : {std::tuple{"ball_decay", t.hasBallDecay, j.hasBallDecay},
-                                     std::tuple{"ball_speed_max", t.hasBallSpeedMax, j.hasBallSpeedMax},
-                                     std::tuple{"half_time", t.hasHalfTime, j.hasHalfTime},
-                                     std::tuple{"kickable_margin", t.hasKickableMargin, j.hasKickableMargin},
-                                     std::tuple{"simulator_step", t.hasSimulatorStep, j.hasSimulatorStep}})
-      EXPECT_EQ(a, b) << row.name << ": " << what;
-    for (const auto& [what, a, b] : {std::tuple{"ball_decay", t.ballDecay, j.ballDecay},
-                                     std::tuple{"ball_speed_max", t.ballSpeedMax, j.ballSpeedMax},
-                                     std::tuple{"half_time", t.halfTime, j.halfTime},
-                                     std::tuple{"kickable_margin", t.kickableMargin, j.kickableMargin},
-                                     std::tuple{"simulator_step", t.simulatorStep, j.simulatorStep}})
-      EXPECT_EQ(a, b) << row.name << ": " << what;
+    // Each value: whether the text record had it and what it said, then the JSON record's.
+    const std::tuple<const char*, bool, double, bool, double> values[] = {
+        {"ball_decay", t.hasBallDecay, t.ballDecay, j.hasBallDecay, j.ballDecay},
+        {"ball_speed_max", t.hasBallSpeedMax, t.ballSpeedMax, j.hasBallSpeedMax, j.ballSpeedMax},
+        {"half_time", t.hasHalfTime, t.halfTime, j.hasHalfTime, j.halfTime},
+        {"kickable_margin", t.hasKickableMargin, t.kickableMargin, j.hasKickableMargin, j.kickableMargin},
+        {"simulator_step", t.hasSimulatorStep, t.simulatorStep, j.hasSimulatorStep, j.simulatorStep}};
+    for (const auto& [what, textHas, textValue, jsonHas, jsonValue] : values) {
+      EXPECT_EQ(textHas, jsonHas) << row.name << ": " << what;
+      EXPECT_EQ(textValue, jsonValue) << row.name << ": " << what;
+    }
   }
 }
 

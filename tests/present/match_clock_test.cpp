@@ -21,13 +21,6 @@ namespace {
 const char* const kHalves1000 = "text-v6-halves-1000.rcg.gz";  // shows 1-3, 998-1002, 1999-2002
 const char* const kHalvesUnsaid = "text-v6-halves-unsaid.rcg.gz";  // the same without the record
 
-int IndexOfCycle(IFrameSource& frames, int cycle) {
-  MatchFrame frame{};
-  for (int i = 0; frames.CopyFrame(i, frame); ++i)
-    if (frame.cycle == cycle) return i;
-  return -1;
-}
-
 struct ClockRow {
   const char* name;
   const char* log;
@@ -53,7 +46,7 @@ TEST_P(MatchClockByFrame, EveryReaderNamesTheHalfAndTheTimeOfTheMatch) {
   const ClockRow& row = GetParam();
   OpenAndLoad(row.log);
   IMatchFrames& frames = m_store.Frames();
-  const int index = IndexOfCycle(frames, row.cycle);
+  const int index = test::IndexOfCycle(frames, row.cycle);
   ASSERT_GE(index, 0) << "no frame of cycle " << row.cycle;
 
   const MatchClock clock = MatchClockAt(frames, index);

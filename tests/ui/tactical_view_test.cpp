@@ -143,10 +143,9 @@ TEST(TacticalBoard, NamesTheHalvesTheLogsParametersSet) {
   };
   for (const auto& row : rows) {
     IFrameSource& frames = row.log.Frames();
-    int index = 0;
+    const int index = test::IndexOfCycle(frames, row.cycle);
     MatchFrame frame{};
-    while (frames.CopyFrame(index, frame) && frame.cycle != row.cycle) ++index;
-    ASSERT_EQ(frame.cycle, row.cycle) << row.name;
+    ASSERT_TRUE(frames.CopyFrame(index, frame)) << row.name;
     PitchPicture picture;
     picture.frame = &frame;
     picture.clock = MatchClockAt(frames, index);

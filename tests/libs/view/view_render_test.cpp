@@ -297,10 +297,9 @@ TEST_F(ViewRenderTest, TheScoreBoardShowsTheHalvesTheLogsParametersSet) {
   };
   for (const auto& row : rows) {
     IFrameSource& frames = row.log.Frames();
-    int index = 0;
+    const int index = test::IndexOfCycle(frames, row.cycle);
     MatchFrame frame{};
-    while (frames.CopyFrame(index, frame) && frame.cycle != row.cycle) ++index;
-    ASSERT_EQ(frame.cycle, row.cycle) << row.name;
+    ASSERT_TRUE(frames.CopyFrame(index, frame)) << row.name;
     SceneRecord scene{};
     FillSceneRecord(frame, scene, 0, 0, MatchClockAt(frames, index));
     scene.objects[0].fill[kBallFillVersion] = row.hostVersion;
