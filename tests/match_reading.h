@@ -40,6 +40,17 @@ inline bool LoadMatch(LoadedMatch& match, const std::string& path) {
   return match.frames.GetFrameCount() > 0;
 }
 
+// A match of halves of 1000 cycles (shows 1-3, 998-1002, 1999-2002) read whole: said, by
+// its server_param record (half_time 100), and unsaid, the same log without the record.
+struct HalvesOf1000 {
+  LoadedMatch said;
+  LoadedMatch unsaid;
+  bool Load() {
+    return LoadMatch(said, CORVANE_TEST_DATA "/text-v6-halves-1000.rcg.gz") &&
+           LoadMatch(unsaid, CORVANE_TEST_DATA "/text-v6-halves-unsaid.rcg.gz");
+  }
+};
+
 // The index of the first frame of cycle in frames; -1 when none is.
 inline int IndexOfCycle(IFrameSource& frames, int cycle) {
   MatchFrame frame{};

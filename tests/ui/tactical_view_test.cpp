@@ -123,10 +123,10 @@ QImage Paint(const MatchFrame& frame, int width, int height, int selected = 0) {
 // The board names the half and the time as the log's parameters set them: halves of 1000
 // cycles, or the defaults' 3000 when the log carries no server_param record.
 TEST(TacticalBoard, NamesTheHalvesTheLogsParametersSet) {
-  test::LoadedMatch halves;
-  test::LoadedMatch unsaid;
-  ASSERT_TRUE(test::LoadMatch(halves, CORVANE_TEST_DATA "/text-v6-halves-1000.rcg.gz"));
-  ASSERT_TRUE(test::LoadMatch(unsaid, CORVANE_TEST_DATA "/text-v6-halves-unsaid.rcg.gz"));
+  test::HalvesOf1000 logs;
+  ASSERT_TRUE(logs.Load());
+  test::LoadedMatch& halves = logs.said;
+  test::LoadedMatch& unsaid = logs.unsaid;
   const struct {
     const char* name;
     test::LoadedMatch& log;

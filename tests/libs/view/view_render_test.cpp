@@ -275,10 +275,10 @@ TEST_F(ViewRenderTest, TheScoreBoardTextureIsMadeOnceForARunOfCycles) {
 // The board names the half and the time as the match's parameters set them: the host hands
 // them over in the scene; a host of the version before them plays the defaults' halves.
 TEST_F(ViewRenderTest, TheScoreBoardShowsTheHalvesTheLogsParametersSet) {
-  test::LoadedMatch halves;
-  test::LoadedMatch unsaid;
-  ASSERT_TRUE(test::LoadMatch(halves, CORVANE_TEST_DATA "/text-v6-halves-1000.rcg.gz"));
-  ASSERT_TRUE(test::LoadMatch(unsaid, CORVANE_TEST_DATA "/text-v6-halves-unsaid.rcg.gz"));
+  test::HalvesOf1000 logs;
+  ASSERT_TRUE(logs.Load());
+  test::LoadedMatch& halves = logs.said;
+  test::LoadedMatch& unsaid = logs.unsaid;
   const struct {
     const char* name;
     test::LoadedMatch& log;
