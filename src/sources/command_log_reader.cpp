@@ -3,19 +3,41 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sources/gz_stream.h"
 #include "sources/line_reader.h"
 
 namespace {
 
-bool ReadInt(std::string_view text, std::int32_t& out) {
-  if (text.empty()) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size();
+// Reads the leading count of text up to the byte stop and drops it with the stop: a cycle,
+// a sub-cycle or a uniform number, digits behind an optional minus as std::from_chars reads
+// an int32, and not below zero ("-0" is zero). False when text does not begin so. One pass
+// with no call: every line of the file goes through here two or three times.
+[[gnu::always_inline]] inline bool TakeCount(std::string_view& text, char stop, std::int32_t& out) {
+  const bool minus = !text.empty() && text[0] == '-';
+  std::size_t i = minus ? 1 : 0;
+  const std::size_t first = i;
+  constexpr std::uint64_t kTooLarge = std::uint64_t{INT32_MAX} + 1;
+  std::uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = std::min(value * 10 + digit, kTooLarge);
+  }
+  if (i == first || i == text.size() || text[i] != stop || value == kTooLarge || (minus && value != 0)) {
+    return false;
+  }
+  out = static_cast<std::int32_t>(value);
+  text.remove_prefix(i + 1);
+  return true;
 }
 
 // Reads a leading number of text and drops it with the spaces before it; false when none.
@@ -40,12 +62,70 @@ std::size_t NameEnd(std::string_view body) {
 // Whether an opening bracket anywhere in text is followed by the name of a command that
 // moves the ball. Most lines send none (dashes, turns, says), and a line without one holds
 // no such command at any depth, so its brackets and quotes need not be walked.
-bool MayHoldBallCommand(std::string_view text) {
+bool AnyBracketStartsBallCommand(std::string_view text) {
   for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1)) {
     const std::string_view name = text.substr(at + 1);
     if (name.starts_with("kick") || name.starts_with("tackle") || name.starts_with("catch")) return true;
   }
   return false;
+}
+
+// The same, sixteen places at a time where it can be: only a bracket followed by "ki", "ta"
+// or "ca" may begin such a name, which hardly any of the commands every line sends do.
+bool MayHoldBallCommand(std::string_view text) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const char* bytes = text.data();
+  const auto load = [bytes](std::size_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+  };
+  const auto same = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+  // Each round looks at sixteen places and the two bytes after the last.
+  for (; at + 18 <= text.size(); at += 16) {
+    const __m128i first = load(at);
+    const __m128i second = load(at + 1);
+    const __m128i third = load(at + 2);
+    const __m128i kick = _mm_and_si128(same(second, 'k'), same(third, 'i'));
+    const __m128i otherBall = _mm_and_si128(_mm_or_si128(same(second, 't'), same(second, 'c')), same(third, 'a'));
+    const __m128i start = _mm_and_si128(same(first, '('), _mm_or_si128(kick, otherBall));
+    if (_mm_movemask_epi8(start) != 0) break;
+  }
+#endif
+  return AnyBracketStartsBallCommand(text.substr(at));
+}
+
+// Where the sender of a received line ends (the first ": ") and where its uniform number
+// begins (behind its last underscore before that); false when either is missing or the
+// underscore comes first.
+bool FindSender(std::string_view text, std::size_t& colon, std::size_t& underscore) {
+#if defined(__SSE2__)
+  // Names are at most 15 bytes, so the first 32 bytes hold the sender: a colon followed by a
+  // space and the underscores before it, found as bits.
+  if (text.size() >= 33) {
+    const auto load = [&text](std::size_t i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    };
+    const auto mask = [](__m128i chunk, char c) {
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))));
+    };
+    const __m128i low = load(0);
+    const __m128i high = load(16);
+    const __m128i lowNext = load(1);
+    const __m128i highNext = load(17);
+    const std::uint32_t colons = (mask(low, ':') & mask(lowNext, ' ')) | (mask(high, ':') & mask(highNext, ' ')) << 16;
+    if (colons != 0) {
+      colon = static_cast<std::size_t>(__builtin_ctz(colons));
+      const std::uint32_t underscores = (mask(low, '_') | mask(high, '_') << 16) & ((1u << colon) - 1);
+      if (underscores == 0) return false;
+      underscore = static_cast<std::size_t>(31 - __builtin_clz(underscores));
+      return underscore != 0;
+    }
+  }
+#endif
+  colon = text.find(": ");
+  if (colon == std::string_view::npos) return false;
+  underscore = text.substr(0, colon).rfind('_');
+  return underscore != std::string_view::npos && underscore != 0;
 }
 
 bool KindOf(std::string_view name, PlayerCommandKind& kind) {
@@ -89,40 +169,32 @@ int CCommandLogReader::SideOf(std::string_view team) {
 // "CYCLE,SUB\tRecv TEAM_UNUM: (cmd ...)(cmd ...)", "CYCLE,SUB\t(referee MODE)" and others.
 void CCommandLogReader::AddLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::size_t tab = line.find('\t');
-  const std::size_t comma = line.find(',');
+  std::string_view rest = line;
   std::int32_t cycle = 0;
   std::int32_t sub = 0;
-  if (tab == std::string_view::npos || comma == std::string_view::npos || comma > tab ||
-      !ReadInt(line.substr(0, comma), cycle) || !ReadInt(line.substr(comma + 1, tab - comma - 1), sub) ||
-      cycle < 0 || sub < 0) {
+  if (!TakeCount(rest, ',', cycle) || !TakeCount(rest, '\t', sub)) {
     ++m_log.skippedLines;
     return;
   }
   ++m_recognised;
-  std::string_view rest = line.substr(tab + 1);
   constexpr std::string_view kRecv = "Recv ";
-  if (rest.substr(0, kRecv.size()) != kRecv) return;  // referee and other server lines
+  if (!rest.starts_with(kRecv)) return;  // referee and other server lines
   rest.remove_prefix(kRecv.size());
-  const std::size_t colon = rest.find(": ");
-  if (colon == std::string_view::npos) {
-    ++m_log.skippedLines;
-    return;
-  }
-  const std::string_view sender = rest.substr(0, colon);
-  const std::size_t underscore = sender.rfind('_');
+  std::size_t colon = 0;
+  std::size_t underscore = 0;
   std::int32_t unum = 0;
-  if (underscore == std::string_view::npos || underscore == 0) {
+  if (!FindSender(rest, colon, underscore)) {
     ++m_log.skippedLines;
     return;
   }
-  const std::string_view number = sender.substr(underscore + 1);
-  if (number == "Coach") return;
-  if (!ReadInt(number, unum) || unum < 1 || unum > 11) {
+  // The number runs up to the colon, which stops its reading.
+  std::string_view number = rest.substr(underscore + 1, colon - underscore);
+  if (number == "Coach:") return;
+  if (!TakeCount(number, ':', unum) || !number.empty() || unum < 1 || unum > 11) {
     ++m_log.skippedLines;
     return;
   }
-  const std::string_view team = sender.substr(0, underscore);
+  const std::string_view team = rest.substr(0, underscore);
   std::string_view text = rest.substr(colon + 2);
   if (!MayHoldBallCommand(text)) return;
   // Walk the top-level commands; quoted texts (say) may hold anything, brackets included.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,16 @@ const LineCase kLines[] = {
     {"no tab, no colon", "30,0 Recv Dev_Left_6: (kick 1 2)\n30,0\tRecv Dev_Left_6 (kick 1 2)\n", {}, 2},
     {"a renamed team takes the side not named yet", "1,0\tRecv Dev_Left_2: (kick 1 2)\n1,0\tRecv A_1: (kick 1 2)\n",
      {{1, -1, 2, Kick, 1.0, 2.0}, {1, +1, 1, Kick, 1.0, 2.0}}, 0},
+    {"kicks on either side of sixteen bytes of commands",
+     "31,0\tRecv Dev_Left_6: (dash 100 0.55)(kick 5 6)\n32,0\tRecv Dev_Left_6: (dash 100 0.555)(kick 7 8)\n",
+     {{31, -1, 6, Kick, 5.0, 6.0}, {32, -1, 6, Kick, 7.0, 8.0}}, 0},
+    {"counts at the edge of 32 bits", "2147483647,0\tRecv Dev_Left_6: (kick 1 2)\n2147483648,0\tRecv Dev_Left_6: (kick 1 2)\n"
+     "-0,0\tRecv Dev_Left_06: (kick 3 4)\n",
+     {{0, -1, 6, Kick, 3.0, 4.0}, {INT32_MAX, -1, 6, Kick, 1.0, 2.0}}, 1},
+    {"a colon inside the sender", "33,0\tRecv Dev_Left_6:x: (kick 1 2)\n33,0\tRecv Dev_Left_6:(kick 1 2)\n", {}, 2},
+    {"a sender longer than any team name",
+     "34,0\tRecv Dev_Left_2: (kick 1 2)\n34,0\tRecv A_Team_Named_Far_Too_Long_For_A_Server_7: (kick 1 2)\n",
+     {{34, -1, 2, Kick, 1.0, 2.0}, {34, +1, 7, Kick, 1.0, 2.0}}, 0},
     {"cycles out of order", "9,0\tRecv Dev_Left_1: (kick 1 2)\n8,0\tRecv Dev_Left_2: (kick 3 4)\n",
      {{8, -1, 2, Kick, 3.0, 4.0}, {9, -1, 1, Kick, 1.0, 2.0}}, 0},
 };
