@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
               touched / sizeof(MatchFrame));
   std::printf("store memory per frame, reserved if kept whole: %.0f bytes, %.3f x (capacity %zu frames)\n",
               reserved, reserved / sizeof(MatchFrame), store.Frames().GetFrameCapacity());
+  const double kept = static_cast<double>(store.Frames().GetStoredBytes()) / frames;
+  std::printf("frames and extras as the store keeps them, per frame: %.0f bytes (whole: %zu)\n", kept,
+              sizeof(MatchFrame) + sizeof(FrameExtras));
   FrameExtras extras{};
   const bool carried = store.Frames().CopyFrameExtras(0, extras);
   std::printf("extras a frame carries, as read: %zu bytes (%s)\n",

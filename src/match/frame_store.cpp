@@ -315,6 +315,11 @@ std::size_t CFrameStore::GetFrameCapacity() {
   return m_frames.Capacity();
 }
 
+std::size_t CFrameStore::GetStoredBytes() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_frames.Bytes() + m_extras.Bytes();
+}
+
 bool CFrameStore::GetBlendedFrame(int a, int b, float fraction, MatchFrame& out) {
   std::lock_guard<std::mutex> lock(m_lock);
   const int count = static_cast<int>(m_frames.Size());

@@ -55,6 +55,9 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   bool GetBlendedFrame(int a, int b, float fraction, MatchFrame& out) override;
   void GetTeams(TeamSnapshot& out) override;
   std::size_t GetFrameCapacity();  // frames the storage has room for
+  // The memory the frames and extras held take as the store keeps them (compact where it
+  // can).
+  std::size_t GetStoredBytes();
   // Frames dropped since the source began as damaged: values no server sends (a play mode
   // outside the server's table, a number that is not finite) or a cycle that disagrees with
   // the shows around it.

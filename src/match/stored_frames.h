@@ -1,13 +1,16 @@
 #pragma once
-// The frame store's frames in arrival order, kept whole or, while every one came from a
-// binary show, compact: the show's own values with what the store added to its frame
-// (motion classes, event), under a third of a frame's memory, decoded again into the very
-// same frame, bit for bit, whenever one is read. A frame that comes any other way turns
-// the compact frames whole. A sequence that keeps only its last frames keeps them whole (it
-// uses its memory round and round anyway). One owner, on the owner's lock.
+// The frame store's frames in arrival order, kept whole or, while every one came the same
+// way, compact: frames from binary shows as the show's own values, frames a source decoded
+// (text and JSON records) as the values read, each with what the store added to its frame
+// (motion classes, event), a third or a half of a frame's memory, decoded again into the
+// very same frame, bit for bit, whenever one is read. A frame that comes the other way, or
+// a decoded one whose values the store would not derive again (a height or a vertical
+// speed), turns the compact frames whole. A sequence that keeps only its last frames keeps
+// them whole (it uses its memory round and round anyway). One owner, on the owner's lock.
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "match/frame_extras.h"
 #include "match/frame_sequence.h"
@@ -22,20 +25,20 @@ class CStoredFrames {
   CStoredFrames(const CStoredFrames&) = delete;
   CStoredFrames& operator=(const CStoredFrames&) = delete;
 
-  std::size_t Size() const { return m_compact ? m_compactFrames.Size() : m_whole.Size(); }
+  std::size_t Size() const;
   bool Empty() const { return Size() == 0; }
-  std::size_t Capacity() const { return m_compact ? m_compactFrames.Capacity() : m_whole.Capacity(); }
-  bool Holds(std::size_t index) const {
-    return m_compact ? m_compactFrames.Holds(index) : m_whole.Holds(index);
-  }
+  std::size_t Capacity() const;
+  bool Holds(std::size_t index) const;
   void ReserveFirst(std::size_t count);
   void Grow();
-  // Forgets every frame and releases all storage; frames may be compact again.
+  // Forgets every frame and releases all storage; frames may be compact again, either way.
   void Release();
 
   // Where the next frame is written and completed before Commit appends it: its place
   // among whole frames, or a frame of this sequence's own. fromShow: the frame is decoded
-  // from a binary show; one that is not turns the frames whole. The caller has made room.
+  // from a binary show, else a source decoded it; the first frame decides which frames are
+  // kept compact, and one that comes the other way turns them whole. The caller has made
+  // room.
   MatchFrame& Next(bool fromShow);
   // Appends the frame written at Next(). show: the binary show it was decoded from (kept
   // in its place while the frames are compact; null when fromShow was false); derived:
@@ -48,34 +51,121 @@ class CStoredFrames {
   const MatchFrame& Get(std::size_t index, MatchFrame& scratch) const;
   // The last frame appended (not Empty()).
   const MatchFrame& Last() const;
+  // The memory the frames held take, as kept.
+  std::size_t Bytes() const;
 
  private:
-  struct CompactFrame {
+  // How the frames are kept. Open: no frame yet, room made for either compact form.
+  enum class Form : std::uint8_t { Open, Shows, Decoded, Whole };
+
+  struct StoredEvent {
+    std::int32_t kind;
+    std::int32_t side;
+    std::int32_t player;
+    char text[sizeof MatchFrame::eventText];
+
+    void Keep(const MatchFrame& frame);
+    void Put(MatchFrame& frame) const;
+  };
+
+  struct ShowFrame {
     BinaryShow show;
-    std::int32_t eventKind;
-    std::int32_t eventSide;
-    std::int32_t eventPlayer;
-    char eventText[sizeof MatchFrame::eventText];
+    StoredEvent event;
     std::int8_t motionClass[kObjectCount];
     bool derived;
   };
 
+  // An object of a decoded frame: its values as read. Its height and vertical speed are
+  // zero and the rest is derived from the frame before, as the store derived it.
+  struct DecodedObject {
+    double x;
+    double y;
+    double vx;
+    double vy;
+    double bodyAngle;
+    double headAngle;
+    std::int32_t modeFlags;
+    std::int16_t stamina;
+    std::int16_t effort;
+    std::int16_t recovery;
+    std::int16_t viewWidth;
+    std::int16_t viewQuality;
+    std::int8_t motionClass;
+  };
+
+  struct DecodedFrame {
+    DecodedObject objects[kObjectCount];
+    std::int32_t cycle;
+    std::int32_t matchMode;
+    std::int32_t scoreLeft;
+    std::int32_t scoreRight;
+    StoredEvent event;
+  };
+
+  // Calls op with the sequence the frames are kept in (while open, either compact one: both
+  // have the same room).
+  template <typename Op>
+  decltype(auto) Visit(Op op) const {
+    switch (m_form) {
+      case Form::Decoded:
+        return op(m_decoded);
+      case Form::Whole:
+        return op(m_whole);
+      case Form::Open:
+      case Form::Shows:
+        break;
+    }
+    return op(m_shows);
+  }
+  // Keeps the frames the way the first one came (fromShow), the other compact form's room
+  // let go.
+  void Open(bool fromShow);
+  // Appends the frame written at Next() as its values; false when the store would not
+  // derive it again to the same bits.
+  bool KeepDecoded(const MatchFrame& frame, bool derived);
   // Decodes the compact frame at index into out, every field.
   void Expand(std::size_t index, MatchFrame& out) const;
+  void ExpandShow(std::size_t index, MatchFrame& out) const;
+  void ExpandDecoded(std::size_t index, MatchFrame& out) const;
   // Turns the compact frames whole, with the same room.
   void MakeWhole();
 
   const std::size_t m_keepLast;
-  bool m_compact;
+  Form m_form;
   CBlockSequence<MatchFrame> m_whole;
-  CBlockSequence<CompactFrame> m_compactFrames;
+  CBlockSequence<ShowFrame> m_shows;
+  CBlockSequence<DecodedFrame> m_decoded;
   // While compact, the last frame appended and the next one being written, in turn.
   MatchFrame m_recent[2] = {};
-  // The frame Expand decoded last and its index, which the next one derives from when
-  // frames are read in order.
+  // While decoded frames are compact, the first one as it came: it was not derived, so its
+  // derived values are the source's own.
+  MatchFrame m_first{};
+  // The show frame ExpandShow decoded last and its index, which the next one derives from
+  // when frames are read in order.
   mutable MatchFrame m_expanded{};
   mutable std::size_t m_expandedIndex = static_cast<std::size_t>(-1);
+  // The values of the decoded frame before the one ExpandDecoded decodes that its
+  // derivation reads (the cycle and the angles).
+  mutable MatchFrame m_before{};
 };
+
+inline std::size_t CStoredFrames::Size() const {
+  return Visit([](const auto& frames) { return frames.Size(); });
+}
+
+inline std::size_t CStoredFrames::Capacity() const {
+  return Visit([](const auto& frames) { return frames.Capacity(); });
+}
+
+inline bool CStoredFrames::Holds(std::size_t index) const {
+  return Visit([index](const auto& frames) { return frames.Holds(index); });
+}
+
+inline std::size_t CStoredFrames::Bytes() const {
+  return Visit([](const auto& frames) {
+    return frames.Size() * sizeof(std::remove_cvref_t<decltype(frames[0])>);
+  });
+}
 
 // The extras beside the frames, one per frame once any came, kept whole or, while every
 // one came from a protocol-2 show (or none came with its frame), compact: the show's own
@@ -100,6 +190,8 @@ class CStoredExtras {
   void Append(const FrameExtras* extras, const BinaryExtras* show);
   // The extras at index; false when its frame came without any.
   bool Copy(std::size_t index, FrameExtras& out) const;
+  // The memory the records held take, as kept.
+  std::size_t Bytes() const;
 
  private:
   struct CompactExtras {

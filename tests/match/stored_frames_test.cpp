@@ -1,7 +1,9 @@
-// Frames from binary shows are kept compact and decoded again when read; these tests hold
-// them to the frames a store keeping them whole gives, bit for bit.
+// Frames from binary shows and from decoded (text and JSON) records are kept compact and
+// decoded again when read; these tests hold them to the frames a store keeping them whole
+// gives, bit for bit.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "match/frame_store.h"
+#include "match/json_records.h"
+#include "match/text_records.h"
 #include "sources/log_reader.h"
 
 namespace {
@@ -20,8 +24,24 @@ constexpr std::size_t kKeepsEvery = 20000;
 
 std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
-// Feeds the log's shows to both stores, and after every 97th a copy far ahead of the match,
-// which the stores hold back and then drop.
+// Shows between the copies far ahead of the match that are fed to both stores, which they
+// hold back and then drop.
+constexpr int kAheadEvery = 17;
+
+// A decoded frame for both stores, and after every kAheadEvery-th a copy far ahead.
+void DecodedToBoth(int shows, const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
+                   const FrameExtras& extras, CFrameStore& compact, CFrameStore& whole) {
+  compact.OnDecodedFrame(frame, leftTeam, rightTeam, &extras);
+  whole.OnDecodedFrame(frame, leftTeam, rightTeam, &extras);
+  if (shows % kAheadEvery == 0) {
+    MatchFrame ahead = frame;
+    ahead.cycle += 5000;
+    compact.OnDecodedFrame(ahead, leftTeam, rightTeam, &extras);
+    whole.OnDecodedFrame(ahead, leftTeam, rightTeam, &extras);
+  }
+}
+
+// Feeds the log's shows to both stores, and after every kAheadEvery-th a copy far ahead.
 void FeedBoth(const std::string& path, CFrameStore& compact, CFrameStore& whole) {
   CLogReader reader;
   ASSERT_TRUE(reader.Open(path)) << path;
@@ -29,9 +49,15 @@ void FeedBoth(const std::string& path, CFrameStore& compact, CFrameStore& whole)
       reader.RecordSize() == kDisplayRecordV2Size ? DisplayProtocol::V2 : DisplayProtocol::V1;
   const std::size_t cycleAt = protocol == DisplayProtocol::V2 ? 4 + 1464 : 2 + 314;
   for (int shows = 1; reader.Next(); ++shows) {
+    if (reader.IsText()) {
+      const TextMatchState& text = reader.TextState();
+      DecodedToBoth(shows, reader.Frame(), text.leftTeam, text.rightTeam, reader.Extras(), compact,
+                    whole);
+      continue;
+    }
     compact.OnDisplayRecord(protocol, reader.Record());
     whole.OnDisplayRecord(protocol, reader.Record());
-    if (shows % 97 == 0) {
+    if (shows % kAheadEvery == 0) {
       std::vector<std::uint8_t> ahead(reader.Record(), reader.Record() + reader.RecordSize());
       ahead[cycleAt] = 0x7f;
       compact.OnDisplayRecord(protocol, ahead.data());
@@ -42,12 +68,40 @@ void FeedBoth(const std::string& path, CFrameStore& compact, CFrameStore& whole)
   whole.OnSourceEnd();
 }
 
+// Feeds the shows of a capture of live datagrams (text or JSON) to both stores as a live
+// source hands them down.
+void FeedBothLive(const std::string& path, CFrameStore& compact, CFrameStore& whole) {
+  compact.RequireLiveShows();
+  whole.RequireLiveShows();
+  gzFile file = gzopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr) << path;
+  CJsonRecordDecoder json;
+  TextMatchState state;
+  unsigned char length[4];
+  for (int shows = 1; gzread(file, length, 4) == 4;) {
+    const unsigned size = (length[0] << 24) | (length[1] << 16) | (length[2] << 8) | length[3];
+    std::string datagram(size, '\0');
+    if (gzread(file, datagram.data(), size) != static_cast<int>(size)) break;
+    const std::string_view record(datagram.c_str());
+    MatchFrame frame;
+    FrameExtras extras;
+    const TextRecordKind kind = LooksLikeJson(record) ? json.Decode(record, state, frame, extras)
+                                                      : DecodeTextRecord(record, state, frame, extras);
+    if (kind == TextRecordKind::Show) {
+      DecodedToBoth(shows++, frame, state.leftTeam, state.rightTeam, extras, compact, whole);
+    }
+  }
+  gzclose(file);
+  compact.OnSourceEnd();
+  whole.OnSourceEnd();
+}
+
 // Every frame and its extras, read in order, backwards and at random, blended with the
 // next, and the last.
 void ExpectSameFrames(CFrameStore& compact, CFrameStore& whole) {
   const int count = whole.GetFrameCount();
   ASSERT_EQ(compact.GetFrameCount(), count);
-  ASSERT_GT(count, 100);
+  ASSERT_GT(count, 15);
   std::vector<int> order;
   for (int i = 0; i < count; ++i) order.push_back(i);
   for (int i = count - 1; i >= 0; --i) order.push_back(i);
@@ -85,34 +139,62 @@ void ExpectSameFrames(CFrameStore& compact, CFrameStore& whole) {
 TEST(StoredFrames, CompactFramesReadBackAsWholeOnes) {
   const struct {
     const char* name;
-    std::vector<const char*> logs;  // fed one after the other
+    // Fed one after the other: logs, and captures of a live match's datagrams (.cap.gz).
+    std::vector<std::string> sources;
+    bool compact;  // whether the frames stay compact
   } rows[] = {
-      {"protocol 1", {"match-head-v1.rcg.gz"}},
-      {"protocol 1 of a version-2 log", {"match-head-v2.rcg.gz"}},
-      {"protocol 2 with extras", {"match-head-v3.rcg.gz"}},
-      {"a plain log", {"head-200-v3.rcg"}},
+      {"protocol 1", {"match-head-v1.rcg.gz"}, true},
+      {"protocol 1 of a version-2 log", {"match-head-v2.rcg.gz"}, true},
+      {"protocol 2 with extras", {"match-head-v3.rcg.gz"}, true},
+      {"a plain log", {"head-200-v3.rcg"}, true},
       // Shows without extras after shows with them: the frames after have none.
-      {"protocol 2, then 1", {"match-head-v3.rcg.gz", "match-head-v1.rcg.gz"}},
+      {"protocol 2, then 1", {"match-head-v3.rcg.gz", "match-head-v1.rcg.gz"}, true},
+      {"a text log", {"text-v6-head.rcg.gz"}, true},
+      {"a text log of version 5", {"text-v5-head.rcg.gz"}, true},
+      // Cycles that skip ahead: the turn rates divide by the step.
+      {"a thinned text log", {"text-v6-thinned.rcg.gz"}, true},
+      {"a JSON log", {"json-head.rcg.gz"}, true},
+      {"a live text match", {"live-text-head.cap.gz"}, true},
+      {"a live JSON match", {"live-json-head.cap.gz"}, true},
+      // The frames change kind mid-way: the compact ones turn whole.
+      {"text, then binary", {"text-v6-head.rcg.gz", "match-head-v3.rcg.gz"}, false},
+      {"binary, then text", {"match-head-v1.rcg.gz", "text-v6-head.rcg.gz"}, false},
+      {"a live text match, then binary", {"live-text-head.cap.gz", "match-head-v3.rcg.gz"}, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     CFrameStore compact;
     CFrameStore whole(CLogoTable{}, kMaxStoredFrames, kKeepsEvery);
-    for (const char* log : row.logs) FeedBoth(Data(log), compact, whole);
+    for (const std::string& source : row.sources) {
+      if (source.ends_with(".cap.gz")) {
+        FeedBothLive(Data(source.c_str()), compact, whole);
+      } else {
+        FeedBoth(Data(source.c_str()), compact, whole);
+      }
+    }
     EXPECT_GT(compact.GetRejectedCount(), 0u) << "the copies far ahead were dropped";
+    EXPECT_EQ(compact.GetStoredBytes() < whole.GetStoredBytes() * 2 / 3, row.compact);
     ExpectSameFrames(compact, whole);
   }
 }
 
-// Frames that come decoded (text shows on a reconnect) turn the compact frames whole, with
-// the same room, the first without extras, the next with extras of their own, and the frames
-// before them read as they did.
-TEST(StoredFrames, DecodedFramesTurnTheFramesWhole) {
+// Frames that come another way (text shows on a reconnect after binary ones), or decoded
+// frames with a height or a vertical speed the store would not give back, turn the compact
+// frames whole, with the same room, the first without extras, the next with extras of their
+// own, and the frames before them read as they did.
+TEST(StoredFrames, FramesOfAnotherKindTurnTheFramesWhole) {
   const struct {
     const char* name;
-    const char* log;  // binary shows first
-  } rows[] = {{"after protocol 1 shows, without extras", "match-head-v1.rcg.gz"},
-              {"after protocol 2 shows, with extras", "match-head-v3.rcg.gz"}};
+    const char* log;               // compact frames first
+    void (*change)(MatchFrame&);   // made to the decoded frames after them
+  } rows[] = {
+      {"after protocol 1 shows, without extras", "match-head-v1.rcg.gz", [](MatchFrame&) {}},
+      {"after protocol 2 shows, with extras", "match-head-v3.rcg.gz", [](MatchFrame&) {}},
+      {"after text shows, the ball in the air", "text-v6-head.rcg.gz",
+       [](MatchFrame& f) { f.objects[0].z = 0.25; }},
+      {"after JSON shows, a vertical speed of minus zero", "json-head.rcg.gz",
+       [](MatchFrame& f) { f.objects[7].vz = -0.0; }},
+  };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     CFrameStore compact;
@@ -121,6 +203,7 @@ TEST(StoredFrames, DecodedFramesTurnTheFramesWhole) {
     const std::size_t room = compact.GetFrameCapacity();
     MatchFrame last;
     ASSERT_TRUE(whole.CopyLastFrame(last));
+    row.change(last);
     FrameExtras extras{};
     extras.players[3].stamina = 6543.5f;
     extras.players[3].carried = CarriedStamina;
