@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "match/params_in_force.h"
 #include "match_reading.h"
 #include "record_builder.h"
 #include "scratch_folder.h"
@@ -195,6 +196,42 @@ TEST_F(MatchStoreTest, TextProtocolTakesTextDatagramsOnly) {
   EXPECT_TRUE(store.Connect("localhost", 6000, MonitorProtocol::V2));
   send("(show 3 ((b) 1 2 0 0))");
   EXPECT_EQ(store.Frames().GetFrameCount(), 0);
+}
+
+// A live server says its halves in its parameters, the first thing it sends, by the text
+// protocol and the JSON one alike: the store ends the first half where they end it.
+TEST_F(MatchStoreTest, ALiveServersParametersSetTheHalves) {
+  const struct {
+    const char* name;
+    MonitorProtocol protocol;
+    std::string params;
+    std::string (*show)(int cycle);
+  } rows[] = {
+      {"text", MonitorProtocol::Text, "(server_param (ball_speed_max 3)(half_time 100)(kickable_margin 0.7))",
+       [](int cycle) { return "(show " + std::to_string(cycle) + " (pm 3) ((b) 0 0 0 0))"; }},
+      {"json", MonitorProtocol::Json,
+       R"({"server_param":{"ball_speed_max":3,"half_time":100,"kickable_margin":0.7}})",
+       [](int cycle) {
+         return R"({"show":{"time":)" + std::to_string(cycle) +
+                R"(,"mode":"play_on","ball":{"x":0,"y":0,"vx":0,"vy":0},"players":[]}})";
+       }},
+  };
+  std::uint16_t port = 7000;
+  for (const auto& row : rows) {
+    const auto send = [this](const std::string& text) {
+      store.Live().OnDatagram(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
+    };
+    EXPECT_TRUE(store.Connect("localhost", ++port, row.protocol)) << row.name;
+    send(row.params);
+    for (int cycle : {998, 999, 1000, 1001}) send(row.show(cycle));
+    ASSERT_EQ(store.Frames().GetFrameCount(), 4) << row.name;
+    EXPECT_EQ(MatchClockAt(store.Frames(), 3), (MatchClock{1000, 100})) << row.name;
+    for (int index = 0; index < 4; ++index) {
+      MatchFrame frame{};
+      ASSERT_TRUE(store.Frames().CopyFrame(index, frame));
+      EXPECT_EQ(frame.eventKind == EventHalfTime, frame.cycle == 1000) << row.name << ", cycle " << frame.cycle;
+    }
+  }
 }
 
 TEST_F(MatchStoreTest, RecordsOtherThanShowsAreIgnored) {
