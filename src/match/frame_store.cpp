@@ -273,13 +273,19 @@ bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show,
   current.eventPlayer = 0;
   std::fill(std::begin(current.eventText), std::end(current.eventText), '\0');
   const MatchFrame* previous = m_frames.Empty() ? nullptr : &m_frames.Last();
-  if (previous != nullptr) DeriveMotion(*previous, current, m_holdoff);
+  if (previous != nullptr) {
+    if (m_viewValues) {
+      DeriveMotion(*previous, current, m_holdoff);
+    } else {
+      DeriveBallValues(*previous, current);
+    }
+  }
   // The half ends where the parameters in force at this frame end it.
   const MatchClock clock = m_sourceParams.empty() ? MatchClock{} : MatchClockOf(m_sourceParams.back().second);
   DetectEvent(previous, current, m_startAnnounced, HalfCyclesOf(clock));
   m_frames.Commit(show, previous != nullptr);
   const std::size_t count = m_frames.Size();
-  if (extras != nullptr || showExtras != nullptr || !m_extras.Empty()) {
+  if (m_viewValues && (extras != nullptr || showExtras != nullptr || !m_extras.Empty())) {
     // Frames before that came without extras have none.
     while (m_extras.Size() < count) {
       const bool latest = m_extras.Size() + 1 == count;
@@ -375,6 +381,11 @@ void CFrameStore::Clear() {
   m_rejected = 0;
   m_liveShows = false;
   m_screen.Clear();
+}
+
+void CFrameStore::LeaveOutViewValues() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_viewValues = false;
 }
 
 void CFrameStore::RequireLiveShows() {

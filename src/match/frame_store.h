@@ -79,6 +79,13 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // outside the field are another program's, counted and not stored. (A log's names are
   // its own bytes, shown as they are.)
   void RequireLiveShows();
+  // For a reader that counts the match from the ball's motion, the players' places and
+  // states and the events, and shows nothing: new frames derive the ball's speed, direction
+  // and turn rates alone (the players' display directions and turn rates and every motion
+  // class stay as their source gave them) and keep no extras (CopyFrameExtras finds none).
+  // For the store's whole life; meant for a store that keeps only its last frames, which
+  // keeps them whole (compact frames derive every value again when read).
+  void LeaveOutViewValues();
   // The frames and the start announcement forgotten; names, logos and the server values in
   // force stay (from the next frame on).
   void ReleaseFrames();
@@ -154,5 +161,6 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   std::vector<std::pair<std::size_t, ServerParams>> m_heldParams;
   std::uint64_t m_rejected = 0;
   bool m_liveShows = false;
+  bool m_viewValues = true;
   std::uint64_t m_epoch = 0;
 };

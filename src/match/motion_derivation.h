@@ -11,3 +11,6 @@ void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t&
 // All of it but the motion classes, which follow the frames before through holdoff: the
 // values a frame's own and the one before it give again whenever they are derived.
 void DeriveMotionValues(const MatchFrame& previous, MatchFrame& current);
+// DeriveMotionValues' values of the ball alone: the players and every motion class keep what
+// they held.
+void DeriveBallValues(const MatchFrame& previous, MatchFrame& current);

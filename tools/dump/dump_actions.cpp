@@ -53,7 +53,7 @@ std::string ReportJson(int index, const ActionReport& r, const StatsTable& table
 int ActionsCommand(int argc, char** argv) {
   LogArguments args;
   if (!ParseLogArguments(argc, argv, nullptr, args)) return Usage();
-  CLogStream stream;
+  CLogStream stream(CLogStream::Values::ForCounting);
   CActionAnalyzer analyzer(&stream.Frames(), ChosenServerParams(args));
   CParamsNotice notice("corvane-dump");
   ActionReport report{};

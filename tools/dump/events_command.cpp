@@ -75,7 +75,7 @@ int EventsCommand(int argc, char** argv) {
   if (!TakeTextLogArguments(argc, argv, textLog) || !ParseLogArguments(argc, argv, "--csv", args)) return Usage();
   const bool csv = args.flagGiven;
 
-  CLogStream stream;
+  CLogStream stream(CLogStream::Values::ForCounting);
   CommandLog commands;
   bool haveCommands = false;
   bool textLogRead = true;

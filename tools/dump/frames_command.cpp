@@ -16,7 +16,7 @@ int FramesCommand(int argc, char** argv) {
                  "[--timeout S]\n");
     return 2;
   }
-  CLogStream stream;
+  CLogStream stream(CLogStream::Values::Whole);
   int next = 0;
   MatchFrame frame;
   const auto print = [&](CFrameStore& frames) {

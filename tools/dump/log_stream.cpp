@@ -8,7 +8,9 @@
 #include "sources/logo_search.h"
 #include "sources/match_file.h"
 
-CLogStream::CLogStream() : m_frames(SearchLogoTable(), kNoFrameLimit, kWindow) {}
+CLogStream::CLogStream(Values values) : m_frames(SearchLogoTable(), kNoFrameLimit, kWindow) {
+  if (values == Values::ForCounting) m_frames.LeaveOutViewValues();
+}
 
 bool CLogStream::Read(const char* path, Reader reader) {
   m_reader = std::move(reader);

@@ -19,7 +19,10 @@ class CLogStream final : public IFrameSink {
   // GetFrameCount.
   using Reader = std::function<void(CFrameStore& frames)>;
 
-  CLogStream();
+  // What the command reads of the frames: every value, as the viewer holds them, or only
+  // what counting the match needs (CFrameStore::LeaveOutViewValues), which costs less.
+  enum class Values { Whole, ForCounting };
+  explicit CLogStream(Values values);
 
   // Reads the whole log. False, with a one-line reason on stderr, when the file cannot be
   // read or is no game log; frames read before damage were handed on, and Outcome says how

@@ -174,7 +174,7 @@ int StatsCommand(int argc, char** argv) {
   const char* logPath = args.logPath;
   const bool csv = args.flagGiven;
 
-  CLogStream stream;
+  CLogStream stream(CLogStream::Values::ForCounting);
   CommandLog commands;
   bool haveCommands = false;
   bool textLogRead = true;

@@ -13,7 +13,7 @@ int SummaryCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage: corvane-dump summary FILE\n");
     return 2;
   }
-  CLogStream stream;
+  CLogStream stream(CLogStream::Values::ForCounting);
   std::map<std::string, int> announcements;
   MatchFrame frame{};
   int firstCycle = 0;
