@@ -80,15 +80,23 @@ bool MayHoldBallCommand(std::string_view text) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
   };
   const auto same = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
-  // Each round looks at sixteen places and the two bytes after the last.
-  for (; at + 18 <= text.size(); at += 16) {
-    const __m128i first = load(at);
-    const __m128i second = load(at + 1);
-    const __m128i third = load(at + 2);
+  const auto mayStartAt = [&](std::size_t i) {
+    const __m128i first = load(i);
+    const __m128i second = load(i + 1);
+    const __m128i third = load(i + 2);
     const __m128i kick = _mm_and_si128(same(second, 'k'), same(third, 'i'));
     const __m128i otherBall = _mm_and_si128(_mm_or_si128(same(second, 't'), same(second, 'c')), same(third, 'a'));
-    const __m128i start = _mm_and_si128(same(first, '('), _mm_or_si128(kick, otherBall));
-    if (_mm_movemask_epi8(start) != 0) break;
+    return _mm_movemask_epi8(_mm_and_si128(same(first, '('), _mm_or_si128(kick, otherBall))) != 0;
+  };
+  // Each round looks at sixteen places and the two bytes after the last; the last round
+  // ends at the text's end, over places looked at before. The two last places are too
+  // near the end for any name to follow.
+  if (text.size() >= 18) {
+    for (; at + 18 <= text.size(); at += 16) {
+      if (mayStartAt(at)) return AnyBracketStartsBallCommand(text.substr(at));
+    }
+    at = text.size() - 18;
+    return mayStartAt(at) && AnyBracketStartsBallCommand(text.substr(at));
   }
 #endif
   return AnyBracketStartsBallCommand(text.substr(at));

@@ -70,6 +70,9 @@ const LineCase kLines[] = {
     {"kicks on either side of sixteen bytes of commands",
      "31,0\tRecv Dev_Left_6: (dash 100 0.55)(kick 5 6)\n32,0\tRecv Dev_Left_6: (dash 100 0.555)(kick 7 8)\n",
      {{31, -1, 6, Kick, 5.0, 6.0}, {32, -1, 6, Kick, 7.0, 8.0}}, 0},
+    {"a kick that ends the line, after sixteen bytes of commands",
+     "35,0\tRecv Dev_Left_6: (turn_neck 10)(dash 9)(kick 5 6)\n36,0\tRecv Dev_Left_6: (dash 100 0.55)(kick\n",
+     {{35, -1, 6, Kick, 5.0, 6.0}}, 0},
     {"counts at the edge of 32 bits", "2147483647,0\tRecv Dev_Left_6: (kick 1 2)\n2147483648,0\tRecv Dev_Left_6: (kick 1 2)\n"
      "-0,0\tRecv Dev_Left_06: (kick 3 4)\n",
      {{0, -1, 6, Kick, 3.0, 4.0}, {INT32_MAX, -1, 6, Kick, 1.0, 2.0}}, 1},
