@@ -4,9 +4,10 @@
 // startup, every thread and every page fault count. Runs are interleaved (load, reference,
 // next file, ...) and each figure is the median of the rounds. Then the batch: logs per
 // core-second for `corvane-dump stats --csv` over the files fanned out with GNU parallel,
-// beside the gzread loop fanned out the same way. With --long TEXT_LOG, the peak memory of
-// `corvane-dump stats` on that text log and on ten matches of it one after the other (the
-// shows' cycles moved on by a match each time).
+// beside the gzread loop and `true` fanned out the same way, the batches interleaved round
+// by round. With --long TEXT_LOG, the peak memory of `corvane-dump stats` on that text log
+// and on ten matches of it one after the other (the shows' cycles moved on by a match each
+// time).
 //
 // usage: load_cpu_bench [--rounds N] [--batch LOGS] [--long TEXT_LOG] FILE...
 //   (the bench also runs itself as the measured child: --child-load FILE, --child-gzread FILE)
@@ -246,15 +247,30 @@ int main(int argc, char** argv) {
     if (i > batch * 2 && logs.empty()) break;
   }
   if (logs.empty()) return 0;
-  const double stats = BatchRate({dump, "stats", "--csv"}, logs);
-  const double gzread = BatchRate({self, "--child-gzread"}, logs);
-  if (stats < 0 || gzread < 0) {
-    std::fprintf(stderr, "load_cpu_bench: the batch did not run (is GNU parallel installed?)\n");
-    return 1;
+  // Interleaved as the loads are, so that the figures see the same machine; true shows
+  // what parallel, the shell it starts and a process starting cost alone, the most any
+  // command can reach.
+  std::vector<double> stats;
+  std::vector<double> gzread;
+  std::vector<double> nothing;
+  for (int round = 0; round < rounds; ++round) {
+    stats.push_back(BatchRate({dump, "stats", "--csv"}, logs));
+    gzread.push_back(BatchRate({self, "--child-gzread"}, logs));
+    nothing.push_back(BatchRate({"true"}, logs));
+    if (stats.back() < 0 || gzread.back() < 0 || nothing.back() < 0) {
+      std::fprintf(stderr, "load_cpu_bench: the batch did not run (is GNU parallel installed?)\n");
+      return 1;
+    }
   }
-  std::printf("batch of %zu logs with GNU parallel, CPU of every process (parallel's own included)\n",
-              logs.size());
-  std::printf("corvane-dump stats --csv: %.1f logs per core-second\n", stats);
-  std::printf("gzread loop:              %.1f logs per core-second\n", gzread);
+  std::printf("batch of %zu logs with GNU parallel, CPU of every process (parallel's own included), "
+              "median of %d interleaved runs\n",
+              logs.size(), rounds);
+  std::printf("corvane-dump stats --csv: %.1f logs per core-second\n", Median(stats));
+  std::printf("gzread loop:              %.1f logs per core-second\n", Median(gzread));
+  std::printf("true (parallel alone):    %.1f jobs per core-second\n", Median(nothing));
+  // What the command itself costs, parallel's share taken out.
+  const auto alone = [&nothing](double rate) { return 1 / (1 / rate - 1 / Median(nothing)); };
+  std::printf("without parallel's own:   corvane-dump %.1f, gzread loop %.1f logs per core-second\n",
+              alone(Median(stats)), alone(Median(gzread)));
   return 0;
 }
