@@ -85,12 +85,12 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
     ReadShowV1(body, m_history, m_show);
   } else {
     ReadShowV2(body, m_show);
-    ReadShowV2Extras(body, m_showExtras);
+    if (m_viewValues) ReadShowV2Extras(body, m_showExtras);
   }
   // The frame is decoded straight into the place it is completed at, without a copy.
   MatchFrame& frame = m_frames.Size() < m_frameLimit ? MakeRoom(true) : m_unstored;
   DecodeShow(m_show, frame);
-  return TakePlaced(frame, left.c_str(), right.c_str(), v1 ? nullptr : &m_showExtras);
+  return TakePlaced(frame, left.c_str(), right.c_str(), v1 || !m_viewValues ? nullptr : &m_showExtras);
 }
 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
