@@ -31,12 +31,34 @@ constexpr Announcement kAfterPlayOn[] = {
     {ModeOffsideRight, EventOffside, +1, "Yellow Team Offside"},
 };
 
-void SetText(MatchFrame& frame, const char* text) {
-  std::memset(frame.eventText, 0, sizeof frame.eventText);
-  std::memcpy(frame.eventText, text, strnlen(text, sizeof frame.eventText - 1));
+}  // namespace
+
+void CopyEventText(const char* text, char (&out)[sizeof MatchFrame::eventText]) {
+  std::memset(out, 0, sizeof out);
+  std::memcpy(out, text, strnlen(text, sizeof out - 1));
 }
 
-}  // namespace
+FoundEvent FindEvent(const EventMoment& previous, const EventMoment& current, bool& startAnnounced,
+                     std::int32_t halfCycles) {
+  if (!startAnnounced &&
+      (previous.matchMode == ModeKickOffLeft || previous.matchMode == ModeKickOffRight)) {
+    startAnnounced = true;
+    return {EventStart, 0, "Start"};
+  }
+  if (current.cycle >= halfCycles && previous.cycle < halfCycles) {
+    return {EventHalfTime, 0, "First Half Time Over"};
+  }
+  if (previous.matchMode == ModePlayOn) {
+    for (const Announcement& a : kAfterPlayOn) {
+      if (a.mode == current.matchMode) return {a.kind, a.side, a.text};
+    }
+  }
+  const double rise = current.ballSpeed - previous.ballSpeed;
+  if (rise > kKickSpeedRise) {
+    return {EventBallKicked, static_cast<std::int32_t>(rise * kKickStrengthFactor), ""};
+  }
+  return {EventNone, 0, ""};
+}
 
 void DetectEvent(const MatchFrame* previous, MatchFrame& current, bool& startAnnounced,
                  std::int32_t halfCycles) {
@@ -45,31 +67,12 @@ void DetectEvent(const MatchFrame* previous, MatchFrame& current, bool& startAnn
     current.eventKind = EventFirstFrame;
     return;
   }
-  if (!startAnnounced &&
-      (previous->matchMode == ModeKickOffLeft || previous->matchMode == ModeKickOffRight)) {
-    current.eventKind = EventStart;
-    SetText(current, "Start");
-    startAnnounced = true;
-    return;
-  }
-  if (current.cycle >= halfCycles && previous->cycle < halfCycles) {
-    current.eventKind = EventHalfTime;
-    SetText(current, "First Half Time Over");
-    return;
-  }
-  if (previous->matchMode == ModePlayOn) {
-    for (const Announcement& a : kAfterPlayOn) {
-      if (a.mode == current.matchMode) {
-        current.eventKind = a.kind;
-        current.eventSide = a.side;
-        SetText(current, a.text);
-        return;
-      }
-    }
-  }
-  const double rise = current.objects[0].speed - previous->objects[0].speed;
-  if (rise > kKickSpeedRise) {
-    current.eventKind = EventBallKicked;
-    current.eventSide = static_cast<std::int32_t>(rise * kKickStrengthFactor);
-  }
+  const auto moment = [](const MatchFrame& frame) {
+    return EventMoment{frame.cycle, frame.matchMode, frame.objects[0].speed};
+  };
+  const FoundEvent found = FindEvent(moment(*previous), moment(current), startAnnounced, halfCycles);
+  if (found.kind == EventNone) return;
+  current.eventKind = found.kind;
+  current.eventSide = found.side;
+  CopyEventText(found.text, current.eventText);
 }

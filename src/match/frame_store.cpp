@@ -18,10 +18,6 @@ constexpr std::size_t kInitialFrames = 6000;
 constexpr std::size_t kGrowFrames = 2000;
 constexpr std::size_t kMinFreeFrames = 20;
 
-
-// The widest view a server gives is a half turn; its width is kept in whole radians.
-constexpr int kWidestView = 7;
-
 // 1 for a show's number (IsShowNumber: a magnitude within the bound is finite, and no
 // comparison holds for NaN), else 0: a number, so that the tests of an object combine
 // with & and no branch.
@@ -87,10 +83,14 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
     ReadShowV2(body, m_show);
     if (m_viewValues) ReadShowV2Extras(body, m_showExtras);
   }
+  const BinaryExtras* showExtras = v1 || !m_viewValues ? nullptr : &m_showExtras;
+  if (m_frames.Size() < m_frameLimit && TakeUndecoded(left.c_str(), right.c_str(), showExtras)) {
+    return true;
+  }
   // The frame is decoded straight into the place it is completed at, without a copy.
   MatchFrame& frame = m_frames.Size() < m_frameLimit ? MakeRoom(true) : m_unstored;
   DecodeShow(m_show, frame);
-  return TakePlaced(frame, left.c_str(), right.c_str(), v1 || !m_viewValues ? nullptr : &m_showExtras);
+  return TakePlaced(frame, left.c_str(), right.c_str(), showExtras);
 }
 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
@@ -170,6 +170,27 @@ bool CFrameStore::TakePlaced(MatchFrame& frame, const char* leftTeam, const char
   if (&frame == &m_unstored) return false;
   return Judge(frame, leftTeam, rightTeam, nullptr, &m_show, showExtras,
                [&] { return Complete(frame, &m_show, showExtras, leftTeam, rightTeam, nullptr); });
+}
+
+bool CFrameStore::TakeUndecoded(const char* leftTeam, const char* rightTeam,
+                                const BinaryExtras* showExtras) {
+  if (m_liveShows || !m_viewValues || !m_frames.LastIsShow() || !ShowSurelyPassesValueCheck(m_show) ||
+      m_screen.PlaceOf(m_show.cycle) != CCycleScreen::Place::Store) {
+    return false;
+  }
+  const BinaryShow& previous = m_frames.LastShow();
+  std::int32_t holdoff = m_holdoff - 1;
+  ShowMotion motion;
+  if (!DeriveShowMotion(previous, m_show, holdoff, motion)) return false;
+  m_holdoff = holdoff;
+  const FoundEvent event =
+      FindEvent({previous.cycle, previous.matchMode, m_frames.LastBallSpeed()},
+                {m_show.cycle, m_show.matchMode, motion.ballSpeed}, m_startAnnounced,
+                HalfCyclesInForce());
+  MakeRoom(true);
+  m_frames.CommitShow(m_show, motion, event);
+  Appended(m_show.cycle, showExtras, leftTeam, rightTeam, nullptr);
+  return true;
 }
 
 template <typename StoreIt>
@@ -280,10 +301,20 @@ bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show,
       DeriveBallValues(*previous, current);
     }
   }
-  // The half ends where the parameters in force at this frame end it.
-  const MatchClock clock = m_sourceParams.empty() ? MatchClock{} : MatchClockOf(m_sourceParams.back().second);
-  DetectEvent(previous, current, m_startAnnounced, HalfCyclesOf(clock));
+  DetectEvent(previous, current, m_startAnnounced, HalfCyclesInForce());
   m_frames.Commit(show, previous != nullptr);
+  Appended(current.cycle, showExtras, leftTeam, rightTeam, extras);
+  return true;
+}
+
+std::int32_t CFrameStore::HalfCyclesInForce() const {
+  // The half ends where the parameters in force at the next frame end it.
+  const MatchClock clock = m_sourceParams.empty() ? MatchClock{} : MatchClockOf(m_sourceParams.back().second);
+  return HalfCyclesOf(clock);
+}
+
+void CFrameStore::Appended(std::int32_t cycle, const BinaryExtras* showExtras,
+                           const char* leftTeam, const char* rightTeam, const FrameExtras* extras) {
   const std::size_t count = m_frames.Size();
   if (m_viewValues && (extras != nullptr || showExtras != nullptr || !m_extras.Empty())) {
     // Frames before that came without extras have none.
@@ -292,9 +323,8 @@ bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show,
       m_extras.Append(latest ? extras : nullptr, latest ? showExtras : nullptr);
     }
   }
-  m_screen.NoteStored(current.cycle);
+  m_screen.NoteStored(cycle);
   SetTeamsLocked(leftTeam, rightTeam);
-  return true;
 }
 
 void CFrameStore::SetTeamsLocked(const char* leftName, const char* rightName) {

@@ -104,6 +104,10 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // completed there without a copy.
   bool TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                   const BinaryExtras* showExtras);
+  // Stores the show in m_show, when it follows a frame kept as a show and is surely stored,
+  // without decoding it (DeriveShowMotion); false, with nothing changed, when it is not
+  // taken so: it is then decoded and taken as any.
+  bool TakeUndecoded(const char* leftTeam, const char* rightTeam, const BinaryExtras* showExtras);
   // Drops, holds or stores (through store) a frame by its values and its cycle.
   template <typename StoreIt>
   bool Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,
@@ -129,6 +133,11 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // its extras and takes its names.
   bool Complete(MatchFrame& current, const BinaryShow* show, const BinaryExtras* showExtras,
                 const char* leftTeam, const char* rightTeam, const FrameExtras* extras);
+  // The cycle that ends the first half for the next frame stored.
+  std::int32_t HalfCyclesInForce() const;
+  // After a frame of that cycle is appended: keeps its extras and takes its names.
+  void Appended(std::int32_t cycle, const BinaryExtras* showExtras, const char* leftTeam,
+                const char* rightTeam, const FrameExtras* extras);
   void SetTeamsLocked(const char* leftName, const char* rightName);
 
   std::mutex m_lock;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "match/big_endian.h"
+#include "match/show_values.h"
 
 namespace {
 
@@ -65,6 +66,17 @@ void ClearDerived(ObjectState& o) {
 // single-precision pi, kept so angles match what the viewer always showed.
 Pair DegreesFromWire(Pair raw) { return raw / kV2Scale / kPi * 180.0; }
 
+// An object's velocity in metres per cycle, as its frame holds it.
+Pair Velocity(std::uint8_t protocol, const BinaryObject& b) {
+  return protocol == 1 ? PairOf(b.vx, b.vy) / kV1Scale : PairOf(b.vx, b.vy) / kV2Scale;
+}
+
+// An object's body angle in degrees, as its frame holds it (protocol 1 sends whole degrees).
+double BodyAngle(std::uint8_t protocol, const BinaryObject& b) {
+  return protocol == 1 ? static_cast<double>(b.bodyAngle)
+                       : DegreesFromWire(PairOf(b.bodyAngle, b.headAngle))[0];
+}
+
 // Fields the server scales by 65536: the high half of the 32-bit value is the integer part.
 std::int16_t IntegerPart(const std::uint8_t* p) { return ReadI16BE(p); }
 
@@ -76,9 +88,10 @@ void DecodeV1(const BinaryShow& show, MatchFrame& out) {
     o.modeFlags = b.modeFlags;
     o.x = b.x / kV1Scale;
     o.y = b.y / kV1Scale;
-    o.vx = b.vx / kV1Scale;
-    o.vy = b.vy / kV1Scale;
-    o.bodyAngle = b.bodyAngle;
+    const Pair velocity = Velocity(1, b);
+    o.vx = velocity[0];
+    o.vy = velocity[1];
+    o.bodyAngle = BodyAngle(1, b);
     o.headAngle = 0;
     o.speed = 0;
     o.stamina = 4000;
@@ -95,7 +108,7 @@ void DecodeV2(const BinaryShow& show, MatchFrame& out) {
     const BinaryObject& p = show.objects[i];
     ObjectState& o = out.objects[i];
     const Pair place = PairOf(p.x, p.y) / kV2Scale;
-    const Pair velocity = PairOf(p.vx, p.vy) / kV2Scale;
+    const Pair velocity = Velocity(2, p);
     const Pair angles = DegreesFromWire(PairOf(p.bodyAngle, p.headAngle));
     ClearDerived(o);
     o.modeFlags = p.modeFlags;
@@ -174,6 +187,34 @@ void DecodeShow(const BinaryShow& show, MatchFrame& out) {
     DecodeV2(show, out);
   }
   ClearEvent(out);
+}
+
+double ShowBodyAngle(const BinaryShow& show, int object) {
+  return BodyAngle(show.protocol, show.objects[object]);
+}
+
+double ShowSpeed(const BinaryShow& show, int object) {
+  const Pair velocity = Velocity(show.protocol, show.objects[object]);
+  const double vz = 0;
+  return std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + vz * vz);
+}
+
+bool ShowSurelyPassesValueCheck(const BinaryShow& show) {
+  if (show.matchMode < 0 || show.matchMode >= kPlayModeCount) return false;
+  // Places and velocities are integers under 2^31 divided by 16 or 65535 (a protocol-1
+  // velocity is the step between two 16-bit places): all within the bound. So are a
+  // protocol-1 show's angles (16 bits) and views (none).
+  if (show.protocol == 1) return true;
+  // An angle of 2^31 65535ths of a radian is 1.9 million degrees; under 10^9 of them it is
+  // surely within the bound of a million.
+  constexpr std::int32_t kSurelyWithin = 1000000000;
+  unsigned within = 1;
+  for (const BinaryObject& o : show.objects) {
+    within &= unsigned{o.bodyAngle >= -kSurelyWithin} & unsigned{o.bodyAngle <= kSurelyWithin} &
+              unsigned{o.headAngle >= -kSurelyWithin} & unsigned{o.headAngle <= kSurelyWithin} &
+              unsigned{o.viewWidth >= -kWidestView} & unsigned{o.viewWidth <= kWidestView};
+  }
+  return within != 0;
 }
 
 MatchFrame DecodeShowV1(const std::uint8_t* body, DecoderHistory& history) {

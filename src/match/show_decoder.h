@@ -51,6 +51,15 @@ void ReadShowV2(const std::uint8_t* body, BinaryShow& out);
 // place. Padding bytes are left as they are.
 void DecodeShow(const BinaryShow& show, MatchFrame& out);
 
+// The values of one object of the frame show decodes to, without decoding the frame: its
+// body angle as DecodeShow gives it, and its speed as the store derives it.
+double ShowBodyAngle(const BinaryShow& show, int object);
+double ShowSpeed(const BinaryShow& show, int object);
+// True when the frame show decodes to surely holds only values a server sends (the store's
+// check of a log's frame: play mode, bounded numbers, the view's width), found from the
+// show's integers; false when it does not or when that takes the frame's own values.
+bool ShowSurelyPassesValueCheck(const BinaryShow& show);
+
 // What a protocol-2 body's player carries beyond his frame's values, in the body's
 // integers: stamina, effort and recovery scaled by 65536, the eight command counters in
 // the body's order, the player type.

@@ -15,6 +15,9 @@
 // the 16-bit fields) defined.
 inline constexpr double kLargestShowValue = 1.0e6;
 
+// The widest view a server gives is a half turn; its width is kept in whole radians.
+inline constexpr int kWidestView = 7;
+
 // The player types a show may name: -1 for none, the server's types from 0.
 inline constexpr int kLowestPlayerType = -1;
 inline constexpr int kHighestPlayerType = 1000;

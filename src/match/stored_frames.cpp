@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "match/motion_derivation.h"
 
 namespace {
 
@@ -82,6 +81,7 @@ void CStoredFrames::Release() {
   m_decoded.Release();
   m_form = m_keepLast == 0 ? Form::Open : Form::Whole;
   m_expandedIndex = static_cast<std::size_t>(-1);
+  m_lastDecoded = true;
 }
 
 void CStoredFrames::Open(bool fromShow) {
@@ -122,6 +122,22 @@ void CStoredFrames::Commit(const BinaryShow* show, bool derived) {
   }
   kept.derived = derived;
   m_shows.Commit();
+  m_lastDecoded = true;
+}
+
+void CStoredFrames::CommitShow(const BinaryShow& show, const ShowMotion& motion,
+                               const FoundEvent& event) {
+  ShowFrame& kept = m_shows.Place();
+  kept.show = show;
+  kept.event.kind = event.kind;
+  kept.event.side = event.side;
+  kept.event.player = 0;
+  CopyEventText(event.text, kept.event.text);
+  std::memcpy(kept.motionClass, motion.classes, sizeof kept.motionClass);
+  kept.derived = true;
+  m_shows.Commit();
+  m_lastDecoded = false;
+  m_lastBallSpeed = motion.ballSpeed;
 }
 
 bool CStoredFrames::KeepDecoded(const MatchFrame& frame, bool derived) {
@@ -160,7 +176,18 @@ bool CStoredFrames::KeepDecoded(const MatchFrame& frame, bool derived) {
 
 const MatchFrame& CStoredFrames::Last() const {
   if (m_form == Form::Whole) return m_whole[m_whole.Size() - 1];
-  return m_recent[(Size() - 1) % 2];
+  const std::size_t index = Size() - 1;
+  MatchFrame& last = m_recent[index % 2];
+  if (!m_lastDecoded) {
+    ExpandShow(index, last);
+    m_lastDecoded = true;
+  }
+  return last;
+}
+
+double CStoredFrames::LastBallSpeed() const {
+  if (m_form == Form::Shows && !m_lastDecoded) return m_lastBallSpeed;
+  return Last().objects[0].speed;
 }
 
 const MatchFrame& CStoredFrames::Get(std::size_t index, MatchFrame& scratch) const {
@@ -254,6 +281,7 @@ void CStoredFrames::MakeWhole() {
   m_decoded.Release();
   m_form = Form::Whole;
   m_expandedIndex = static_cast<std::size_t>(-1);
+  m_lastDecoded = true;
 }
 
 CStoredExtras::CStoredExtras(std::size_t step, std::size_t keepLast)

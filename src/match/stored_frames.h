@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "match/event_detection.h"
 #include "match/frame_extras.h"
 #include "match/frame_sequence.h"
 #include "match/match_frame.h"
+#include "match/motion_derivation.h"
 #include "match/show_decoder.h"
 
 class CStoredFrames {
@@ -44,6 +46,17 @@ class CStoredFrames {
   // in its place while the frames are compact; null when fromShow was false); derived:
   // whether its motion was derived from the frame before it.
   void Commit(const BinaryShow* show, bool derived);
+
+  // Whether the last frame appended is kept as its show (compact and not Empty()).
+  bool LastIsShow() const { return m_form == Form::Shows && !m_shows.Empty(); }
+  // The show of that frame (LastIsShow()).
+  const BinaryShow& LastShow() const { return m_shows[m_shows.Size() - 1].show; }
+  // The ball's speed in the last frame appended (not Empty()).
+  double LastBallSpeed() const;
+  // Appends, while LastIsShow(), a frame decoded from show and derived from the frame
+  // before, with its motion classes, ball speed and event, without its whole frame: that is
+  // decoded only when the last frame is read. The caller has made room.
+  void CommitShow(const BinaryShow& show, const ShowMotion& motion, const FoundEvent& event);
 
   // The frame at index (Holds(index)), whole.
   void Copy(std::size_t index, MatchFrame& out) const;
@@ -135,8 +148,11 @@ class CStoredFrames {
   CBlockSequence<MatchFrame> m_whole;
   CBlockSequence<ShowFrame> m_shows;
   CBlockSequence<DecodedFrame> m_decoded;
-  // While compact, the last frame appended and the next one being written, in turn.
-  MatchFrame m_recent[2] = {};
+  // While compact, the last frame appended and the next one being written, in turn; the
+  // last one is decoded when read if it was appended by CommitShow, whose ball speed is kept.
+  mutable MatchFrame m_recent[2] = {};
+  mutable bool m_lastDecoded = true;
+  double m_lastBallSpeed = 0;
   // While decoded frames are compact, the first one as it came: it was not derived, so its
   // derived values are the source's own.
   MatchFrame m_first{};

@@ -14,6 +14,7 @@
 #include "match/frame_store.h"
 #include "match/json_records.h"
 #include "match/text_records.h"
+#include "record_builder.h"
 #include "sources/log_reader.h"
 
 namespace {
@@ -215,6 +216,54 @@ TEST(StoredFrames, FramesOfAnotherKindTurnTheFramesWhole) {
       EXPECT_EQ(compact.GetFrameCapacity(), room);
     }
     FeedBoth(Data("head-200-v3.rcg"), compact, whole);
+    ExpectSameFrames(compact, whole);
+  }
+}
+
+// A show with a value no server sends, among shows that follow each other, is dropped from
+// the compact frames as from the whole ones, however near the value's bound it is.
+TEST(StoredFrames, ShowsWithValuesNoServerSendsAreDroppedAlike) {
+  constexpr std::int32_t kMillionDegrees = 1143801470;  // 65535ths of a radian: 10^6 degrees, nearly
+  const struct {
+    const char* name;
+    int mode;
+    std::int32_t body;
+    std::int32_t head;
+    std::int32_t viewWidth;  // whole radians
+    std::uint64_t dropped;
+  } rows[] = {
+      {"a play mode past the table", kPlayModeCount, 0, 0, 1, 1},
+      {"a negative play mode", 0xff, 0, 0, 1, 1},
+      {"a body angle of 2^31", 2, INT32_MAX, 0, 1, 1},
+      {"a head angle of -2^31", 2, 0, INT32_MIN, 1, 1},
+      {"a body angle just over a million degrees", 2, kMillionDegrees + 1000, 0, 1, 1},
+      {"a head angle just under a million degrees", 2, 0, -kMillionDegrees + 1000, 1, 0},
+      {"a view wider than a turn", 2, 0, 0, 8, 1},
+      {"a view of minus a turn", 2, 0, 0, -7, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CFrameStore compact;
+    CFrameStore whole(CLogoTable{}, kMaxStoredFrames, kKeepsEvery);
+    for (int cycle = 1; cycle <= 150; ++cycle) {
+      test::V2Record r;
+      r.Mode(2).Cycle(cycle).Teams("Alpha", "Beta").Ball(cycle * 0.3, 1.0, 0.03 * (cycle % 40), -0.01);
+      for (int player = 1; player <= 22; ++player) {
+        r.Player(player, 1, player - 11.0, 0.5 * player, (cycle * 977 * player) % 300000);
+        test::PutI32(r.player(player) + 12, (cycle * player * 1237) % 40000 - 20000);
+      }
+      if (cycle == 75) {
+        r.Mode(row.mode);
+        test::PutI32(r.player(4) + 20, row.body);
+        test::PutI32(r.player(4) + 24, row.head);
+        test::PutI32(r.player(4) + 28, row.viewWidth * 65536);
+      }
+      compact.OnDisplayRecord(DisplayProtocol::V2, r.bytes.data());
+      whole.OnDisplayRecord(DisplayProtocol::V2, r.bytes.data());
+    }
+    compact.OnSourceEnd();
+    whole.OnSourceEnd();
+    EXPECT_EQ(whole.GetRejectedCount(), row.dropped);
     ExpectSameFrames(compact, whole);
   }
 }
