@@ -97,28 +97,24 @@ constexpr std::array<std::int8_t, 256> kHexDigits = [] {
   return table;
 }();
 
-// Reads a record left to right. Every read checks the bytes left; after a failed read the
-// record is abandoned, so no read needs to undo.
+// Reads a record left to right. A read takes its token and the spaces after it, so the next
+// read starts at a token; after a failed read the record is abandoned, so no read needs to
+// undo. kClosed: the record's last byte is ')', so every run of digits, letters or spaces
+// ends before the last byte and the loops over one need not check for the end.
+template <bool kClosed>
 class Cursor {
  public:
-  explicit Cursor(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+  explicit Cursor(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {
+    SkipSpace();
+  }
 
   bool Open() { return Take('('); }
   bool Close() { return Take(')'); }
-  bool AtClose() {
-    SkipSpace();
-    return m_at < m_end && *m_at == ')';
-  }
-  bool AtOpen() {
-    SkipSpace();
-    return m_at < m_end && *m_at == '(';
-  }
-  bool AtEnd() {
-    SkipSpace();
-    return m_at >= m_end;
-  }
+  bool AtClose() const { return m_at < m_end && *m_at == ')'; }
+  bool AtOpen() const { return m_at < m_end && *m_at == '('; }
+  bool AtEnd() const { return m_at >= m_end; }
   // Whether the next two non-space bytes are "((" (an object group).
-  bool AtNestedOpen() {
+  bool AtNestedOpen() const {
     if (!AtOpen()) return false;
     const char* next = m_at + 1;
     while (next < m_end && ClassOf(*next) == Space) ++next;
@@ -127,14 +123,15 @@ class Cursor {
 
   // A run of bytes up to a space, a parenthesis or a quote; empty when there is none.
   std::string_view Atom() {
-    SkipSpace();
+    if (m_at >= m_end) return {};
     const char* begin = m_at;
-    while (m_at < m_end && ClassOf(*m_at) == Plain) ++m_at;
-    return std::string_view(begin, static_cast<std::size_t>(m_at - begin));
+    while (InRun(m_at) && ClassOf(*m_at) == Plain) ++m_at;
+    const std::string_view atom(begin, static_cast<std::size_t>(m_at - begin));
+    SkipSpaceAfterRun();
+    return atom;
   }
 
   bool Real(double& out) {
-    SkipSpace();
     double value = 0;
     if (!ShortDecimal(value)) {
       const std::string_view atom = Atom();
@@ -148,7 +145,6 @@ class Cursor {
   }
 
   bool Integer(std::int64_t low, std::int64_t high, std::int64_t& out) {
-    SkipSpace();
     std::int64_t value = 0;
     if (!ShortInteger(value)) {
       const std::string_view atom = Atom();
@@ -162,7 +158,6 @@ class Cursor {
 
   // A 32-bit word written in hexadecimal with a "0x" prefix, or in decimal.
   bool Word(std::uint32_t& out) {
-    SkipSpace();
     if (ShortHexWord(out)) return true;
     std::string_view atom = Atom();
     int base = 10;
@@ -176,17 +171,6 @@ class Cursor {
     if (atom.empty() || error != std::errc() || end != atom.data() + atom.size()) return false;
     out = value;
     return true;
-  }
-
-  // A double-quoted text; a backslash keeps the byte after it.
-  bool Quoted() {
-    if (!Take('"')) return false;
-    while (m_at < m_end) {
-      const char c = *m_at++;
-      if (c == '"') return true;
-      if (c == '\\' && m_at < m_end) ++m_at;
-    }
-    return false;
   }
 
   // Skips to the parenthesis that closes a group already opened, over nested groups and
@@ -207,6 +191,7 @@ class Cursor {
       if (c == '(') {
         ++depth;
       } else if (--depth == 0) {
+        SkipSpace();
         return true;
       }
     }
@@ -214,44 +199,67 @@ class Cursor {
   }
 
  private:
+  // Whether p may be read in a run the cursor is in.
+  bool InRun(const char* p) const { return kClosed || p < m_end; }
+
   void SkipSpace() {
     // Tokens are mostly one space apart: that case costs no loop.
     if (m_at < m_end && *m_at == ' ') ++m_at;
     while (m_at < m_end && ClassOf(*m_at) == Space) ++m_at;
   }
+  // After a run of digits or letters the cursor is at a byte of the record; in a closed
+  // record so is every byte of the spaces after it.
+  void SkipSpaceAfterRun() {
+    if constexpr (kClosed) {
+      if (*m_at == ' ') ++m_at;
+      while (ClassOf(*m_at) == Space) ++m_at;
+    } else {
+      SkipSpace();
+    }
+  }
   bool Take(char c) {
-    SkipSpace();
     if (m_at >= m_end || *m_at != c) return false;
     ++m_at;
+    SkipSpace();
     return true;
+  }
+
+  // A double-quoted text at the cursor; a backslash keeps the byte after it. Spaces after it
+  // are left to the caller's scan.
+  bool Quoted() {
+    ++m_at;
+    while (m_at < m_end) {
+      const char c = *m_at++;
+      if (c == '"') return true;
+      if (c == '\\' && m_at < m_end) ++m_at;
+    }
+    return false;
   }
 
   // The server writes numbers like "-49.1588": up to 15 digits, no exponent. Both the digits
   // and the power of ten are exact doubles, so one division rounds as a full conversion
   // would. Leaves the cursor alone for any other form, which the full conversion reads.
   bool ShortDecimal(double& out) {
+    if (m_at >= m_end) return false;
     const char* p = m_at;
-    const bool negative = p < m_end && *p == '-';
+    const bool negative = *p == '-';
     if (negative) ++p;
     const char* const first = p;
     std::uint64_t digits = 0;
-    while (p < m_end && static_cast<unsigned>(*p - '0') <= 9) {
-      digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    }
+    while (InRun(p) && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
     const char* const point = p;
-    if (p < m_end && *p == '.') {
+    if (InRun(p) && *p == '.') {
       ++p;
-      while (p < m_end && static_cast<unsigned>(*p - '0') <= 9) {
-        digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
-      }
+      while (InRun(p) && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
     }
     const long fraction = p > point ? p - point - 1 : 0;
     const long count = (point - first) + fraction;
     if (count == 0 || count > kShortDecimalDigits) return false;
-    if (p < m_end && ClassOf(*p) == Plain) return false;
+    if (InRun(p) && ClassOf(*p) == Plain) return false;
     const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
     out = negative ? -value : value;
     m_at = p;
+    SkipSpaceAfterRun();
     return true;
   }
 
@@ -259,17 +267,27 @@ class Cursor {
   // cannot overflow. Leaves the cursor alone for any other form, which the full conversion
   // reads (or rejects).
   bool ShortInteger(std::int64_t& out) {
+    if (m_at >= m_end) return false;
     const char* p = m_at;
-    const bool negative = p < m_end && *p == '-';
+    const bool negative = *p == '-';
     if (negative) ++p;
     const char* const first = p;
-    std::int64_t digits = 0;
-    while (p < m_end && p - first < kShortIntegerDigits && static_cast<unsigned>(*p - '0') <= 9) {
-      digits = digits * 10 + (*p++ - '0');
+    // Unsigned, so that more digits than the short form takes wrap harmlessly before the
+    // count turns them down.
+    std::uint64_t digits = 0;
+    if constexpr (kClosed) {
+      while (IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+      if (p - first > kShortIntegerDigits) return false;
+    } else {
+      while (p < m_end && p - first < kShortIntegerDigits && IsDigit(*p)) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+      }
     }
-    if (p == first || (p < m_end && ClassOf(*p) == Plain)) return false;
-    out = negative ? -digits : digits;
+    if (p == first || (InRun(p) && ClassOf(*p) == Plain)) return false;
+    const auto value = static_cast<std::int64_t>(digits);
+    out = negative ? -value : value;
     m_at = p;
+    SkipSpaceAfterRun();
     return true;
   }
 
@@ -281,17 +299,29 @@ class Cursor {
     p += 2;
     const char* const first = p;
     std::uint32_t value = 0;
-    while (p < m_end && p - first < 8) {
-      const int digit = kHexDigits[static_cast<unsigned char>(*p)];
-      if (digit < 0) break;
-      value = value << 4 | static_cast<std::uint32_t>(digit);
-      ++p;
+    if constexpr (kClosed) {
+      // Wraps past eight digits, which the count then turns down.
+      for (int digit = kHexDigits[static_cast<unsigned char>(*p)]; digit >= 0;
+           digit = kHexDigits[static_cast<unsigned char>(*++p)]) {
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+      }
+      if (p - first > 8) return false;
+    } else {
+      while (p < m_end && p - first < 8) {
+        const int digit = kHexDigits[static_cast<unsigned char>(*p)];
+        if (digit < 0) break;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+        ++p;
+      }
     }
-    if (p == first || (p < m_end && ClassOf(*p) == Plain)) return false;
+    if (p == first || (InRun(p) && ClassOf(*p) == Plain)) return false;
     out = value;
     m_at = p;
+    SkipSpaceAfterRun();
     return true;
   }
+
+  static bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
 
   const char* m_at;
   const char* const m_end;
@@ -300,14 +330,16 @@ class Cursor {
 constexpr std::int64_t kLargestCycle = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kLargestScore = 65535;
 
-bool ReadCycle(Cursor& in, std::int32_t& cycle) {
+template <class In>
+bool ReadCycle(In& in, std::int32_t& cycle) {
   std::int64_t value = 0;
   if (!in.Integer(0, kLargestCycle, value)) return false;
   cycle = static_cast<std::int32_t>(value);
   return true;
 }
 
-bool ReadTeamName(Cursor& in, char (&out)[kTextTeamNameSize]) {
+template <class In>
+bool ReadTeamName(In& in, char (&out)[kTextTeamNameSize]) {
   const std::string_view name = in.Atom();
   if (name.empty() || name.size() >= kTextTeamNameSize) return false;
   std::memset(out, 0, kTextTeamNameSize);
@@ -316,7 +348,8 @@ bool ReadTeamName(Cursor& in, char (&out)[kTextTeamNameSize]) {
 }
 
 // LEFT RIGHT SCORE_L SCORE_R [penalty counts...] up to the closing parenthesis.
-bool ReadTeams(Cursor& in, TextMatchState& state) {
+template <class In>
+bool ReadTeams(In& in, TextMatchState& state) {
   TextMatchState next = state;
   std::int64_t left = 0;
   std::int64_t right = 0;
@@ -336,7 +369,8 @@ bool ReadTeams(Cursor& in, TextMatchState& state) {
 }
 
 // (v Q WIDTH) after its tag.
-bool ReadView(Cursor& in, ObjectState& o) {
+template <class In>
+bool ReadView(In& in, ObjectState& o) {
   const std::string_view quality = in.Atom();
   double width = 0;
   if ((quality != "h" && quality != "l") || !in.Real(width)) return false;
@@ -344,7 +378,8 @@ bool ReadView(Cursor& in, ObjectState& o) {
 }
 
 // (s STAMINA EFFORT RECOVERY [CAPACITY]) after its tag.
-bool ReadStamina(Cursor& in, ObjectState& o, PlayerExtras* extras) {
+template <class In>
+bool ReadStamina(In& in, ObjectState& o, PlayerExtras* extras) {
   double stamina = 0;
   double effort = 0;
   double recovery = 0;
@@ -365,7 +400,8 @@ bool ReadStamina(Cursor& in, ObjectState& o, PlayerExtras* extras) {
 }
 
 // (f SIDE UNUM) after its tag.
-bool ReadFocus(Cursor& in, PlayerExtras* extras) {
+template <class In>
+bool ReadFocus(In& in, PlayerExtras* extras) {
   const std::string_view side = in.Atom();
   std::int64_t unum = 0;
   if ((side != "l" && side != "r") || !in.Integer(1, kPlayersPerTeam, unum) || !in.Close()) {
@@ -380,7 +416,8 @@ bool ReadFocus(Cursor& in, PlayerExtras* extras) {
 }
 
 // (c KICK DASH ...) after its tag: as many counters as the server's version writes.
-bool ReadCounters(Cursor& in, PlayerExtras* extras) {
+template <class In>
+bool ReadCounters(In& in, PlayerExtras* extras) {
   std::uint16_t counters[kPlayerCounterCount] = {};
   int count = 0;
   while (!in.AtClose()) {
@@ -401,7 +438,8 @@ bool ReadCounters(Cursor& in, PlayerExtras* extras) {
 }
 
 // ((SIDE UNUM) TYPE STATE X Y VX VY BODY NECK [POINT_X POINT_Y] groups...) after "((SIDE".
-bool ReadPlayer(Cursor& in, std::string_view side, MatchFrame& frame,
+template <class In>
+bool ReadPlayer(In& in, std::string_view side, MatchFrame& frame,
                 bool (&seen)[kObjectCount], FrameExtras* extras) {
   std::int64_t unum = 0;
   if ((side != "l" && side != "r") || !in.Integer(1, kPlayersPerTeam, unum) || !in.Close()) {
@@ -452,13 +490,15 @@ bool ReadPlayer(Cursor& in, std::string_view side, MatchFrame& frame,
 }
 
 // ((b) X Y VX VY) after "((".
-bool ReadBall(Cursor& in, ObjectState& ball) {
+template <class In>
+bool ReadBall(In& in, ObjectState& ball) {
   return in.Close() && in.Real(ball.x) && in.Real(ball.y) && in.Real(ball.vx) &&
          in.Real(ball.vy) && in.Close();
 }
 
 // CYCLE [(pm N)] [(tm ...)] ((b) ...) ((SIDE UNUM) ...)... up to the closing parenthesis.
-bool ReadShow(Cursor& in, TextMatchState& state, MatchFrame& frame, FrameExtras* extras) {
+template <class In>
+bool ReadShow(In& in, TextMatchState& state, MatchFrame& frame, FrameExtras* extras) {
   MatchFrame next{};
   // Filled in place: a show that fails leaves the caller's extras of no meaning, as its
   // frame is not taken.
@@ -503,7 +543,8 @@ bool ReadShow(Cursor& in, TextMatchState& state, MatchFrame& frame, FrameExtras*
 }
 
 // (NAME VALUE) pairs up to the closing parenthesis; VALUE a number, a word or a quoted text.
-bool ReadServerParams(Cursor& in, TextServerValues& values) {
+template <class In>
+bool ReadServerParams(In& in, TextServerValues& values) {
   TextServerValues next = values;
   while (!in.AtClose()) {
     if (!in.Open()) return false;
@@ -540,9 +581,10 @@ bool ReadServerParams(Cursor& in, TextServerValues& values) {
 
 // One function with every read of the record inlined: the cursor then stays in registers
 // instead of being stored and loaded again around each read (a fifth less time for a show).
-[[gnu::flatten]] TextRecordKind DecodeRecord(std::string_view text, TextMatchState& state,
-                                             MatchFrame& frame, FrameExtras* extras) {
-  Cursor in(text);
+template <bool kClosed>
+[[gnu::flatten]] TextRecordKind DecodeWith(std::string_view text, TextMatchState& state,
+                                           MatchFrame& frame, FrameExtras* extras) {
+  Cursor<kClosed> in(text);
   if (!in.Open()) return TextRecordKind::Damaged;
   const std::string_view tag = in.Atom();
   if (tag == "show") {
@@ -572,6 +614,12 @@ bool ReadServerParams(Cursor& in, TextServerValues& values) {
     return TextRecordKind::Skipped;
   }
   return TextRecordKind::Damaged;
+}
+
+TextRecordKind DecodeRecord(std::string_view text, TextMatchState& state, MatchFrame& frame,
+                            FrameExtras* extras) {
+  return text.ends_with(')') ? DecodeWith<true>(text, state, frame, extras)
+                             : DecodeWith<false>(text, state, frame, extras);
 }
 
 }  // namespace
