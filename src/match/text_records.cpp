@@ -97,6 +97,32 @@ constexpr std::array<std::int8_t, 256> kHexDigits = [] {
   return table;
 }();
 
+// One player's values as the server writes them, read before any is taken.
+struct ServerPlayer {
+  bool right = false;
+  std::int64_t unum = 0;
+  std::int64_t type = 0;
+  std::uint32_t state = 0;
+  double x = 0;
+  double y = 0;
+  double vx = 0;
+  double vy = 0;
+  double body = 0;
+  double neck = 0;
+  bool highQuality = false;
+  double viewWidth = 0;
+  double stamina = 0;
+  double effort = 0;
+  double recovery = 0;
+  double capacity = 0;
+  bool hasCapacity = false;
+  bool hasFocus = false;
+  bool focusRight = false;
+  std::int64_t focusUnum = 0;
+  std::uint16_t counters[kPlayerCounterCount] = {};
+  int counterCount = 0;
+};
+
 // Reads a record left to right. A read takes its token and the spaces after it, so the next
 // read starts at a token; after a failed read the record is abandoned, so no read needs to
 // undo. kClosed: the record's last byte is ')', so every run of digits, letters or spaces
@@ -104,6 +130,8 @@ constexpr std::array<std::int8_t, 256> kHexDigits = [] {
 template <bool kClosed>
 class Cursor {
  public:
+  static constexpr bool kClosedRecord = kClosed;
+
   explicit Cursor(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {
     SkipSpace();
   }
@@ -171,6 +199,20 @@ class Cursor {
     if (atom.empty() || error != std::errc() || end != atom.data() + atom.size()) return false;
     out = value;
     return true;
+  }
+
+  // A player group in the one form the server writes, "((l 1) 0 0x9 X Y VX VY BODY NECK
+  // (v h 180) [(fp 0 0) ](s S E R [C]) [(f l 8) ](c K D ...))", with one space between its
+  // tokens and every number in its short form: read in one pass with a fixed order of
+  // expectations, no search for tags and no skipping of spaces. On anything else it leaves
+  // the cursor alone and nothing is taken, for the general reading to read the group as it
+  // would otherwise, to the same values. Only in a closed record, whose runs end before its end.
+  bool ServerPlayerGroup(ServerPlayer& out) {
+    static_assert(kClosed);
+    const char* const start = m_at;
+    if (ServerPlayerFields(out)) return true;
+    m_at = start;
+    return false;
   }
 
   // Skips to the parenthesis that closes a group already opened, over nested groups and
@@ -318,6 +360,132 @@ class Cursor {
     out = value;
     m_at = p;
     SkipSpaceAfterRun();
+    return true;
+  }
+
+  bool ServerPlayerFields(ServerPlayer& out) {
+    if (m_end - m_at < 4 || m_at[0] != '(' || m_at[1] != '(' || m_at[3] != ' ' ||
+        (m_at[2] != 'l' && m_at[2] != 'r')) {
+      return false;
+    }
+    out.right = m_at[2] == 'r';
+    m_at += 4;
+    if (!ServerCountThen(out.unum, ')') || out.unum < 1 || out.unum > kPlayersPerTeam ||
+        !Literal(" ") || !ServerCountThen(out.type, ' ') || out.type > kHighestPlayerType ||
+        !ServerHex(out.state) || !ServerDecimalThen(out.x, ' ') ||
+        !ServerDecimalThen(out.y, ' ') || !ServerDecimalThen(out.vx, ' ') ||
+        !ServerDecimalThen(out.vy, ' ') || !ServerDecimalThen(out.body, ' ') ||
+        !ServerDecimalThen(out.neck, ' ') || !Literal("(v ")) {
+      return false;
+    }
+    if (m_end - m_at < 2 || (m_at[0] != 'h' && m_at[0] != 'l') || m_at[1] != ' ') return false;
+    out.highQuality = m_at[0] == 'h';
+    m_at += 2;
+    if (!ServerDecimalThen(out.viewWidth, ')') || !Literal(" (")) return false;
+    Literal("fp 0 0) (");
+    char after = 0;
+    if (!Literal("s ") || !ServerDecimalThen(out.stamina, ' ') ||
+        !ServerDecimalThen(out.effort, ' ') || !ServerDecimal(out.recovery, after)) {
+      return false;
+    }
+    out.hasCapacity = after == ' ';
+    if (out.hasCapacity && !ServerDecimalThen(out.capacity, ')')) return false;
+    if (!Literal(" (")) return false;
+    out.hasFocus = Literal("f ");
+    if (out.hasFocus) {
+      if (m_end - m_at < 2 || (m_at[0] != 'l' && m_at[0] != 'r') || m_at[1] != ' ') return false;
+      out.focusRight = m_at[0] == 'r';
+      m_at += 2;
+      if (!ServerCountThen(out.focusUnum, ')') || out.focusUnum < 1 ||
+          out.focusUnum > kPlayersPerTeam || !Literal(" (")) {
+        return false;
+      }
+    }
+    if (!Literal("c ")) return false;
+    do {
+      std::int64_t value = 0;
+      if (out.counterCount == kPlayerCounterCount || !ServerCount(value, after)) return false;
+      out.counters[out.counterCount++] = StoredCounter(static_cast<std::uint64_t>(value));
+    } while (after == ' ');
+    if (after != ')' || !Literal(")")) return false;
+    SkipSpace();
+    return true;
+  }
+
+  // The bytes of text at the cursor, taken; false (the cursor where it was) otherwise.
+  template <std::size_t N>
+  bool Literal(const char (&text)[N]) {
+    constexpr std::ptrdiff_t kLength = N - 1;
+    if (m_end - m_at < kLength) return false;
+    // Differences gathered without a branch a byte: the compiler folds the bytes into a few
+    // wide compares.
+    unsigned differ = 0;
+    for (std::ptrdiff_t i = 0; i < kLength; ++i) {
+      differ |= static_cast<unsigned char>(m_at[i] ^ text[i]);
+    }
+    if (differ != 0) return false;
+    m_at += kLength;
+    return true;
+  }
+
+  // The reads of ServerPlayerFields. Each is at a byte of the record (the one after a space or
+  // a literal that held room for it), takes the number and the byte after it, which must be
+  // a space or a closing parenthesis (given as after), as ShortDecimal and ShortInteger would
+  // read the same number.
+  bool ServerDecimal(double& out, char& after) {
+    const char* p = m_at;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    std::uint64_t digits = 0;
+    while (IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const char* const point = p;
+    if (*p == '.') {
+      ++p;
+      while (IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    }
+    const long fraction = p > point ? p - point - 1 : 0;
+    const long count = (point - first) + fraction;
+    after = *p;
+    if (count == 0 || count > kShortDecimalDigits || (after != ' ' && after != ')')) {
+      return false;
+    }
+    const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
+    out = negative ? -value : value;
+    m_at = p + 1;
+    return IsShowNumber(out);
+  }
+  bool ServerDecimalThen(double& out, char expected) {
+    char after = 0;
+    return ServerDecimal(out, after) && after == expected;
+  }
+  // Up to nine digits, no sign: a count or a number within a 32-bit word.
+  bool ServerCount(std::int64_t& out, char& after) {
+    const char* p = m_at;
+    std::uint64_t digits = 0;
+    while (IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    after = *p;
+    if (p == m_at || p - m_at > 9 || (after != ' ' && after != ')')) return false;
+    out = static_cast<std::int64_t>(digits);
+    m_at = p + 1;
+    return true;
+  }
+  bool ServerCountThen(std::int64_t& out, char expected) {
+    char after = 0;
+    return ServerCount(out, after) && after == expected;
+  }
+  // "0x" and one to eight hexadecimal digits, then a space.
+  bool ServerHex(std::uint32_t& out) {
+    if (m_end - m_at < 3 || m_at[0] != '0' || m_at[1] != 'x') return false;
+    const char* p = m_at + 2;
+    std::uint32_t value = 0;
+    for (int digit = kHexDigits[static_cast<unsigned char>(*p)]; digit >= 0;
+         digit = kHexDigits[static_cast<unsigned char>(*++p)]) {
+      value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    if (p == m_at + 2 || p - m_at > 10 || *p != ' ') return false;
+    out = value;
+    m_at = p + 1;
     return true;
   }
 
@@ -489,6 +657,43 @@ bool ReadPlayer(In& in, std::string_view side, MatchFrame& frame,
   return in.Close();
 }
 
+// Takes a player read by ServerPlayerGroup as ReadPlayer takes the same group.
+bool TakeServerPlayer(const ServerPlayer& p, MatchFrame& frame, bool (&seen)[kObjectCount],
+                      FrameExtras* extras) {
+  const int index = static_cast<int>(p.unum) + (p.right ? kPlayersPerTeam : 0);
+  if (seen[index]) return false;
+  seen[index] = true;
+  ObjectState& o = frame.objects[index];
+  o.x = p.x;
+  o.y = p.y;
+  o.vx = p.vx;
+  o.vy = p.vy;
+  o.bodyAngle = p.body;
+  o.headAngle = p.neck;
+  o.modeFlags = static_cast<std::int32_t>(p.state);
+  o.speed = std::sqrt(o.vx * o.vx + o.vy * o.vy);
+  if (!SetView(p.highQuality, p.viewWidth, o)) return false;
+  SetStamina(p.stamina, p.effort, p.recovery, o);
+  if (extras == nullptr) return true;
+  PlayerExtras& e = extras->players[index - 1];
+  e.playerType = static_cast<std::int16_t>(p.type);
+  e.stateWord = p.state;
+  e.stamina = StoredValue(p.stamina);
+  e.effort = StoredValue(p.effort);
+  e.recovery = StoredValue(p.recovery);
+  e.capacity = StoredValue(p.capacity);
+  e.carried |= CarriedType | CarriedState | CarriedStamina | CarriedCounters |
+               (p.hasCapacity ? CarriedCapacity : 0);
+  if (p.hasFocus) {
+    e.focusSide = p.focusRight ? +1 : -1;
+    e.focusUnum = static_cast<std::int8_t>(p.focusUnum);
+    e.carried |= CarriedFocus;
+  }
+  std::copy(std::begin(p.counters), std::end(p.counters), std::begin(e.counters));
+  e.counterCount = static_cast<std::uint8_t>(p.counterCount);
+  return true;
+}
+
 // ((b) X Y VX VY) after "((".
 template <class In>
 bool ReadBall(In& in, ObjectState& ball) {
@@ -507,6 +712,13 @@ bool ReadShow(In& in, TextMatchState& state, MatchFrame& frame, FrameExtras* ext
   bool seen[kObjectCount] = {};
   if (!ReadCycle(in, next.cycle)) return false;
   while (!in.AtClose()) {
+    if constexpr (In::kClosedRecord) {
+      ServerPlayer player;
+      if (in.ServerPlayerGroup(player)) {
+        if (!TakeServerPlayer(player, next, seen, extras)) return false;
+        continue;
+      }
+    }
     if (in.AtNestedOpen()) {
       in.Open();
       in.Open();

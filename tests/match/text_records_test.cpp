@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -262,6 +264,114 @@ TEST(TextRecords, IntegersInEveryFormTheyAreWritten) {
     EXPECT_EQ(extras.players[0].stateWord, row.expectedState);
     EXPECT_EQ(extras.players[0].counters[0], row.expectedKicks);
     EXPECT_EQ(extras.players[0].counters[1], 1u);
+  }
+}
+
+// A player written as the server writes it is read in one pass; any other spelling of the
+// same values goes the general way. Both must give the same frame and extras to the bit.
+TEST(TextRecords, EverySpellingOfAPlayerReadsToTheSameValues) {
+  const std::string server =
+      "((l 7) 1 0x1 18.6232 -9.7832 0.0077 -0.0061 61.625 -4 (v h 60) (fp 0 0) "
+      "(s 7003.58 0.969903 1 122778) (f r 8) (c 4 110 105 0 1 220 15 39 0 0 173 0))";
+  const struct {
+    const char* name;
+    std::string player;
+    const char* after;  // what follows the show's closing parenthesis
+  } rows[] = {
+      {"as the server writes it", server, ""},
+      {"as the server writes it, the record ending in spaces", server, "  "},
+      {"two spaces and a tab between tokens",
+       "((l 7)  1\t0x1 18.6232 -9.7832 0.0077 -0.0061 61.625 -4 (v h 60) (fp 0 0) "
+       "(s 7003.58 0.969903 1 122778) (f r 8) (c 4 110 105 0 1 220 15 39 0 0 173 0))",
+       ""},
+      {"no spaces between groups",
+       "((l 7) 1 0x1 18.6232 -9.7832 0.0077 -0.0061 61.625 -4(v h 60)(fp 0 0)"
+       "(s 7003.58 0.969903 1 122778)(f r 8)(c 4 110 105 0 1 220 15 39 0 0 173 0))",
+       ""},
+      {"spaces inside the groups",
+       "( (l 7 ) 1 0x1 18.6232 -9.7832 0.0077 -0.0061 61.625 -4 ( v h 60 ) (fp 0 0) "
+       "( s 7003.58 0.969903 1 122778 ) (f r 8 ) (c 4 110 105 0 1 220 15 39 0 0 173 0 ) )",
+       ""},
+      {"groups in another order, one unknown, a pointing player's (fp X Y)",
+       "((l 7) 1 0x1 18.6232 -9.7832 0.0077 -0.0061 61.625 -4 (c 4 110 105 0 1 220 15 39 0 0 "
+       "173 0) (f r 8) (new 1 (x)) (s 7003.58 0.969903 1 122778) (fp 3.5 -2) (v h 60))",
+       ""},
+      {"numbers in long and exponent forms",
+       "((l 07) 001 0X00000001 1.86232e1 -9.78320000000000000 7.7e-3 -0.0061 61.625 -4.0 "
+       "(v h 6e1) (fp 0 0) (s 7003.580 0.969903 1. 122778) (f r 08) "
+       "(c 4 110 105 -0 1 220 15 39 0 0000000000 173 0))",
+       ""},
+  };
+  const auto decode = [](const std::string& player, const char* after, MatchFrame& frame,
+                         FrameExtras& extras) {
+    TextMatchState state;
+    return DecodeTextRecord("(show 60 " + kBall + " " + player + " " + kLeft5 + ")" + after,
+                            state, frame, extras);
+  };
+  MatchFrame expected{};
+  FrameExtras expectedExtras{};
+  ASSERT_EQ(decode(server, "", expected, expectedExtras), TextRecordKind::Show);
+  const ObjectState& e7 = expected.objects[7];
+  EXPECT_DOUBLE_EQ(e7.x, 18.6232);
+  EXPECT_DOUBLE_EQ(e7.vy, -0.0061);
+  EXPECT_EQ(e7.headAngle, -4);
+  EXPECT_EQ(e7.stamina, 7003);
+  EXPECT_EQ(expectedExtras.players[6].focusSide, +1);
+  EXPECT_EQ(expectedExtras.players[6].counterCount, 12);
+  EXPECT_EQ(expectedExtras.players[6].counters[10], 173);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    MatchFrame frame{};
+    FrameExtras extras{};
+    ASSERT_EQ(decode(row.player, row.after, frame, extras), TextRecordKind::Show);
+    for (const int index : {7, 5}) {
+      const ObjectState& o = frame.objects[index];
+      const ObjectState& want = expected.objects[index];
+      for (const auto field : {&ObjectState::x, &ObjectState::y, &ObjectState::vx,
+                               &ObjectState::vy, &ObjectState::bodyAngle,
+                               &ObjectState::headAngle, &ObjectState::speed}) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(o.*field),
+                  std::bit_cast<std::uint64_t>(want.*field));
+      }
+      EXPECT_EQ(o.modeFlags, want.modeFlags);
+      EXPECT_EQ(o.stamina, want.stamina);
+      EXPECT_EQ(o.effort, want.effort);
+      EXPECT_EQ(o.recovery, want.recovery);
+      EXPECT_EQ(o.viewQuality, want.viewQuality);
+      EXPECT_EQ(o.viewWidth, want.viewWidth);
+      EXPECT_EQ(std::memcmp(&extras.players[index - 1], &expectedExtras.players[index - 1],
+                            offsetof(PlayerExtras, reserved)),
+                0);
+    }
+  }
+}
+
+// Damage the one-pass reading meets is judged as the general reading judges it.
+TEST(TextRecords, DamageInAServerWrittenPlayerIsFound) {
+  const std::string head = "(show 60 " + kBall + " ((l 7) 1 0x1 18.6232 -9.7832 0 0 61.625 -4 ";
+  const struct {
+    const char* name;
+    std::string text;
+  } rows[] = {
+      {"view width too wide for the frame", head + "(v h 2000000) (s 1 1 1) (c 1))" + ")"},
+      {"thirteen counters", head + "(v h 60) (s 1 1 1) (c 1 2 3 4 5 6 7 8 9 10 11 12 13))" + ")"},
+      {"counter past 32 bits", head + "(v h 60) (s 1 1 1) (c 4294967296))" + ")"},
+      {"focus on player 12", head + "(v h 60) (s 1 1 1) (f l 12) (c 1))" + ")"},
+      {"stamina cut", head + "(v h 60) (s 1 1" + ")"},
+      {"player type too high", "(show 60 " + kBall +
+                                   " ((l 7) 1001 0x1 0 0 0 0 0 0 (v h 60) (s 1 1 1) (c 1)))"},
+      {"the same player twice",
+       "(show 60 " + kBall + " ((l 7) 1 0x1 0 0 0 0 0 0 (v h 60) (s 1 1 1) (c 1)) " +
+           "((l 7) 1 0x1 0 0 0 0 0 0 (v h 60) (s 1 1 1) (c 1)))"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextMatchState state;
+    MatchFrame frame{};
+    frame.cycle = 77;
+    FrameExtras extras{};
+    EXPECT_EQ(DecodeTextRecord(row.text, state, frame, extras), TextRecordKind::Damaged);
+    EXPECT_EQ(frame.cycle, 77);
   }
 }
 
