@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -415,17 +416,28 @@ class Cursor {
   // The bytes of text at the cursor, taken; false (the cursor where it was) otherwise.
   template <std::size_t N>
   bool Literal(const char (&text)[N]) {
-    constexpr std::ptrdiff_t kLength = N - 1;
-    if (m_end - m_at < kLength) return false;
-    // Differences gathered without a branch a byte: the compiler folds the bytes into a few
-    // wide compares.
-    unsigned differ = 0;
-    for (std::ptrdiff_t i = 0; i < kLength; ++i) {
-      differ |= static_cast<unsigned char>(m_at[i] ^ text[i]);
+    constexpr std::size_t kLength = N - 1;
+    if (m_end - m_at < static_cast<std::ptrdiff_t>(kLength)) return false;
+    if (!SameBytes<0, std::min<std::size_t>(kLength, 8)>(text) ||
+        !SameBytes<8, kLength - std::min<std::size_t>(kLength, 8)>(text)) {
+      return false;
     }
-    if (differ != 0) return false;
     m_at += kLength;
     return true;
+  }
+  // Whether the count bytes of text from offset on are those at the cursor, compared as one
+  // word of that many bytes.
+  template <std::size_t kOffset, std::size_t kCount, std::size_t N>
+  bool SameBytes(const char (&text)[N]) const {
+    if constexpr (kCount == 0) {
+      return true;
+    } else {
+      std::uint64_t here = 0;
+      std::uint64_t there = 0;
+      std::memcpy(&here, m_at + kOffset, kCount);
+      std::memcpy(&there, text + kOffset, kCount);
+      return here == there;
+    }
   }
 
   // The reads of ServerPlayerFields. Each is at a byte of the record (the one after a space or
@@ -433,27 +445,32 @@ class Cursor {
   // a space or a closing parenthesis (given as after), as ShortDecimal and ShortInteger would
   // read the same number.
   bool ServerDecimal(double& out, char& after) {
-    const char* p = m_at;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    const char* const first = p;
+    // The sign taken without a branch: it is as often there as not.
+    const bool negative = *m_at == '-';
+    const char* const first = m_at + negative;
     std::uint64_t digits = 0;
-    while (IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    const char* const point = p;
+    const char* p = TakeDigits(first, digits);
+    const long whole = p - first;
+    long fraction = 0;
     if (*p == '.') {
-      ++p;
-      while (IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+      const char* const point = p;
+      p = TakeDigits(point + 1, digits);
+      fraction = p - point - 1;
     }
-    const long fraction = p > point ? p - point - 1 : 0;
-    const long count = (point - first) + fraction;
     after = *p;
+    const long count = whole + fraction;
     if (count == 0 || count > kShortDecimalDigits || (after != ' ' && after != ')')) {
       return false;
     }
-    const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
-    out = negative ? -value : value;
+    // Signed, as fifteen digits fit: the conversion then needs no test of the top bit.
+    const double value =
+        static_cast<double>(static_cast<std::int64_t>(digits)) / kPowersOfTen[fraction];
+    out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) ^
+                                std::uint64_t{negative} << 63);
     m_at = p + 1;
-    return IsShowNumber(out);
+    // Up to six whole digits stay below the largest value a show may hold.
+    static_assert(kLargestShowValue >= 1e6);
+    return whole <= 6 || IsShowNumber(out);
   }
   bool ServerDecimalThen(double& out, char expected) {
     char after = 0;
@@ -461,9 +478,8 @@ class Cursor {
   }
   // Up to nine digits, no sign: a count or a number within a 32-bit word.
   bool ServerCount(std::int64_t& out, char& after) {
-    const char* p = m_at;
     std::uint64_t digits = 0;
-    while (IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const char* const p = TakeDigits(m_at, digits);
     after = *p;
     if (p == m_at || p - m_at > 9 || (after != ' ' && after != ')')) return false;
     out = static_cast<std::int64_t>(digits);
@@ -490,6 +506,15 @@ class Cursor {
   }
 
   static bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
+  // Adds the digits from p on to digits (wrapping past nineteen); returns where they end,
+  // which must be within the record.
+  static const char* TakeDigits(const char* p, std::uint64_t& digits) {
+    for (unsigned d = static_cast<unsigned char>(*p) - '0'; d <= 9;
+         d = static_cast<unsigned char>(*++p) - '0') {
+      digits = digits * 10 + d;
+    }
+    return p;
+  }
 
   const char* m_at;
   const char* const m_end;
