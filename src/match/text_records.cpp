@@ -371,33 +371,35 @@ class Cursor {
     }
     out.right = m_at[2] == 'r';
     m_at += 4;
-    if (!ServerCountThen(out.unum, ')') || out.unum < 1 || out.unum > kPlayersPerTeam ||
-        !Literal(" ") || !ServerCountThen(out.type, ' ') || out.type > kHighestPlayerType ||
-        !ServerHex(out.state) || !ServerDecimalThen(out.x, ' ') ||
-        !ServerDecimalThen(out.y, ' ') || !ServerDecimalThen(out.vx, ' ') ||
-        !ServerDecimalThen(out.vy, ' ') || !ServerDecimalThen(out.body, ' ') ||
-        !ServerDecimalThen(out.neck, ' ') || !Literal("(v ")) {
+    if (!ServerCount<')'>(out.unum) || out.unum < 1 || out.unum > kPlayersPerTeam ||
+        !Literal(" ") || !ServerCount<' '>(out.type) || out.type > kHighestPlayerType ||
+        !ServerHex(out.state) || !ServerDecimal<' '>(out.x) ||
+        !ServerDecimal<' '>(out.y) || !ServerDecimal<' '>(out.vx) ||
+        !ServerDecimal<' '>(out.vy) || !ServerDecimal<' '>(out.body) ||
+        !ServerDecimal<' '>(out.neck) || !Literal("(v ")) {
       return false;
     }
     if (m_end - m_at < 2 || (m_at[0] != 'h' && m_at[0] != 'l') || m_at[1] != ' ') return false;
     out.highQuality = m_at[0] == 'h';
     m_at += 2;
-    if (!ServerDecimalThen(out.viewWidth, ')') || !Literal(" (")) return false;
+    if (!ServerDecimal<')'>(out.viewWidth) || !Literal(" (")) return false;
     Literal("fp 0 0) (");
-    char after = 0;
-    if (!Literal("s ") || !ServerDecimalThen(out.stamina, ' ') ||
-        !ServerDecimalThen(out.effort, ' ') || !ServerDecimal(out.recovery, after)) {
+    const char* end = nullptr;
+    if (!Literal("s ") || !ServerDecimal<' '>(out.stamina) ||
+        !ServerDecimal<' '>(out.effort) || !ServerDecimalAt(out.recovery, end) ||
+        (*end != ' ' && *end != ')')) {
       return false;
     }
-    out.hasCapacity = after == ' ';
-    if (out.hasCapacity && !ServerDecimalThen(out.capacity, ')')) return false;
+    m_at = end + 1;
+    out.hasCapacity = *end == ' ';
+    if (out.hasCapacity && !ServerDecimal<')'>(out.capacity)) return false;
     if (!Literal(" (")) return false;
     out.hasFocus = Literal("f ");
     if (out.hasFocus) {
       if (m_end - m_at < 2 || (m_at[0] != 'l' && m_at[0] != 'r') || m_at[1] != ' ') return false;
       out.focusRight = m_at[0] == 'r';
       m_at += 2;
-      if (!ServerCountThen(out.focusUnum, ')') || out.focusUnum < 1 ||
+      if (!ServerCount<')'>(out.focusUnum) || out.focusUnum < 1 ||
           out.focusUnum > kPlayersPerTeam || !Literal(" (")) {
         return false;
       }
@@ -405,10 +407,11 @@ class Cursor {
     if (!Literal("c ")) return false;
     do {
       std::int64_t value = 0;
-      if (out.counterCount == kPlayerCounterCount || !ServerCount(value, after)) return false;
+      if (out.counterCount == kPlayerCounterCount || !ServerCountAt(value, end)) return false;
       out.counters[out.counterCount++] = StoredCounter(static_cast<std::uint64_t>(value));
-    } while (after == ' ');
-    if (after != ')' || !Literal(")")) return false;
+      m_at = end + 1;
+    } while (*end == ' ');
+    if (*end != ')' || !Literal(")")) return false;
     SkipSpace();
     return true;
   }
@@ -440,11 +443,11 @@ class Cursor {
     }
   }
 
-  // The reads of ServerPlayerFields. Each is at a byte of the record (the one after a space or
-  // a literal that held room for it), takes the number and the byte after it, which must be
-  // a space or a closing parenthesis (given as after), as ShortDecimal and ShortInteger would
-  // read the same number.
-  bool ServerDecimal(double& out, char& after) {
+  // The reads of ServerPlayerFields, each at a byte of the record (the one after a space or a
+  // literal that held room for it). ServerDecimalAt and ServerCountAt read the number there as
+  // ShortDecimal and ShortInteger would and say where it ends, leaving the cursor; the others
+  // also take the byte after the number, which must be kAfter.
+  bool ServerDecimalAt(double& out, const char*& end) const {
     // The sign taken without a branch: it is as often there as not.
     const bool negative = *m_at == '-';
     const char* const first = m_at + negative;
@@ -457,9 +460,11 @@ class Cursor {
       p = TakeDigits(point + 1, digits);
       fraction = p - point - 1;
     }
-    after = *p;
-    const long count = whole + fraction;
-    if (count == 0 || count > kShortDecimalDigits || (after != ' ' && after != ')')) {
+    // Up to six whole digits stay below the largest value a show may hold, so that needs no
+    // test; longer numbers are left to the general reading, as are empty ones and those of
+    // more digits than the division takes exactly.
+    static_assert(kLargestShowValue >= 1e6);
+    if (whole > 6 || static_cast<unsigned long>(whole + fraction - 1) >= kShortDecimalDigits) {
       return false;
     }
     // Signed, as fifteen digits fit: the conversion then needs no test of the top bit.
@@ -467,28 +472,31 @@ class Cursor {
         static_cast<double>(static_cast<std::int64_t>(digits)) / kPowersOfTen[fraction];
     out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) ^
                                 std::uint64_t{negative} << 63);
-    m_at = p + 1;
-    // Up to six whole digits stay below the largest value a show may hold.
-    static_assert(kLargestShowValue >= 1e6);
-    return whole <= 6 || IsShowNumber(out);
-  }
-  bool ServerDecimalThen(double& out, char expected) {
-    char after = 0;
-    return ServerDecimal(out, after) && after == expected;
-  }
-  // Up to nine digits, no sign: a count or a number within a 32-bit word.
-  bool ServerCount(std::int64_t& out, char& after) {
-    std::uint64_t digits = 0;
-    const char* const p = TakeDigits(m_at, digits);
-    after = *p;
-    if (p == m_at || p - m_at > 9 || (after != ' ' && after != ')')) return false;
-    out = static_cast<std::int64_t>(digits);
-    m_at = p + 1;
+    end = p;
     return true;
   }
-  bool ServerCountThen(std::int64_t& out, char expected) {
-    char after = 0;
-    return ServerCount(out, after) && after == expected;
+  template <char kAfter>
+  bool ServerDecimal(double& out) {
+    const char* end = nullptr;
+    if (!ServerDecimalAt(out, end) || *end != kAfter) return false;
+    m_at = end + 1;
+    return true;
+  }
+  // One to nine digits, no sign: a count or a number within a 32-bit word.
+  bool ServerCountAt(std::int64_t& out, const char*& end) const {
+    std::uint64_t digits = 0;
+    const char* const p = TakeDigits(m_at, digits);
+    if (static_cast<unsigned long>(p - m_at - 1) >= 9) return false;
+    out = static_cast<std::int64_t>(digits);
+    end = p;
+    return true;
+  }
+  template <char kAfter>
+  bool ServerCount(std::int64_t& out) {
+    const char* end = nullptr;
+    if (!ServerCountAt(out, end) || *end != kAfter) return false;
+    m_at = end + 1;
+    return true;
   }
   // "0x" and one to eight hexadecimal digits, then a space.
   bool ServerHex(std::uint32_t& out) {
