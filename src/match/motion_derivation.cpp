@@ -82,17 +82,21 @@ void DeriveBallFacing(MatchFrame& current) {
 // cycle), made a little smaller and larger: the speed a frame derives from integers whose
 // squares add up to less than the first is surely below the bound, more than the second
 // surely not. The margin (10^-9) is millions of times the rounding of the frame's speed.
+// A sum of squares is an integer, so the first is taken up to the next integer and the
+// second down: a sum under the one is under the value it came from, over the other over it.
 struct SquaredBounds {
-  double below[std::size(kSpeedBounds)];
-  double above[std::size(kSpeedBounds)];
+  std::uint64_t below[std::size(kSpeedBounds)];
+  std::uint64_t above[std::size(kSpeedBounds)];
 };
 
 constexpr SquaredBounds SquaredBoundsOf(double scale) {
   SquaredBounds bounds{};
   for (std::size_t k = 0; k < std::size(kSpeedBounds); ++k) {
     const double square = kSpeedBounds[k] * scale * kSpeedBounds[k] * scale;
-    bounds.below[k] = square * (1 - 1e-9);
-    bounds.above[k] = square * (1 + 1e-9);
+    const double below = square * (1 - 1e-9);
+    const auto belowDown = static_cast<std::uint64_t>(below);
+    bounds.below[k] = belowDown + (static_cast<double>(belowDown) < below ? 1 : 0);
+    bounds.above[k] = static_cast<std::uint64_t>(square * (1 + 1e-9));
   }
   return bounds;
 }
@@ -102,9 +106,10 @@ constexpr SquaredBounds kV2Bounds = SquaredBoundsOf(65535.0);
 
 // The bounds the speed of an object of a show is below; false when it is too near one to tell.
 bool BoundsBelow(const BinaryObject& o, const SquaredBounds& bounds, unsigned& below) {
-  const double vx = o.vx;
-  const double vy = o.vy;
-  const double square = vx * vx + vy * vy;
+  // Exact: each square is under 2^62, their sum under 2^63.
+  const auto vx = static_cast<std::int64_t>(o.vx);
+  const auto vy = static_cast<std::int64_t>(o.vy);
+  const auto square = static_cast<std::uint64_t>(vx * vx) + static_cast<std::uint64_t>(vy * vy);
   // The bounds rise, so a speed below one is below those after it: the count of bounds it
   // is surely below says which, and it is told when no bound is within the margin.
   int under = 0;
