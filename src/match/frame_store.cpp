@@ -77,20 +77,33 @@ bool CFrameStore::OnDisplayRecord(DisplayProtocol protocol, const std::uint8_t* 
   const std::uint8_t* body = record + (v1 ? kV1ShowInfoOffset : kV2ShowInfoOffset);
   const std::string left = WireTeamName(body + kLeftTeamNameOffset);
   const std::string right = WireTeamName(body + kRightTeamNameOffset);
+  const bool room = m_frames.Size() < m_frameLimit;
+  // A show that follows one kept as a show is read straight into its place there, and its
+  // extras into theirs, so that taking it copies neither; read elsewhere, they are copied.
+  const bool inPlace = room && m_frames.LastIsShow();
+  if (inPlace) MakeRoom(true);
+  BinaryShow& show = inPlace ? m_frames.NextShow() : m_show;
+  BinaryExtras* extrasPlace = inPlace && !v1 && m_viewValues && m_extras.Size() == m_frames.Size()
+                                  ? m_extras.NextShowExtras()
+                                  : nullptr;
+  BinaryExtras& extras = extrasPlace != nullptr ? *extrasPlace : m_showExtras;
   if (v1) {
-    ReadShowV1(body, m_history, m_show);
+    ReadShowV1(body, m_history, show);
   } else {
-    ReadShowV2(body, m_show);
-    if (m_viewValues) ReadShowV2Extras(body, m_showExtras);
+    ReadShowV2(body, show);
+    if (m_viewValues) ReadShowV2Extras(body, extras);
   }
-  const BinaryExtras* showExtras = v1 || !m_viewValues ? nullptr : &m_showExtras;
-  if (m_frames.Size() < m_frameLimit && TakeUndecoded(left.c_str(), right.c_str(), showExtras)) {
+  const bool carried = !v1 && m_viewValues;
+  if (inPlace && TakeUndecoded(show, left.c_str(), right.c_str(), carried ? &extras : nullptr)) {
     return true;
   }
+  // Taken as any show is: from m_show and m_showExtras.
+  if (&show != &m_show) m_show = show;
+  if (extrasPlace != nullptr) m_showExtras = *extrasPlace;
   // The frame is decoded straight into the place it is completed at, without a copy.
-  MatchFrame& frame = m_frames.Size() < m_frameLimit ? MakeRoom(true) : m_unstored;
+  MatchFrame& frame = room ? MakeRoom(true) : m_unstored;
   DecodeShow(m_show, frame);
-  return TakePlaced(frame, left.c_str(), right.c_str(), showExtras);
+  return TakePlaced(frame, left.c_str(), right.c_str(), carried ? &m_showExtras : nullptr);
 }
 
 bool CFrameStore::OnDecodedFrame(const MatchFrame& frame, const char* leftTeam,
@@ -172,24 +185,23 @@ bool CFrameStore::TakePlaced(MatchFrame& frame, const char* leftTeam, const char
                [&] { return Complete(frame, &m_show, showExtras, leftTeam, rightTeam, nullptr); });
 }
 
-bool CFrameStore::TakeUndecoded(const char* leftTeam, const char* rightTeam,
+bool CFrameStore::TakeUndecoded(const BinaryShow& show, const char* leftTeam, const char* rightTeam,
                                 const BinaryExtras* showExtras) {
-  if (m_liveShows || !m_viewValues || !m_frames.LastIsShow() || !ShowSurelyPassesValueCheck(m_show) ||
-      m_screen.PlaceOf(m_show.cycle) != CCycleScreen::Place::Store) {
+  if (m_liveShows || !m_viewValues || !ShowSurelyPassesValueCheck(show) ||
+      m_screen.PlaceOf(show.cycle) != CCycleScreen::Place::Store) {
     return false;
   }
   const BinaryShow& previous = m_frames.LastShow();
   std::int32_t holdoff = m_holdoff - 1;
   ShowMotion motion;
-  if (!DeriveShowMotion(previous, m_show, holdoff, motion)) return false;
+  if (!DeriveShowMotion(previous, show, holdoff, motion)) return false;
   m_holdoff = holdoff;
   const FoundEvent event =
       FindEvent({previous.cycle, previous.matchMode, m_frames.LastBallSpeed()},
-                {m_show.cycle, m_show.matchMode, motion.ballSpeed}, m_startAnnounced,
+                {show.cycle, show.matchMode, motion.ballSpeed}, m_startAnnounced,
                 HalfCyclesInForce());
-  MakeRoom(true);
-  m_frames.CommitShow(m_show, motion, event);
-  Appended(m_show.cycle, showExtras, leftTeam, rightTeam, nullptr);
+  m_frames.CommitShow(show, motion, event);
+  Appended(show.cycle, showExtras, leftTeam, rightTeam, nullptr);
   return true;
 }
 

@@ -104,10 +104,11 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // completed there without a copy.
   bool TakePlaced(MatchFrame& frame, const char* leftTeam, const char* rightTeam,
                   const BinaryExtras* showExtras);
-  // Stores the show in m_show, when it follows a frame kept as a show and is surely stored,
-  // without decoding it (DeriveShowMotion); false, with nothing changed, when it is not
-  // taken so: it is then decoded and taken as any.
-  bool TakeUndecoded(const char* leftTeam, const char* rightTeam, const BinaryExtras* showExtras);
+  // Stores the show, which follows a frame kept as a show, when it is surely stored, without
+  // decoding it (DeriveShowMotion); false, with nothing changed, when it is not taken so: it
+  // is then decoded and taken as any.
+  bool TakeUndecoded(const BinaryShow& show, const char* leftTeam, const char* rightTeam,
+                     const BinaryExtras* showExtras);
   // Drops, holds or stores (through store) a frame by its values and its cycle.
   template <typename StoreIt>
   bool Judge(const MatchFrame& frame, const char* leftTeam, const char* rightTeam,

@@ -128,7 +128,7 @@ void CStoredFrames::Commit(const BinaryShow* show, bool derived) {
 void CStoredFrames::CommitShow(const BinaryShow& show, const ShowMotion& motion,
                                const FoundEvent& event) {
   ShowFrame& kept = m_shows.Place();
-  kept.show = show;
+  if (&show != &kept.show) kept.show = show;
   kept.event.kind = event.kind;
   kept.event.side = event.side;
   kept.event.player = 0;
@@ -299,7 +299,7 @@ void CStoredExtras::Append(const FrameExtras* extras, const BinaryExtras* show) 
     if (m_compactExtras.Capacity() == m_compactExtras.Size()) m_compactExtras.Grow();
     CompactExtras& kept = m_compactExtras.Place();
     kept.none = show == nullptr;
-    if (show != nullptr) kept.show = *show;
+    if (show != nullptr && show != &kept.show) kept.show = *show;
     m_compactExtras.Commit();
     return;
   }
@@ -317,6 +317,12 @@ void CStoredExtras::Append(const FrameExtras* extras, const BinaryExtras* show) 
 
 std::size_t CStoredExtras::Bytes() const {
   return m_compact ? m_compactExtras.Size() * sizeof(CompactExtras) : m_whole.Size() * sizeof(FrameExtras);
+}
+
+BinaryExtras* CStoredExtras::NextShowExtras() {
+  if (!m_compact) return nullptr;
+  if (m_compactExtras.Capacity() == m_compactExtras.Size()) m_compactExtras.Grow();
+  return &m_compactExtras.Place().show;
 }
 
 bool CStoredExtras::Copy(std::size_t index, FrameExtras& out) const {

@@ -53,6 +53,9 @@ class CStoredFrames {
   const BinaryShow& LastShow() const { return m_shows[m_shows.Size() - 1].show; }
   // The ball's speed in the last frame appended (not Empty()).
   double LastBallSpeed() const;
+  // Where, while LastIsShow(), the next frame's show may be read, to be kept there by
+  // CommitShow without a copy. The caller has made room.
+  BinaryShow& NextShow() { return m_shows.Place().show; }
   // Appends, while LastIsShow(), a frame decoded from show and derived from the frame
   // before, with its motion classes, ball speed and event, without its whole frame: that is
   // decoded only when the last frame is read. The caller has made room.
@@ -204,6 +207,9 @@ class CStoredExtras {
   // Appends the next frame's extras: the source's own (extras), those of the protocol-2
   // show it was decoded from (show), or none when both are null.
   void Append(const FrameExtras* extras, const BinaryExtras* show);
+  // While compact, where the next record's show extras may be read, to be kept there by the
+  // Append that passes them without a copy; null while whole.
+  BinaryExtras* NextShowExtras();
   // The extras at index; false when its frame came without any.
   bool Copy(std::size_t index, FrameExtras& out) const;
   // The memory the records held take, as kept.
