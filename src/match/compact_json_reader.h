@@ -4,7 +4,8 @@
 // an exponent. Anything else makes it give up (GaveUp), never guess: its caller then reads
 // the record with a full JSON parser. What it does read, it reads as simdjson's tree parser
 // does (a number written as an integer is the integer's value, so "-0" is 0; a fraction is
-// the nearest double). It reads only the text it was given, which must outlive it; one
+// the nearest double). It reads only the text it was given, which must outlive it, but
+// loads up to kReadablePast bytes past its end (never taking them for the text's); one
 // reader reads one record on one thread.
 
 #include <array>
@@ -38,7 +39,7 @@ class CExpectedName {
   constexpr std::string_view Name() const { return m_name; }
   constexpr std::size_t Size() const { return m_name.size() + 3; }
   // Whether the 16 bytes at at begin with the name.
-  bool At(const char* at) const {
+  [[gnu::always_inline]] bool At(const char* at) const {
     std::uint64_t first = 0;
     std::uint64_t second = 0;
     std::memcpy(&first, at, sizeof first);
@@ -60,6 +61,9 @@ class CExpectedName {
 
 class CCompactJsonReader {
  public:
+  // Bytes after the text's end that must be readable, whatever they hold.
+  static constexpr std::size_t kReadablePast = 32;
+
   explicit CCompactJsonReader(std::string_view text)
       : m_at(text.data()), m_end(text.data() + text.size()) {}
 
@@ -68,6 +72,13 @@ class CCompactJsonReader {
   // up (Take, Key, String, Number, Null, Skip, AtEnd) or not (TakeIf, Peek).
 
   const char* Position() const { return m_at; }
+  // Back to a place read before, for reading it again another way; not after giving up.
+  void Rewind(const char* to) { m_at = to; }
+  // Goes on where a copy of this reader, of the same text, has read to, as it ended.
+  void Follow(const CCompactJsonReader& ahead) {
+    m_at = ahead.m_at;
+    m_gaveUp = ahead.m_gaveUp;
+  }
   bool GaveUp() const { return m_gaveUp; }
   // False, having given up.
   bool GiveUp() {
@@ -84,7 +95,7 @@ class CCompactJsonReader {
   }
   bool Peek(char c) const { return m_at < m_end && *m_at == c; }
   // Takes c when it comes next; never gives up.
-  bool TakeIf(char c) {
+  [[gnu::always_inline]] bool TakeIf(char c) {
     if (m_at < m_end && *m_at == c) {
       ++m_at;
       return true;
@@ -106,8 +117,10 @@ class CCompactJsonReader {
 
   bool Key(std::string_view& key) { return String(key) && Take(':'); }
   // The member's name and colon when they are expected's; false, not giving up, when not.
-  bool KeyIs(const CExpectedName& expected, std::string_view& key) {
-    if (m_end - m_at < 16 || !expected.At(m_at)) return false;
+  [[gnu::always_inline]] bool KeyIs(const CExpectedName& expected, std::string_view& key) {
+    if (m_end - m_at < static_cast<std::ptrdiff_t>(expected.Size()) || !expected.At(m_at)) {
+      return false;
+    }
     key = expected.Name();
     m_at += expected.Size();
     return true;
@@ -116,35 +129,13 @@ class CCompactJsonReader {
   // A number: integral tells whether it was written as an integer (whole holds it), else
   // real holds it. A fraction's digits make an integer a double holds exactly, divided by
   // an exact power of ten: one rounding, to the nearest, as the tree parser's own.
-  bool Number(bool& integral, std::int64_t& whole, double& real) {
-    const char* at = m_at;
-    const bool negative = at < m_end && *at == '-';
-    if (negative) ++at;
-    const char* const digits = at;
-    std::uint64_t mantissa = 0;
-    while (at < m_end && IsDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
-    const std::ptrdiff_t wholeDigits = at - digits;
-    if (wholeDigits == 0 || (wholeDigits > 1 && *digits == '0')) return GiveUp();
-    std::ptrdiff_t fractionDigits = 0;
-    if (at < m_end && *at == '.') {
-      const char* const fraction = ++at;
-      while (at < m_end && IsDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
-      fractionDigits = at - fraction;
-      if (fractionDigits == 0) return GiveUp();
-    }
-    if (wholeDigits + fractionDigits > kMostDigits || at == m_end ||
-        (*at != ',' && *at != '}' && *at != ']')) {
-      return GiveUp();
-    }
-    m_at = at;
-    integral = fractionDigits == 0;
-    if (integral) {
-      whole = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
-    } else {
-      real = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-      if (negative) real = -real;
-    }
-    return true;
+  // Inlined for numbers as the server writes them (at most seven digits either side of the
+  // point); any other text is read by NumberOtherwise, to the same outcome.
+  [[gnu::always_inline]] bool Number(bool& integral, std::int64_t& whole, double& real) {
+    // Two ways, so that where the digits start is known by the branch taken rather than
+    // computed: the digits' reading need not wait for the sign's.
+    return *m_at == '-' ? NumberAt<true>(m_at + 1, integral, whole, real)
+                        : NumberAt<false>(m_at, integral, whole, real);
   }
 
   bool Null() {
@@ -184,6 +175,95 @@ class CCompactJsonReader {
   }();
 
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+  // Number from its digits on; the text's padding keeps every byte read here readable, and
+  // none past the end is taken.
+  template <bool negative>
+  [[gnu::always_inline]] bool NumberAt(const char* const digits, bool& integral,
+                                       std::int64_t& whole, double& real) {
+    std::uint64_t mantissa = 0;
+    int wholeDigits = 0;
+    while (wholeDigits < 8 && IsDigit(digits[wholeDigits])) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(digits[wholeDigits++] - '0');
+    }
+    if (wholeDigits == 0 || wholeDigits == 8 || (wholeDigits > 1 && *digits == '0')) {
+      return NumberOtherwise(integral, whole, real);
+    }
+    const char* at = digits + wholeDigits;
+    int fractionDigits = 0;
+    if (*at == '.') {
+      ++at;
+      while (fractionDigits < 8 && IsDigit(at[fractionDigits])) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(at[fractionDigits++] - '0');
+      }
+      if (fractionDigits == 0 || fractionDigits == 8) return NumberOtherwise(integral, whole, real);
+      at += fractionDigits;
+    }
+    if (at >= m_end || (*at != ',' && *at != '}' && *at != ']')) {
+      return NumberOtherwise(integral, whole, real);
+    }
+    m_at = at;
+    return Value(negative, mantissa, fractionDigits, integral, whole, real);
+  }
+
+  // A number's value from its digits as one integer and how many of them are fractional.
+  static bool Value(bool negative, std::uint64_t mantissa, std::ptrdiff_t fractionDigits,
+                    bool& integral, std::int64_t& whole, double& real) {
+    integral = fractionDigits == 0;
+    if (integral) {
+      whole = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+    } else {
+      real = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+      if (negative) real = -real;
+    }
+    return true;
+  }
+
+  // A number read from any text: where it ends (none when it is not one Number reads) and
+  // its value.
+  struct AnyNumber {
+    const char* end = nullptr;
+    bool integral = false;
+    std::int64_t whole = 0;
+    double real = 0;
+  };
+
+  // Number for any text, a digit at a time: out of line, and given no reader, so that
+  // the inlined readings keep their reader in registers.
+  [[gnu::noinline]] static AnyNumber ReadAnyNumber(const char* at, const char* const end) {
+    AnyNumber number;
+    const bool negative = at < end && *at == '-';
+    if (negative) ++at;
+    const char* const digits = at;
+    std::uint64_t mantissa = 0;
+    while (at < end && IsDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+    const std::ptrdiff_t wholeDigits = at - digits;
+    if (wholeDigits == 0 || (wholeDigits > 1 && *digits == '0')) return number;
+    std::ptrdiff_t fractionDigits = 0;
+    if (at < end && *at == '.') {
+      const char* const fraction = ++at;
+      while (at < end && IsDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+      fractionDigits = at - fraction;
+      if (fractionDigits == 0) return number;
+    }
+    if (wholeDigits + fractionDigits > kMostDigits || at == end ||
+        (*at != ',' && *at != '}' && *at != ']')) {
+      return number;
+    }
+    number.end = at;
+    Value(negative, mantissa, fractionDigits, number.integral, number.whole, number.real);
+    return number;
+  }
+
+  bool NumberOtherwise(bool& integral, std::int64_t& whole, double& real) {
+    const AnyNumber number = ReadAnyNumber(m_at, m_end);
+    if (number.end == nullptr) return GiveUp();
+    m_at = number.end;
+    integral = number.integral;
+    whole = number.whole;
+    real = number.real;
+    return true;
+  }
 
   bool Delimited() {
     return (m_at < m_end && (*m_at == ',' || *m_at == '}' || *m_at == ']')) || GiveUp();

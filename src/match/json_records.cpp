@@ -18,6 +18,7 @@ namespace {
 namespace dom = simdjson::dom;
 
 static_assert(kJsonRecordPadding >= simdjson::SIMDJSON_PADDING);
+static_assert(kJsonRecordPadding >= CCompactJsonReader::kReadablePast);
 
 constexpr std::int64_t kLargestCycle = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kLargestScore = 65535;
@@ -133,7 +134,7 @@ bool EachElement(CompactValue value, Visit&& visit) {
   return reader.Take(']');
 }
 
-bool Number(CompactValue value, double& out) {
+[[gnu::always_inline]] inline bool Number(CompactValue value, double& out) {
   bool integral = false;
   std::int64_t whole = 0;
   double real = 0;
@@ -144,7 +145,8 @@ bool Number(CompactValue value, double& out) {
   return true;
 }
 
-bool Integer(CompactValue value, std::int64_t low, std::int64_t high, std::int64_t& out) {
+[[gnu::always_inline]] inline bool Integer(CompactValue value, std::int64_t low, std::int64_t high,
+                                           std::int64_t& out) {
   bool integral = false;
   std::int64_t whole = 0;
   double real = 0;
@@ -156,9 +158,11 @@ bool Integer(CompactValue value, std::int64_t low, std::int64_t high, std::int64
   return true;
 }
 
-bool Text(CompactValue value, std::string_view& out) { return value.reader->String(out); }
+[[gnu::always_inline]] inline bool Text(CompactValue value, std::string_view& out) {
+  return value.reader->String(out);
+}
 
-bool IsNull(CompactValue value) {
+[[gnu::always_inline]] inline bool IsNull(CompactValue value) {
   CCompactJsonReader& reader = *value.reader;
   if (!reader.Peek('n')) return false;
   reader.Null();  // gives up on any other word
@@ -301,14 +305,17 @@ constexpr PlayerKey PlayerKeyOf(std::string_view key, int& counter) {
   }
 }
 
-// A player's members in the order the server writes them.
+// A player's members in the order the server writes them (the log leaves out the focus
+// point's distance and direction, which the viewer passes over, and the monitor protocol
+// the counters).
 constexpr std::array kPlayerOrder = {
     CExpectedName("side"),        CExpectedName("unum"),        CExpectedName("type"),
     CExpectedName("state"),       CExpectedName("x"),           CExpectedName("y"),
     CExpectedName("vx"),          CExpectedName("vy"),          CExpectedName("body"),
     CExpectedName("neck"),        CExpectedName("vq"),          CExpectedName("vw"),
-    CExpectedName("stamina"),     CExpectedName("effort"),      CExpectedName("recovery"),
-    CExpectedName("capacity"),    CExpectedName("fside"),       CExpectedName("fnum"),
+    CExpectedName("fdist"),       CExpectedName("fdir"),        CExpectedName("stamina"),
+    CExpectedName("effort"),      CExpectedName("recovery"),    CExpectedName("capacity"),
+    CExpectedName("fside"),       CExpectedName("fnum"),
     CExpectedName("kick"),        CExpectedName("dash"),        CExpectedName("turn"),
     CExpectedName("catch"),       CExpectedName("move"),        CExpectedName("turn_neck"),
     CExpectedName("change_view"), CExpectedName("say"),         CExpectedName("tackle"),
@@ -356,6 +363,11 @@ struct PlayerMembers {
     } else {
       name.key = PlayerKeyOf(key, name.counter);
     }
+    return Take(name, v);
+  }
+
+  template <typename Value>
+  [[gnu::always_inline]] bool Take(PlayerName name, Value v) {
     const int counter = name.counter;
     switch (name.key) {
       case PlayerKey::Side: return Text(v, side);
@@ -400,19 +412,19 @@ struct PlayerMembers {
   }
 
   template <typename Value>
-  bool Motion(Value v, double& out) {
+  [[gnu::always_inline]] bool Motion(Value v, double& out) {
     ++motion;
     return Number(v, out);
   }
 
   template <typename Value>
-  bool StaminaValue(Value v, double& out) {
+  [[gnu::always_inline]] bool StaminaValue(Value v, double& out) {
     ++staminaSeen;
     return Number(v, out);
   }
 
   template <typename Value>
-  bool TakeCounter(int counter, Value v) {
+  [[gnu::always_inline]] bool TakeCounter(int counter, Value v) {
     std::int64_t count = 0;
     if (!Integer(v, 0, std::numeric_limits<std::uint32_t>::max(), count)) return false;
     e.counters[counter] = StoredCounter(static_cast<std::uint64_t>(count));
@@ -457,13 +469,72 @@ struct PlayerMembers {
 };
 
 template <typename Value>
+bool ReadPlayerMembers(Value value, PlayerMembers& player) {
+  return EachMember(value, kPlayerOrder, [&](std::string_view key, int index, Value v) {
+    return player.Take(key, index, v);
+  });
+}
+
+// How a player's members read in kPlayerOrder's order.
+enum class InOrder { Read, Refused, OtherOrder };
+
+// Reads the member at place Place of kPlayerOrder when it comes next; false when the
+// reading ends here (outcome tells how), true to go on to the next place.
+template <std::size_t Place>
+[[gnu::always_inline]] inline bool ReadMemberAt(CCompactJsonReader& reader, PlayerMembers& player,
+                                                InOrder& outcome) {
+  std::string_view key;
+  if (!reader.KeyIs(kPlayerOrder[Place], key)) return true;  // left out
+  if constexpr (kPlayerNames[Place].key == PlayerKey::Other) {
+    if (!reader.Skip()) return false;
+  } else {
+    if (!player.Take(kPlayerNames[Place], CompactValue{&reader})) return false;
+  }
+  if (reader.TakeIf(',')) return true;
+  outcome = reader.Peek('}') ? InOrder::Read : InOrder::OtherOrder;
+  return false;
+}
+
+// Reads the members of a player object, the reader standing after its brace: each is
+// taken with its place's own reading when it comes in kPlayerOrder's order, any of them
+// left out. OtherOrder, the reader anywhere, for a member out of order or of no place.
+template <std::size_t... Places>
+[[gnu::flatten]] InOrder ReadMembersInOrder(CCompactJsonReader& reader, PlayerMembers& player,
+                           std::index_sequence<Places...>) {
+  InOrder outcome = InOrder::Refused;
+  if ((ReadMemberAt<Places>(reader, player, outcome) && ...)) return InOrder::OtherOrder;
+  return outcome;
+}
+
+// A player as the server writes it is read member after member, each name compared with
+// the one expected there, by a copy of the reader that stays in registers; one written
+// otherwise is read again from its brace by name, to the same values.
+bool ReadPlayerMembers(CompactValue value, PlayerMembers& player) {
+  CCompactJsonReader& reader = *value.reader;
+  const char* const start = reader.Position();
+  if (reader.TakeIf('{') && !reader.Peek('}')) {
+    CCompactJsonReader ahead = reader;
+    switch (ReadMembersInOrder(ahead, player, std::make_index_sequence<kPlayerOrder.size()>{})) {
+      case InOrder::Read:
+        reader.Follow(ahead);
+        return reader.Take('}');
+      case InOrder::Refused:
+        reader.Follow(ahead);
+        return false;
+      case InOrder::OtherOrder: break;
+    }
+    player = PlayerMembers{};
+  }
+  reader.Rewind(start);
+  return EachMember(value, kPlayerOrder, [&](std::string_view key, int index, CompactValue v) {
+    return player.Take(key, index, v);
+  });
+}
+
+template <typename Value>
 bool ReadPlayer(Value value, MatchFrame& frame, FrameExtras& extras, bool (&seen)[kObjectCount]) {
   PlayerMembers player;
-  if (!EachMember(value, kPlayerOrder,
-                  [&](std::string_view key, int index, Value v) { return player.Take(key, index, v); }) ||
-      !player.Finish()) {
-    return false;
-  }
+  if (!ReadPlayerMembers(value, player) || !player.Finish()) return false;
   const int index = player.Index();
   if (seen[index]) return false;
   seen[index] = true;
@@ -590,10 +661,16 @@ struct CJsonRecordDecoder::Parser {
   // room: the bytes readable from text on, at least its size.
   TextRecordKind Read(std::string_view text, std::size_t room, TextMatchState& outState,
                       MatchFrame& outFrame, FrameExtras& outExtras) {
+    // Both readers read a few bytes past the record's end.
+    if (room < text.size() + kJsonRecordPadding) {
+      padded.reserve(text.size() + kJsonRecordPadding);
+      padded.assign(text.data(), text.size());
+      text = padded;
+    }
     state = outState;
     std::optional<TextRecordKind> compact = ReadCompactShow(text);
     if (!compact) state = outState;
-    const TextRecordKind kind = compact ? *compact : ReadAny(text, room);
+    const TextRecordKind kind = compact ? *compact : ReadAny(text);
     if (kind == TextRecordKind::Damaged) return kind;
     outState = state;
     if (kind == TextRecordKind::Show) {
@@ -613,13 +690,7 @@ struct CJsonRecordDecoder::Parser {
     return read ? TextRecordKind::Show : TextRecordKind::Damaged;
   }
 
-  TextRecordKind ReadAny(std::string_view text, std::size_t room) {
-    // The parser reads a few bytes past the record's end.
-    if (room < text.size() + kJsonRecordPadding) {
-      padded.reserve(text.size() + kJsonRecordPadding);
-      padded.assign(text.data(), text.size());
-      text = padded;
-    }
+  TextRecordKind ReadAny(std::string_view text) {
     dom::element document;
     if (parser.parse(text.data(), text.size(), false).get(document) != simdjson::SUCCESS) {
       return TextRecordKind::Damaged;

@@ -122,6 +122,39 @@ TEST(JsonRecords, ServerValuesReadAsFromATextRecord) {
   }
 }
 
+// Players for the rows below: the server's order left somewhere, and numbers of seven
+// digits either side of the point (the longest read at once) and of eight or more.
+const std::string kOutOfOrder =
+    R"({"side":"l","unum":2,"type":1,"state":1,"y":3,"x":-25.5,"vx":0.25,"vy":0,"body":90,)"
+    R"("neck":-1.5,"vq":"l","vw":60,"kick":1})";
+const std::string kStrangeMember =
+    R"({"side":"l","unum":2,"type":1,"state":1,"x":-25.5,"y":3,"vx":0.25,"vy":0,"body":90,)"
+    R"("neck":-1.5,"pos":"l","vq":"l","vw":60,"kick":1})";
+const std::string kCounterTwice =
+    R"({"side":"l","unum":2,"type":1,"state":1,"x":-25.5,"y":3,"vx":0.25,"vy":0,"body":90,)"
+    R"("neck":-1.5,"kick":1,"dash":2,"kick":7})";
+const std::string kFocusPoint =
+    R"({"side":"r","unum":11,"type":17,"state":1,"x":-25.5,"y":3,"vx":0.25,"vy":0,"body":90,)"
+    R"("neck":-1.5,"vq":"h","vw":180,"fdist":12.5,"fdir":-30,"stamina":8000,"effort":1,)"
+    R"("recovery":1,"capacity":130510,"fside":"l","fnum":2})";
+const std::string kLongNumbers =
+    R"({"side":"l","unum":2,"type":1,"state":1048577,"x":-999999.9999999,"y":1000000,)"
+    R"("vx":0.12345678,"vy":-0.5,"body":0.000001,"neck":-0.0000001,)"
+    R"("stamina":123456.1234567,"effort":0.99999999,"recovery":10,"capacity":999999.5,)"
+    R"("kick":4294967295,"dash":65535,"turn":65536,"catch":12345678,"move":1234567})";
+
+std::string WithPlayer(const std::string& player) {
+  return Show(R"("time":5,)" + kBall + R"(,"players":[)" + player + "]");
+}
+
+// The same JSON with a space after every comma: no reader of the server's form takes it.
+std::string Spaced(std::string json) {
+  for (std::size_t at = json.find(','); at != std::string::npos; at = json.find(',', at + 2)) {
+    json.insert(at + 1, " ");
+  }
+  return json;
+}
+
 // A show is read where it stands when it is written as the server writes it, and by the
 // library's parser otherwise: each row's record, written another way, must read exactly as
 // the server's form does (every byte of frame and extras).
@@ -163,6 +196,16 @@ TEST(JsonRecords, AShowWrittenAnotherWayReadsTheSame) {
       {"a team name escaped", Show(R"("time":5,"team":{"l":{"name":"AB","score":1},)"
                                    R"("r":{"name":null,"score":0}},)" + kBall),
        Show(R"("time":5,"team":{"l":{"name":"A\u0042","score":1},"r":{"name":null,"score":0}},)" + kBall)},
+      // A player in the server's order is read member by member as expected there; each row
+      // below leaves that order somewhere, to be read by name instead.
+      {"a player's members out of the server's order", WithPlayer(kOutOfOrder),
+       WithPlayer(Spaced(kOutOfOrder))},
+      {"a player with a member of no place among its own", WithPlayer(kStrangeMember),
+       WithPlayer(Spaced(kStrangeMember))},
+      {"a player's member given twice", WithPlayer(kCounterTwice), WithPlayer(Spaced(kCounterTwice))},
+      {"a player as the monitor protocol writes it", WithPlayer(kFocusPoint), WithPlayer(Spaced(kFocusPoint))},
+      {"numbers of every length the reader takes at once and beyond", WithPlayer(kLongNumbers),
+       WithPlayer(Spaced(kLongNumbers))},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
