@@ -15,21 +15,25 @@
 #include <cstring>
 #include <string_view>
 
-// A member's name as it stands in a record, quotes and colon included: compared where the
-// reader stands, 16 bytes at once, without looking for the name's end.
+// A member's name as it stands in a record, quotes and colon included, and the brace or
+// comma before it when one is given: compared where the reader stands, 16 bytes at once,
+// without looking for the name's end.
 class CExpectedName {
  public:
   static constexpr std::size_t kLongest = 13;
 
-  // name: at most kLongest characters, none to be escaped.
-  constexpr explicit CExpectedName(std::string_view name) : m_name(name) {
+  // name: at most kLongest characters, none to be escaped, one fewer with a byte before it.
+  constexpr explicit CExpectedName(std::string_view name, char before = '\0')
+      : m_name(name), m_size(name.size() + (before != '\0' ? 4 : 3)) {
     std::array<char, 16> bytes{};
     std::array<char, 16> mask{};
-    bytes[0] = '"';
-    for (std::size_t i = 0; i < name.size(); ++i) bytes[i + 1] = name[i];
-    bytes[name.size() + 1] = '"';
-    bytes[name.size() + 2] = ':';
-    for (std::size_t i = 0; i < name.size() + 3; ++i) mask[i] = static_cast<char>(0xff);
+    std::size_t at = 0;
+    if (before != '\0') bytes[at++] = before;
+    bytes[at++] = '"';
+    for (std::size_t i = 0; i < name.size(); ++i) bytes[at++] = name[i];
+    bytes[at++] = '"';
+    bytes[at++] = ':';
+    for (std::size_t i = 0; i < at; ++i) mask[i] = static_cast<char>(0xff);
     m_bytes[0] = std::bit_cast<std::uint64_t>(Half(bytes, 0));
     m_bytes[1] = std::bit_cast<std::uint64_t>(Half(bytes, 8));
     m_mask[0] = std::bit_cast<std::uint64_t>(Half(mask, 0));
@@ -37,7 +41,7 @@ class CExpectedName {
   }
 
   constexpr std::string_view Name() const { return m_name; }
-  constexpr std::size_t Size() const { return m_name.size() + 3; }
+  constexpr std::size_t Size() const { return m_size; }
   // Whether the 16 bytes at at begin with the name.
   [[gnu::always_inline]] bool At(const char* at) const {
     std::uint64_t first = 0;
@@ -55,6 +59,7 @@ class CExpectedName {
   }
 
   std::string_view m_name;
+  std::size_t m_size;
   std::uint64_t m_bytes[2] = {};
   std::uint64_t m_mask[2] = {};
 };
@@ -72,8 +77,6 @@ class CCompactJsonReader {
   // up (Take, Key, String, Number, Null, Skip, AtEnd) or not (TakeIf, Peek).
 
   const char* Position() const { return m_at; }
-  // Back to a place read before, for reading it again another way; not after giving up.
-  void Rewind(const char* to) { m_at = to; }
   // Goes on where a copy of this reader, of the same text, has read to, as it ended.
   void Follow(const CCompactJsonReader& ahead) {
     m_at = ahead.m_at;
@@ -132,10 +135,12 @@ class CCompactJsonReader {
   // Inlined for numbers as the server writes them (at most seven digits either side of the
   // point); any other text is read by NumberOtherwise, to the same outcome.
   [[gnu::always_inline]] bool Number(bool& integral, std::int64_t& whole, double& real) {
-    // Two ways, so that where the digits start is known by the branch taken rather than
-    // computed: the digits' reading need not wait for the sign's.
-    return *m_at == '-' ? NumberAt<true>(m_at + 1, integral, whole, real)
-                        : NumberAt<false>(m_at, integral, whole, real);
+    return NumberFollowedBy<true>(integral, whole, real);
+  }
+  // Number, but any byte of the text may follow the number as the server writes it: for
+  // a caller that reads what follows as what it expects there, or reads again otherwise.
+  [[gnu::always_inline]] bool NumberBeforeAny(bool& integral, std::int64_t& whole, double& real) {
+    return NumberFollowedBy<false>(integral, whole, real);
   }
 
   bool Null() {
@@ -145,7 +150,7 @@ class CCompactJsonReader {
   }
 
   // Passes over a value no member reads: only a string, number or literal.
-  bool Skip() {
+  [[gnu::always_inline]] bool Skip() {
     if (m_at == m_end) return GiveUp();
     std::string_view text;
     bool integral = false;
@@ -176,30 +181,44 @@ class CCompactJsonReader {
 
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
+  // Up to eight digits from at on taken into mantissa; how many (eight: there may be more).
+  [[gnu::always_inline]] static int Digits(const char* at, std::uint64_t& mantissa) {
+    int count = 0;
+#pragma GCC unroll 8
+    for (; count < 8; ++count) {
+      const std::uint64_t digit = static_cast<unsigned char>(at[count]) - std::uint64_t{'0'};
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
+    }
+    return count;
+  }
+
+  template <bool delimited>
+  [[gnu::always_inline]] bool NumberFollowedBy(bool& integral, std::int64_t& whole, double& real) {
+    // Two ways, so that where the digits start is known by the branch taken rather than
+    // computed: the digits' reading need not wait for the sign's.
+    return *m_at == '-' ? NumberAt<true, delimited>(m_at + 1, integral, whole, real)
+                        : NumberAt<false, delimited>(m_at, integral, whole, real);
+  }
+
   // Number from its digits on; the text's padding keeps every byte read here readable, and
-  // none past the end is taken.
-  template <bool negative>
+  // none past the end is taken. delimited: only a comma or a closing bracket may follow.
+  template <bool negative, bool delimited>
   [[gnu::always_inline]] bool NumberAt(const char* const digits, bool& integral,
                                        std::int64_t& whole, double& real) {
     std::uint64_t mantissa = 0;
-    int wholeDigits = 0;
-    while (wholeDigits < 8 && IsDigit(digits[wholeDigits])) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(digits[wholeDigits++] - '0');
-    }
+    const int wholeDigits = Digits(digits, mantissa);
     if (wholeDigits == 0 || wholeDigits == 8 || (wholeDigits > 1 && *digits == '0')) {
       return NumberOtherwise(integral, whole, real);
     }
     const char* at = digits + wholeDigits;
     int fractionDigits = 0;
     if (*at == '.') {
-      ++at;
-      while (fractionDigits < 8 && IsDigit(at[fractionDigits])) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(at[fractionDigits++] - '0');
-      }
+      fractionDigits = Digits(++at, mantissa);
       if (fractionDigits == 0 || fractionDigits == 8) return NumberOtherwise(integral, whole, real);
       at += fractionDigits;
     }
-    if (at >= m_end || (*at != ',' && *at != '}' && *at != ']')) {
+    if (at >= m_end || (delimited && *at != ',' && *at != '}' && *at != ']')) {
       return NumberOtherwise(integral, whole, real);
     }
     m_at = at;

@@ -308,18 +308,24 @@ constexpr PlayerKey PlayerKeyOf(std::string_view key, int& counter) {
 // A player's members in the order the server writes them (the log leaves out the focus
 // point's distance and direction, which the viewer passes over, and the monitor protocol
 // the counters).
-constexpr std::array kPlayerOrder = {
-    CExpectedName("side"),        CExpectedName("unum"),        CExpectedName("type"),
-    CExpectedName("state"),       CExpectedName("x"),           CExpectedName("y"),
-    CExpectedName("vx"),          CExpectedName("vy"),          CExpectedName("body"),
-    CExpectedName("neck"),        CExpectedName("vq"),          CExpectedName("vw"),
-    CExpectedName("fdist"),       CExpectedName("fdir"),        CExpectedName("stamina"),
-    CExpectedName("effort"),      CExpectedName("recovery"),    CExpectedName("capacity"),
-    CExpectedName("fside"),       CExpectedName("fnum"),
-    CExpectedName("kick"),        CExpectedName("dash"),        CExpectedName("turn"),
-    CExpectedName("catch"),       CExpectedName("move"),        CExpectedName("turn_neck"),
-    CExpectedName("change_view"), CExpectedName("say"),         CExpectedName("tackle"),
-    CExpectedName("pointto"),     CExpectedName("attentionto"), CExpectedName("change_focus")};
+constexpr std::string_view kPlayerMemberNames[] = {
+    "side",    "unum",  "type",     "state",     "x",           "y",     "vx",     "vy",
+    "body",    "neck",  "vq",       "vw",        "fdist",       "fdir",  "stamina", "effort",
+    "recovery", "capacity", "fside", "fnum",     "kick",        "dash",  "turn",   "catch",
+    "move",    "turn_neck", "change_view", "say", "tackle",     "pointto", "attentionto",
+    "change_focus"};
+constexpr std::size_t kPlayerMembers = std::size(kPlayerMemberNames);
+
+// The names as expected where the reader stands, alone (kPlayerOrder) and with what comes
+// before each in a player written whole in that order (kPlayerSequence): the object's brace
+// before the first, a comma before the others.
+template <std::size_t... Places>
+constexpr std::array<CExpectedName, sizeof...(Places)> PlayerNames(bool inSequence,
+                                                                   std::index_sequence<Places...>) {
+  return {CExpectedName(kPlayerMemberNames[Places], !inSequence ? '\0' : Places == 0 ? '{' : ',')...};
+}
+constexpr auto kPlayerOrder = PlayerNames(false, std::make_index_sequence<kPlayerMembers>{});
+constexpr auto kPlayerSequence = PlayerNames(true, std::make_index_sequence<kPlayerMembers>{});
 
 // What the names of kPlayerOrder say, place by place.
 struct PlayerName {
@@ -475,57 +481,77 @@ bool ReadPlayerMembers(Value value, PlayerMembers& player) {
   });
 }
 
-// How a player's members read in kPlayerOrder's order.
-enum class InOrder { Read, Refused, OtherOrder };
+// A value of a player read whole in the server's order: what follows it is read as the
+// next member expected there, the player being read again by name when it is not.
+struct OrderedValue {
+  CCompactJsonReader* reader;
+};
 
-// Reads the member at place Place of kPlayerOrder when it comes next; false when the
-// reading ends here (outcome tells how), true to go on to the next place.
-template <std::size_t Place>
-[[gnu::always_inline]] inline bool ReadMemberAt(CCompactJsonReader& reader, PlayerMembers& player,
-                                                InOrder& outcome) {
-  std::string_view key;
-  if (!reader.KeyIs(kPlayerOrder[Place], key)) return true;  // left out
-  if constexpr (kPlayerNames[Place].key == PlayerKey::Other) {
-    if (!reader.Skip()) return false;
-  } else {
-    if (!player.Take(kPlayerNames[Place], CompactValue{&reader})) return false;
-  }
-  if (reader.TakeIf(',')) return true;
-  outcome = reader.Peek('}') ? InOrder::Read : InOrder::OtherOrder;
-  return false;
+[[gnu::always_inline]] inline bool Number(OrderedValue value, double& out) {
+  bool integral = false;
+  std::int64_t whole = 0;
+  double real = 0;
+  if (!value.reader->NumberBeforeAny(integral, whole, real)) return false;
+  const double read = integral ? static_cast<double>(whole) : real;
+  if (!IsShowNumber(read)) return false;
+  out = read;
+  return true;
 }
 
-// Reads the members of a player object, the reader standing after its brace: each is
-// taken with its place's own reading when it comes in kPlayerOrder's order, any of them
-// left out. OtherOrder, the reader anywhere, for a member out of order or of no place.
+[[gnu::always_inline]] inline bool Integer(OrderedValue value, std::int64_t low, std::int64_t high,
+                                           std::int64_t& out) {
+  bool integral = false;
+  std::int64_t whole = 0;
+  double real = 0;
+  if (!value.reader->NumberBeforeAny(integral, whole, real) || !integral || whole < low ||
+      whole > high) {
+    return false;
+  }
+  out = whole;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Text(OrderedValue value, std::string_view& out) {
+  return value.reader->String(out);
+}
+
+// Reads the member of place Place when it comes next; false when it cannot be read so.
+template <std::size_t Place>
+[[gnu::always_inline]] inline bool ReadMemberAt(CCompactJsonReader& reader, PlayerMembers& player) {
+  // A copy known when compiling: the name's bytes are compared as constants.
+  constexpr CExpectedName kName = kPlayerSequence[Place];
+  std::string_view key;
+  if (!reader.KeyIs(kName, key)) return true;  // left out
+  if constexpr (kPlayerNames[Place].key == PlayerKey::Other) {
+    return reader.Skip();
+  } else {
+    return player.Take(kPlayerNames[Place], OrderedValue{&reader});
+  }
+}
+
+// Reads a player written whole as the server writes it, the reader at its brace: its
+// members in kPlayerOrder's order (any of them left out) from the brace to the brace that
+// closes it, each value in the form the server writes and taken by the mapping. Then the
+// reader stands at the closing brace; false, the reader where it was, for anything else.
+// The members are read by a copy of the reader that stays in registers.
 template <std::size_t... Places>
-[[gnu::flatten]] InOrder ReadMembersInOrder(CCompactJsonReader& reader, PlayerMembers& player,
-                           std::index_sequence<Places...>) {
-  InOrder outcome = InOrder::Refused;
-  if ((ReadMemberAt<Places>(reader, player, outcome) && ...)) return InOrder::OtherOrder;
-  return outcome;
+[[gnu::flatten]] bool ReadInServerOrder(CCompactJsonReader& reader, PlayerMembers& player,
+                                        std::index_sequence<Places...>) {
+  CCompactJsonReader ahead = reader;
+  if (!(ReadMemberAt<Places>(ahead, player) && ...) || !ahead.Peek('}')) return false;
+  reader.Follow(ahead);
+  return true;
 }
 
 // A player as the server writes it is read member after member, each name compared with
-// the one expected there, by a copy of the reader that stays in registers; one written
-// otherwise is read again from its brace by name, to the same values.
+// the one expected there; any other is read again from its brace by name, to the same
+// values and the same damage.
 bool ReadPlayerMembers(CompactValue value, PlayerMembers& player) {
   CCompactJsonReader& reader = *value.reader;
-  const char* const start = reader.Position();
-  if (reader.TakeIf('{') && !reader.Peek('}')) {
-    CCompactJsonReader ahead = reader;
-    switch (ReadMembersInOrder(ahead, player, std::make_index_sequence<kPlayerOrder.size()>{})) {
-      case InOrder::Read:
-        reader.Follow(ahead);
-        return reader.Take('}');
-      case InOrder::Refused:
-        reader.Follow(ahead);
-        return false;
-      case InOrder::OtherOrder: break;
-    }
-    player = PlayerMembers{};
+  if (ReadInServerOrder(reader, player, std::make_index_sequence<kPlayerMembers>{})) {
+    return reader.Take('}');
   }
-  reader.Rewind(start);
+  player = PlayerMembers{};
   return EachMember(value, kPlayerOrder, [&](std::string_view key, int index, CompactValue v) {
     return player.Take(key, index, v);
   });
