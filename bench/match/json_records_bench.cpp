@@ -7,28 +7,19 @@
 //
 // usage: json_records_bench [--rounds N] JSON_LOG
 
-#include <time.h>
-
-#include <algorithm>
+#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "decoding_rounds.h"
 #include "match/json_records.h"
 #include "sources/gz_stream.h"
 #include "sources/line_reader.h"
 
 namespace {
-
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // A log's records as places in one buffer, with kJsonRecordPadding bytes readable behind
 // the last.
@@ -84,55 +75,19 @@ long DecodeAll(const Records& records) {
   return shows;
 }
 
-double MedianOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 9;
+  int rounds = 0;
   const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else {
-      path = argv[i];
-    }
-  }
-  if (path == nullptr) {
-    std::fprintf(stderr, "usage: json_records_bench [--rounds N] JSON_LOG\n");
-    return 2;
-  }
+  if (!ReadDecodingBenchLine(argc, argv, "json_records_bench", "JSON_LOG", rounds, path)) return 2;
   Records records;
   if (!ReadRecords(path, records)) {
     std::fprintf(stderr, "json_records_bench: cannot read %s to its end\n", path);
     return 1;
   }
-  std::vector<double> inflating;
-  std::vector<double> decoding;
-  long shows = 0;
-  for (int round = 0; round < rounds; ++round) {
-    double start = CpuMs();
-    InflateOnly(path);
-    inflating.push_back(CpuMs() - start);
-    start = CpuMs();
-    shows = DecodeAll(records);
-    decoding.push_back(CpuMs() - start);
-  }
-  if (shows == 0) {
-    std::fprintf(stderr, "json_records_bench: %s holds no JSON show\n", path);
-    return 1;
-  }
-  const double inflateMs = MedianOf(inflating);
-  const double decodeMs = MedianOf(decoding);
-  const double megabytes = static_cast<double>(records.inflated) / 1e6;
-  std::printf("%s: %.1f MB, %zu records, %ld shows; thread CPU, median of %d interleaved rounds\n",
-              path, megabytes, records.places.size(), shows, rounds);
-  std::printf("inflating   %7.2f ms\n", inflateMs);
-  std::printf("decoding    %7.2f ms  (%.0f MB/s, %.2f us a show)\n", decodeMs,
-              megabytes / (decodeMs / 1e3), decodeMs * 1e3 / static_cast<double>(shows));
-  std::printf("decoding / inflating: %.2f\n", decodeMs / inflateMs);
-  return 0;
+  const DecodingFigures figures = RunDecodingRounds(
+      rounds, [&] { InflateOnly(path); }, [&] { return DecodeAll(records); });
+  return PrintDecodingFigures("json_records_bench", path, static_cast<double>(records.inflated) / 1e6,
+                              records.places.size(), "records", "JSON show", rounds, figures);
 }

@@ -81,10 +81,15 @@ bool IsNull(dom::element value) { return value.is_null(); }
 // Values where the compact reader stands: a show as the server writes it, read without a
 // tree. Reading one moves the reader past it; a value the reader gives up on leaves the
 // record to the library (a false then says nothing of the record), any other false is the
-// mapping's refusal, as with the tree.
-struct CompactValue {
+// mapping's refusal, as with the tree. In a player read whole in the server's order
+// (ordered) anything may follow a number: what follows is read as the next member expected
+// there, the player being read again by name when it is not.
+template <bool ordered>
+struct ReaderValue {
   CCompactJsonReader* reader;
 };
+using CompactValue = ReaderValue<false>;
+using OrderedValue = ReaderValue<true>;
 
 // Calls visit(key, index, value) for each member in order, false when visit refuses one,
 // as the tree's EachMember; index is the member's place in order, -1 for a name order lacks.
@@ -134,23 +139,35 @@ bool EachElement(CompactValue value, Visit&& visit) {
   return reader.Take(']');
 }
 
-[[gnu::always_inline]] inline bool Number(CompactValue value, double& out) {
+template <bool ordered>
+[[gnu::always_inline]] inline bool ReadNumber(ReaderValue<ordered> value, bool& integral,
+                                              std::int64_t& whole, double& real) {
+  if constexpr (ordered) {
+    return value.reader->NumberBeforeAny(integral, whole, real);
+  } else {
+    return value.reader->Number(integral, whole, real);
+  }
+}
+
+template <bool ordered>
+[[gnu::always_inline]] inline bool Number(ReaderValue<ordered> value, double& out) {
   bool integral = false;
   std::int64_t whole = 0;
   double real = 0;
-  if (!value.reader->Number(integral, whole, real)) return false;
+  if (!ReadNumber(value, integral, whole, real)) return false;
   const double read = integral ? static_cast<double>(whole) : real;
   if (!IsShowNumber(read)) return false;
   out = read;
   return true;
 }
 
-[[gnu::always_inline]] inline bool Integer(CompactValue value, std::int64_t low, std::int64_t high,
-                                           std::int64_t& out) {
+template <bool ordered>
+[[gnu::always_inline]] inline bool Integer(ReaderValue<ordered> value, std::int64_t low,
+                                           std::int64_t high, std::int64_t& out) {
   bool integral = false;
   std::int64_t whole = 0;
   double real = 0;
-  if (!value.reader->Number(integral, whole, real)) return false;
+  if (!ReadNumber(value, integral, whole, real)) return false;
   // A fraction is no integer; the library's parser says so.
   if (!integral) return value.reader->GiveUp();
   if (whole < low || whole > high) return false;
@@ -158,7 +175,8 @@ bool EachElement(CompactValue value, Visit&& visit) {
   return true;
 }
 
-[[gnu::always_inline]] inline bool Text(CompactValue value, std::string_view& out) {
+template <bool ordered>
+[[gnu::always_inline]] inline bool Text(ReaderValue<ordered> value, std::string_view& out) {
   return value.reader->String(out);
 }
 
@@ -479,40 +497,6 @@ bool ReadPlayerMembers(Value value, PlayerMembers& player) {
   return EachMember(value, kPlayerOrder, [&](std::string_view key, int index, Value v) {
     return player.Take(key, index, v);
   });
-}
-
-// A value of a player read whole in the server's order: what follows it is read as the
-// next member expected there, the player being read again by name when it is not.
-struct OrderedValue {
-  CCompactJsonReader* reader;
-};
-
-[[gnu::always_inline]] inline bool Number(OrderedValue value, double& out) {
-  bool integral = false;
-  std::int64_t whole = 0;
-  double real = 0;
-  if (!value.reader->NumberBeforeAny(integral, whole, real)) return false;
-  const double read = integral ? static_cast<double>(whole) : real;
-  if (!IsShowNumber(read)) return false;
-  out = read;
-  return true;
-}
-
-[[gnu::always_inline]] inline bool Integer(OrderedValue value, std::int64_t low, std::int64_t high,
-                                           std::int64_t& out) {
-  bool integral = false;
-  std::int64_t whole = 0;
-  double real = 0;
-  if (!value.reader->NumberBeforeAny(integral, whole, real) || !integral || whole < low ||
-      whole > high) {
-    return false;
-  }
-  out = whole;
-  return true;
-}
-
-[[gnu::always_inline]] inline bool Text(OrderedValue value, std::string_view& out) {
-  return value.reader->String(out);
 }
 
 // Reads the member of place Place when it comes next; false when it cannot be read so.
