@@ -143,16 +143,24 @@ const std::string kLongNumbers =
     R"("stamina":123456.1234567,"effort":0.99999999,"recovery":10,"capacity":999999.5,)"
     R"("kick":4294967295,"dash":65535,"turn":65536,"catch":12345678,"move":1234567})";
 
+// A player in the server's order whose x is written as given.
+std::string PlayerAtX(const std::string& x) {
+  return R"({"side":"l","unum":2,"type":1,"state":1,"x":)" + x +
+         R"(,"y":3,"vx":0.25,"vy":0,"body":90,"neck":-1.5,"vq":"l","vw":60,"kick":1})";
+}
+
 std::string WithPlayer(const std::string& player) {
   return Show(R"("time":5,)" + kBall + R"(,"players":[)" + player + "]");
 }
 
 // The same JSON with a space after every comma: no reader of the server's form takes it.
-std::string Spaced(std::string json) {
-  for (std::size_t at = json.find(','); at != std::string::npos; at = json.find(',', at + 2)) {
-    json.insert(at + 1, " ");
+std::string Spaced(const std::string& json) {
+  std::string spaced;
+  for (const char c : json) {
+    spaced += c;
+    if (c == ',') spaced += ' ';
   }
-  return json;
+  return spaced;
 }
 
 // A show is read where it stands when it is written as the server writes it, and by the
@@ -206,6 +214,9 @@ TEST(JsonRecords, AShowWrittenAnotherWayReadsTheSame) {
       {"a player as the monitor protocol writes it", WithPlayer(kFocusPoint), WithPlayer(Spaced(kFocusPoint))},
       {"numbers of every length the reader takes at once and beyond", WithPlayer(kLongNumbers),
        WithPlayer(Spaced(kLongNumbers))},
+      // Its digits alone would be out of range: the whole number is not.
+      {"a number whose digits come before an exponent", WithPlayer(PlayerAtX("99.99999")),
+       WithPlayer(PlayerAtX("9999999e-5"))},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -292,6 +303,8 @@ TEST(JsonRecords, DamagedRecordsChangeNothing) {
       {"comma after the last player", Show(R"("time":1,)" + kBall + R"(,"players":[)" + kPlayer + ",]")},
       {"comma missing between members", Show(R"("time":1)" + kBall)},
       {"show that is not an object", R"({"show":[1]})"},
+      {"counter in exponent form", Show(R"("time":1,)" + kBall + R"(,"players":[)" +
+                                        std::string(kPlayer).replace(kPlayer.find("\"kick\":2"), 8, "\"kick\":2e0") + "]")},
       {"focus on no player", Show(R"("time":1,)" + kBall + R"(,"players":[)" +
                                   std::string(kPlayer).replace(kPlayer.find("\"fnum\":8"), 8, "\"fnum\":0") + "]")},
   };
