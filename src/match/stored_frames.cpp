@@ -15,6 +15,10 @@ bool PositiveZero(double value) {
   return bits == 0;
 }
 
+// Eight command counters, or their steps from a base, at once; and the steps as bytes.
+using Counters8 = std::uint16_t __attribute__((vector_size(16)));
+using Steps8 = std::uint8_t __attribute__((vector_size(8)));
+
 }  // namespace
 
 void CStoredFrames::StoredEvent::Keep(const MatchFrame& frame) {
@@ -285,23 +289,43 @@ void CStoredFrames::MakeWhole() {
 }
 
 CStoredExtras::CStoredExtras(std::size_t step, std::size_t keepLast)
-    : m_keepLast(keepLast), m_compact(keepLast == 0), m_whole(step, keepLast), m_compactExtras(step) {}
+    : m_keepLast(keepLast),
+      m_form(keepLast == 0 ? Form::Open : Form::Whole),
+      m_whole(step, keepLast),
+      m_shows(step),
+      m_decoded(step) {}
 
 void CStoredExtras::Release() {
   m_whole.Release();
-  m_compactExtras.Release();
-  m_compact = m_keepLast == 0;
+  m_shows.Release();
+  m_decoded.Release();
+  std::vector<FrameExtras>().swap(m_bases);
+  m_form = m_keepLast == 0 ? Form::Open : Form::Whole;
+}
+
+std::size_t CStoredExtras::Bytes() const {
+  return Visit([](const auto& records) {
+           return records.Size() * sizeof(std::remove_cvref_t<decltype(records[0])>);
+         }) +
+         m_bases.size() * sizeof(FrameExtras);
 }
 
 void CStoredExtras::Append(const FrameExtras* extras, const BinaryExtras* show) {
-  if (m_compact && extras != nullptr) MakeWhole();
-  if (m_compact) {
-    if (m_compactExtras.Capacity() == m_compactExtras.Size()) m_compactExtras.Grow();
-    CompactExtras& kept = m_compactExtras.Place();
-    kept.none = show == nullptr;
-    if (show != nullptr && show != &kept.show) kept.show = *show;
-    m_compactExtras.Commit();
-    return;
+  // The first record decides; records without extras are kept the shows' way.
+  if (m_form == Form::Open) m_form = extras != nullptr ? Form::Decoded : Form::Shows;
+  if ((m_form == Form::Shows && extras != nullptr) || (m_form == Form::Decoded && show != nullptr)) {
+    MakeWhole();
+  }
+  switch (m_form) {
+    case Form::Open:
+    case Form::Shows:
+      AppendShow(show);
+      return;
+    case Form::Decoded:
+      AppendDecoded(extras);
+      return;
+    case Form::Whole:
+      break;
   }
   if (m_whole.Capacity() == m_whole.Size()) m_whole.Grow();
   FrameExtras& kept = m_whole.Place();
@@ -315,44 +339,157 @@ void CStoredExtras::Append(const FrameExtras* extras, const BinaryExtras* show) 
   m_whole.Commit();
 }
 
-std::size_t CStoredExtras::Bytes() const {
-  return m_compact ? m_compactExtras.Size() * sizeof(CompactExtras) : m_whole.Size() * sizeof(FrameExtras);
+void CStoredExtras::AppendShow(const BinaryExtras* show) {
+  if (m_shows.Capacity() == m_shows.Size()) m_shows.Grow();
+  ShowExtras& kept = m_shows.Place();
+  kept.none = show == nullptr;
+  if (show != nullptr && show != &kept.show) kept.show = *show;
+  m_shows.Commit();
+}
+
+void CStoredExtras::AppendDecoded(const FrameExtras* extras) {
+  if (m_decoded.Capacity() == m_decoded.Size()) m_decoded.Grow();
+  DecodedExtras& kept = m_decoded.Place();
+  if (extras == nullptr) {
+    kept.base = kNoBase;
+    m_decoded.Commit();
+    return;
+  }
+  // Kept as steps from the last base in one pass; extras that do not fit it become the next
+  // base, with no steps.
+  const FrameExtras& base = m_bases.empty() ? *extras : m_bases.back();
+  Counters8 beyond = {};
+  unsigned differ = m_bases.empty() ? 1 : 0;
+  for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+    const PlayerExtras& p = extras->players[k];
+    const PlayerExtras& b = base.players[k];
+    DecodedPlayer& d = kept.players[k];
+    d.stamina = p.stamina;
+    d.effort = p.effort;
+    d.recovery = p.recovery;
+    d.capacity = p.capacity;
+    d.stateWord = p.stateWord;
+    // Counters only grow, at most once a cycle: the twelve steps, as 16-bit numbers that
+    // wrap (one that went back is large), in two sets of eight that overlap by four.
+    Counters8 low;
+    Counters8 high;
+    Counters8 baseLow;
+    Counters8 baseHigh;
+    std::memcpy(&low, p.counters, sizeof low);
+    std::memcpy(&high, p.counters + 4, sizeof high);
+    std::memcpy(&baseLow, b.counters, sizeof baseLow);
+    std::memcpy(&baseHigh, b.counters + 4, sizeof baseHigh);
+    const Counters8 stepsLow = low - baseLow;
+    const Counters8 stepsHigh = high - baseHigh;
+    beyond |= stepsLow | stepsHigh;
+    const Steps8 bytesLow = __builtin_convertvector(stepsLow, Steps8);
+    const Steps8 bytesHigh = __builtin_convertvector(stepsHigh, Steps8);
+    std::memcpy(d.counterSteps, &bytesLow, 8);
+    std::memcpy(d.counterSteps + 8, reinterpret_cast<const std::uint8_t*>(&bytesHigh) + 4, 4);
+    d.focusSide = p.focusSide;
+    d.focusUnum = p.focusUnum;
+    d.carried = p.carried;
+    differ |= static_cast<unsigned>(p.playerType != b.playerType) |
+              static_cast<unsigned>(p.counterCount != b.counterCount) |
+              static_cast<unsigned>(p.reserved[0] != b.reserved[0]) |
+              static_cast<unsigned>(p.reserved[1] != b.reserved[1]);
+  }
+  // A step fits its byte when its high byte is clear.
+  const Counters8 highBytes = beyond >> 8;
+  std::uint64_t highHalves[2];
+  std::memcpy(highHalves, &highBytes, sizeof highHalves);
+  if (differ != 0 || (highHalves[0] | highHalves[1]) != 0) {
+    m_bases.push_back(*extras);
+    for (DecodedPlayer& d : kept.players) std::fill(std::begin(d.counterSteps), std::end(d.counterSteps), 0);
+  }
+  kept.base = static_cast<std::uint32_t>(m_bases.size() - 1);
+  m_decoded.Commit();
+  // Extras that need a base every few frames (players' types or counters that change all
+  // the time) take less memory whole.
+  if (m_bases.size() > kFewBases && m_bases.size() * kFramesPerBase > m_decoded.Size()) MakeWhole();
+}
+
+void CStoredExtras::Expand(std::size_t index, FrameExtras& out) const {
+  switch (m_form) {
+    case Form::Open:
+    case Form::Shows: {
+      const ShowExtras& kept = m_shows[index];
+      if (kept.none) {
+        out = FrameExtras{};
+      } else {
+        DecodeShowExtras(kept.show, out);
+      }
+      return;
+    }
+    case Form::Decoded: {
+      const DecodedExtras& kept = m_decoded[index];
+      if (kept.base == kNoBase) {
+        out = FrameExtras{};
+        return;
+      }
+      out = m_bases[kept.base];
+      for (int k = 0; k < 2 * kPlayersPerTeam; ++k) {
+        const DecodedPlayer& d = kept.players[k];
+        PlayerExtras& p = out.players[k];
+        p.stamina = d.stamina;
+        p.effort = d.effort;
+        p.recovery = d.recovery;
+        p.capacity = d.capacity;
+        p.stateWord = d.stateWord;
+        for (int c = 0; c < kPlayerCounterCount; ++c) {
+          p.counters[c] = static_cast<std::uint16_t>(p.counters[c] + d.counterSteps[c]);
+        }
+        p.focusSide = d.focusSide;
+        p.focusUnum = d.focusUnum;
+        p.carried = d.carried;
+      }
+      return;
+    }
+    case Form::Whole:
+      out = m_whole[index];
+      return;
+  }
 }
 
 BinaryExtras* CStoredExtras::NextShowExtras() {
-  if (!m_compact) return nullptr;
-  if (m_compactExtras.Capacity() == m_compactExtras.Size()) m_compactExtras.Grow();
-  return &m_compactExtras.Place().show;
+  if (m_form != Form::Open && m_form != Form::Shows) return nullptr;
+  if (m_shows.Capacity() == m_shows.Size()) m_shows.Grow();
+  return &m_shows.Place().show;
 }
 
 bool CStoredExtras::Copy(std::size_t index, FrameExtras& out) const {
-  if (m_compact) {
-    const CompactExtras& kept = m_compactExtras[index];
-    if (kept.none) return false;
-    DecodeShowExtras(kept.show, out);
-    return true;
+  // Extras that carry nothing read as none, whole or compact.
+  const auto carries = [](const auto& players) {
+    return std::any_of(std::begin(players), std::end(players),
+                       [](const auto& p) { return p.carried != 0; });
+  };
+  switch (m_form) {
+    case Form::Open:
+    case Form::Shows:
+      if (m_shows[index].none) return false;
+      break;
+    case Form::Decoded:
+      if (m_decoded[index].base == kNoBase || !carries(m_decoded[index].players)) return false;
+      break;
+    case Form::Whole:
+      if (!carries(m_whole[index].players)) return false;
+      break;
   }
-  const FrameExtras& kept = m_whole[index];
-  const bool carried = std::any_of(std::begin(kept.players), std::end(kept.players),
-                                   [](const PlayerExtras& p) { return p.carried != 0; });
-  if (!carried) return false;
-  out = kept;
+  Expand(index, out);
   return true;
 }
 
 void CStoredExtras::MakeWhole() {
-  m_whole.ReserveFirst(m_compactExtras.FirstBlock());
-  while (m_whole.Capacity() < m_compactExtras.Capacity()) m_whole.Grow();
-  for (std::size_t i = 0; i < m_compactExtras.Size(); ++i) {
-    const CompactExtras& kept = m_compactExtras[i];
-    FrameExtras& whole = m_whole.Place();
-    if (kept.none) {
-      whole = FrameExtras{};
-    } else {
-      DecodeShowExtras(kept.show, whole);
-    }
+  const std::size_t firstBlock = Visit([](const auto& records) { return records.FirstBlock(); });
+  const std::size_t capacity = Visit([](const auto& records) { return records.Capacity(); });
+  m_whole.ReserveFirst(firstBlock);
+  while (m_whole.Capacity() < capacity) m_whole.Grow();
+  for (std::size_t i = 0; i < Size(); ++i) {
+    Expand(i, m_whole.Place());
     m_whole.Commit();
   }
-  m_compactExtras.Release();
-  m_compact = false;
+  m_shows.Release();
+  m_decoded.Release();
+  std::vector<FrameExtras>().swap(m_bases);
+  m_form = Form::Whole;
 }

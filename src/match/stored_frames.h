@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "match/event_detection.h"
 #include "match/frame_extras.h"
@@ -18,6 +19,26 @@
 #include "match/match_frame.h"
 #include "match/motion_derivation.h"
 #include "match/show_decoder.h"
+
+// How a store's records are kept: Open while none came (room made for either compact way,
+// or none yet), Shows and Decoded compact, Whole as the records themselves.
+enum class StoredForm : std::uint8_t { Open, Shows, Decoded, Whole };
+
+// Calls op with the sequence the records are kept in by form (while open, the shows' one).
+template <typename Shows, typename Decoded, typename Whole, typename Op>
+decltype(auto) VisitStored(StoredForm form, const Shows& shows, const Decoded& decoded,
+                           const Whole& whole, Op op) {
+  switch (form) {
+    case StoredForm::Decoded:
+      return op(decoded);
+    case StoredForm::Whole:
+      return op(whole);
+    case StoredForm::Open:
+    case StoredForm::Shows:
+      break;
+  }
+  return op(shows);
+}
 
 class CStoredFrames {
  public:
@@ -71,8 +92,7 @@ class CStoredFrames {
   std::size_t Bytes() const;
 
  private:
-  // How the frames are kept. Open: no frame yet, room made for either compact form.
-  enum class Form : std::uint8_t { Open, Shows, Decoded, Whole };
+  using Form = StoredForm;
 
   struct StoredEvent {
     std::int32_t kind;
@@ -122,16 +142,7 @@ class CStoredFrames {
   // have the same room).
   template <typename Op>
   decltype(auto) Visit(Op op) const {
-    switch (m_form) {
-      case Form::Decoded:
-        return op(m_decoded);
-      case Form::Whole:
-        return op(m_whole);
-      case Form::Open:
-      case Form::Shows:
-        break;
-    }
-    return op(m_shows);
+    return VisitStored(m_form, m_shows, m_decoded, m_whole, op);
   }
   // Keeps the frames the way the first one came (fromShow), the other compact form's room
   // let go.
@@ -187,20 +198,21 @@ inline std::size_t CStoredFrames::Bytes() const {
 }
 
 // The extras beside the frames, one per frame once any came, kept whole or, while every
-// one came from a protocol-2 show (or none came with its frame), compact: the show's own
-// integers, decoded again to the same extras when read. Extras that come any other way turn
-// them whole. Kept whole when only the last ones are kept. One owner, on the owner's lock.
+// one came the same way (or none came with its frame), compact: those of protocol-2 shows as
+// the show's own integers; a source's own (text and JSON records) as the values that change
+// from frame to frame, with the command counters as steps from the last record that fixed
+// what stays (the player types, how many counters, the counters' base). Both decode again to
+// the same extras when read. Extras that come the other way turn them whole. Kept whole when
+// only the last ones are kept. One owner, on the owner's lock.
 class CStoredExtras {
  public:
   CStoredExtras(std::size_t step, std::size_t keepLast);
   CStoredExtras(const CStoredExtras&) = delete;
   CStoredExtras& operator=(const CStoredExtras&) = delete;
 
-  std::size_t Size() const { return m_compact ? m_compactExtras.Size() : m_whole.Size(); }
+  std::size_t Size() const;
   bool Empty() const { return Size() == 0; }
-  bool Holds(std::size_t index) const {
-    return m_compact ? m_compactExtras.Holds(index) : m_whole.Holds(index);
-  }
+  bool Holds(std::size_t index) const;
   // Forgets every record and releases all storage; records may be compact again.
   void Release();
 
@@ -216,15 +228,59 @@ class CStoredExtras {
   std::size_t Bytes() const;
 
  private:
-  struct CompactExtras {
+  using Form = StoredForm;
+
+  struct ShowExtras {
     BinaryExtras show;
     bool none;
   };
 
+  // What of a player's extras changes from frame to frame; the rest is his base's.
+  struct DecodedPlayer {
+    float stamina;
+    float effort;
+    float recovery;
+    float capacity;
+    std::uint32_t stateWord;
+    std::uint8_t counterSteps[kPlayerCounterCount];  // each counter less the base's
+    std::int8_t focusSide;
+    std::int8_t focusUnum;
+    std::uint8_t carried;  // a player's focus comes and goes
+  };
+
+  struct DecodedExtras {
+    DecodedPlayer players[2 * kPlayersPerTeam];
+    std::uint32_t base;  // the index of the record in m_bases, kNoBase for none
+  };
+
+  static constexpr std::uint32_t kNoBase = static_cast<std::uint32_t>(-1);
+  // More bases than this, at more than one for kFramesPerBase frames, turn the extras whole.
+  static constexpr std::size_t kFewBases = 16;
+  static constexpr std::size_t kFramesPerBase = 8;
+
+  template <typename Op>
+  decltype(auto) Visit(Op op) const {
+    return VisitStored(m_form, m_shows, m_decoded, m_whole, op);
+  }
+  void AppendShow(const BinaryExtras* show);
+  void AppendDecoded(const FrameExtras* extras);
+  void Expand(std::size_t index, FrameExtras& out) const;
   void MakeWhole();
 
   const std::size_t m_keepLast;
-  bool m_compact;
+  Form m_form;
   CBlockSequence<FrameExtras> m_whole;
-  CBlockSequence<CompactExtras> m_compactExtras;
+  CBlockSequence<ShowExtras> m_shows;
+  CBlockSequence<DecodedExtras> m_decoded;
+  // The decoded extras that fixed what stays, each whole: a new one whenever the extras no
+  // longer fit the last (a player replaced, a counter 256 beyond its base).
+  std::vector<FrameExtras> m_bases;
 };
+
+inline std::size_t CStoredExtras::Size() const {
+  return Visit([](const auto& records) { return records.Size(); });
+}
+
+inline bool CStoredExtras::Holds(std::size_t index) const {
+  return Visit([index](const auto& records) { return records.Holds(index); });
+}

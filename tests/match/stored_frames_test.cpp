@@ -268,4 +268,82 @@ TEST(StoredFrames, ShowsWithValuesNoServerSendsAreDroppedAlike) {
   }
 }
 
+// A text log's extras changed from a frame on as a source may change them: the compact
+// extras keep what changes from frame to frame as steps from a base, and take a new base
+// where the extras no longer fit the last one; every row reads back as the whole extras.
+TEST(StoredFrames, DecodedExtrasReadBackAsWholeOnes) {
+  constexpr int kFrom = 20;  // the frame the change starts at
+  const struct {
+    const char* name;
+    // Changes the extras of frame index (from kFrom on); false: the frame comes without.
+    bool (*change)(int index, FrameExtras&);
+  } rows[] = {
+      {"a counter 255 and then 256 beyond the first frame's",
+       [](int index, FrameExtras& e) {
+         e.players[2].counters[CounterDash] = static_cast<std::uint16_t>(
+             e.players[2].counters[CounterDash] + (index - kFrom) * 85);
+         return true;
+       }},
+      {"counters that go back (another match)",
+       [](int index, FrameExtras& e) {
+         for (PlayerExtras& p : e.players) std::fill(std::begin(p.counters), std::end(p.counters), index % 3);
+         return true;
+       }},
+      {"counters near the top of their range",
+       [](int, FrameExtras& e) {
+         e.players[21].counters[CounterChangeFocus] = 65535;
+         return true;
+       }},
+      // A base at every frame: the extras turn whole, and read as they did.
+      {"a player's type that changes at every frame",
+       [](int index, FrameExtras& e) {
+         e.players[9].playerType = static_cast<std::int16_t>(index % 2);
+         return true;
+       }},
+      {"a player replaced by one of another type",
+       [](int, FrameExtras& e) {
+         e.players[9].playerType = 17;
+         return true;
+       }},
+      {"fewer counters written", [](int, FrameExtras& e) {
+         e.players[0].counterCount = 11;
+         e.players[0].counters[11] = 0;
+         return true;
+       }},
+      {"a focus that comes and goes",
+       [](int index, FrameExtras& e) {
+         if (index % 2 == 0) {
+           e.players[4].carried = static_cast<std::uint8_t>(e.players[4].carried & ~CarriedFocus);
+           e.players[4].focusSide = 0;
+           e.players[4].focusUnum = 0;
+         }
+         return true;
+       }},
+      {"frames without extras between", [](int index, FrameExtras&) { return index % 4 != 0; }},
+      {"extras that carry nothing",
+       [](int index, FrameExtras& e) {
+         if (index % 5 == 0) e = FrameExtras{};
+         return true;
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CFrameStore compact;
+    CFrameStore whole(CLogoTable{}, kMaxStoredFrames, kKeepsEvery);
+    CLogReader reader;
+    ASSERT_TRUE(reader.Open(Data("text-v6-head.rcg.gz")));
+    for (int index = 0; reader.Next(); ++index) {
+      FrameExtras extras = reader.Extras();
+      const bool carried = index < kFrom || row.change(index, extras);
+      const TextMatchState& text = reader.TextState();
+      compact.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam, carried ? &extras : nullptr);
+      whole.OnDecodedFrame(reader.Frame(), text.leftTeam, text.rightTeam, carried ? &extras : nullptr);
+    }
+    compact.OnSourceEnd();
+    whole.OnSourceEnd();
+    EXPECT_LT(compact.GetStoredBytes(), whole.GetStoredBytes() * 2 / 3);
+    ExpectSameFrames(compact, whole);
+  }
+}
+
 }  // namespace
