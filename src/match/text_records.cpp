@@ -98,30 +98,32 @@ constexpr std::array<std::int8_t, 256> kHexDigits = [] {
   return table;
 }();
 
-// One player's values as the server writes them, read before any is taken.
+// One player's values as the server writes them, read before any is taken. Left
+// uninitialised: ServerPlayerFields gives every field a value on its way to success (clearing
+// the whole record for every player cost more than a tenth of a show's reading).
 struct ServerPlayer {
-  bool right = false;
-  std::int64_t unum = 0;
-  std::int64_t type = 0;
-  std::uint32_t state = 0;
-  double x = 0;
-  double y = 0;
-  double vx = 0;
-  double vy = 0;
-  double body = 0;
-  double neck = 0;
-  bool highQuality = false;
-  double viewWidth = 0;
-  double stamina = 0;
-  double effort = 0;
-  double recovery = 0;
-  double capacity = 0;
-  bool hasCapacity = false;
-  bool hasFocus = false;
-  bool focusRight = false;
-  std::int64_t focusUnum = 0;
-  std::uint16_t counters[kPlayerCounterCount] = {};
-  int counterCount = 0;
+  bool right;
+  std::int64_t unum;
+  std::int64_t type;
+  std::uint32_t state;
+  double x;
+  double y;
+  double vx;
+  double vy;
+  double body;
+  double neck;
+  bool highQuality;
+  double viewWidth;
+  double stamina;
+  double effort;
+  double recovery;
+  double capacity;  // 0 without one, as the extras keep it
+  bool hasCapacity;
+  bool hasFocus;
+  bool focusRight;
+  std::int64_t focusUnum;
+  std::uint16_t counters[kPlayerCounterCount];  // 0 past counterCount
+  int counterCount;
 };
 
 // Reads a record left to right. A read takes its token and the spaces after it, so the next
@@ -370,6 +372,11 @@ class Cursor {
       return false;
     }
     out.right = m_at[2] == 'r';
+    out.capacity = 0;
+    out.focusRight = false;
+    out.focusUnum = 0;
+    std::fill(std::begin(out.counters), std::end(out.counters), std::uint16_t{0});
+    out.counterCount = 0;
     m_at += 4;
     if (!ServerCount<')'>(out.unum) || out.unum < 1 || out.unum > kPlayersPerTeam ||
         !Literal(" ") || !ServerCount<' '>(out.type) || out.type > kHighestPlayerType ||
