@@ -310,7 +310,7 @@ bool CFrameStore::Complete(MatchFrame& current, const BinaryShow* show,
     if (m_viewValues) {
       DeriveMotion(*previous, current, m_holdoff);
     } else {
-      DeriveBallValues(*previous, current);
+      DeriveBallSpeed(current);
     }
   }
   DetectEvent(previous, current, m_startAnnounced, HalfCyclesInForce());

@@ -80,9 +80,9 @@ class CFrameStore final : public IFrameSink, public IMatchFrames, public IFrameE
   // its own bytes, shown as they are.)
   void RequireLiveShows();
   // For a reader that counts the match from the ball's motion, the players' places and
-  // states and the events, and shows nothing: new frames derive the ball's speed, direction
-  // and turn rates alone (the players' display directions and turn rates and every motion
-  // class stay as their source gave them) and keep no extras (CopyFrameExtras finds none).
+  // states and the events, and shows nothing: new frames derive the ball's speed alone (the
+  // display directions, turn rates and motion classes stay as their source gave them) and
+  // keep no extras (CopyFrameExtras finds none).
   // For the store's whole life; meant for a store that keeps only its last frames, which
   // keeps them whole (compact frames derive every value again when read).
   void LeaveOutViewValues();

@@ -62,11 +62,13 @@ int CycleStep(std::int32_t previous, std::int32_t current) {
   return dt == 0 ? 1 : dt;
 }
 
+double SpeedOf(const ObjectState& o) { return std::sqrt(o.vx * o.vx + o.vy * o.vy + o.vz * o.vz); }
+
 // The values of one object its own and the one before it give; dt is the frames' cycle step.
 void DeriveObjectValues(const ObjectState& before, ObjectState& o, int dt) {
   o.facing = o.bodyAngle;
   o.headFacing = o.headAngle;
-  o.speed = std::sqrt(o.vx * o.vx + o.vy * o.vy + o.vz * o.vz);
+  o.speed = SpeedOf(o);
   const double headTurn = before.headAngle - o.headAngle;
   o.bodyTurnRate = BodyTurnRate(before.bodyAngle, o.bodyAngle, dt);
   o.headTurnRate = dt == 1 ? headTurn : headTurn / dt;
@@ -168,10 +170,7 @@ void DeriveMotionValues(const MatchFrame& previous, MatchFrame& current) {
   DeriveBallFacing(current);
 }
 
-void DeriveBallValues(const MatchFrame& previous, MatchFrame& current) {
-  DeriveObjectValues(previous.objects[0], current.objects[0], CycleStep(previous.cycle, current.cycle));
-  DeriveBallFacing(current);
-}
+void DeriveBallSpeed(MatchFrame& current) { current.objects[0].speed = SpeedOf(current.objects[0]); }
 
 void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t& holdoff) {
   DeriveMotionValues(previous, current);

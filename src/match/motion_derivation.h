@@ -12,9 +12,9 @@ void DeriveMotion(const MatchFrame& previous, MatchFrame& current, std::int32_t&
 // All of it but the motion classes, which follow the frames before through holdoff: the
 // values a frame's own and the one before it give again whenever they are derived.
 void DeriveMotionValues(const MatchFrame& previous, MatchFrame& current);
-// DeriveMotionValues' values of the ball alone: the players and every motion class keep what
-// they held.
-void DeriveBallValues(const MatchFrame& previous, MatchFrame& current);
+// DeriveMotionValues' speed of the ball alone: every other value and every motion class keep
+// what they held.
+void DeriveBallSpeed(MatchFrame& current);
 
 // What DeriveMotion gives a frame decoded from a binary show that the store keeps as the
 // show: the motion classes and the ball's speed.

@@ -27,7 +27,6 @@ void TakeViewValues(const MatchFrame& from, MatchFrame& into) {
     ObjectState& o = into.objects[i];
     const ObjectState& lean = from.objects[i];
     o.motionClass = lean.motionClass;
-    if (i == 0) continue;
     o.facing = lean.facing;
     o.headFacing = lean.headFacing;
     o.bodyTurnRate = lean.bodyTurnRate;
@@ -65,7 +64,7 @@ TEST(CountingFrames, EveryValueButTheViewsOnesIsTheWholeStores) {
       EXPECT_TRUE(whole.CopyFrameExtras(i, extras)) << "frame " << i;
       EXPECT_FALSE(lean.CopyFrameExtras(i, extras)) << "frame " << i;
     }
-    EXPECT_GT(leftOut, count / 2) << "the players' turns and motion classes were derived";
+    EXPECT_GT(leftOut, count / 2) << "the directions, turns and motion classes were derived";
     EXPECT_EQ(lean.GetRejectedCount(), whole.GetRejectedCount());
   }
 }
