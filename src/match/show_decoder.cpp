@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 #include "match/big_endian.h"
@@ -134,18 +133,20 @@ void ReadShowV1(const std::uint8_t* body, DecoderHistory& history, BinaryShow& o
   ReadHeader(body, kV1TimeOffset, 1, out);
   for (int i = 0; i < kObjectCount; ++i) {
     const std::uint8_t* entry = body + kV1ObjectsOffset + i * kV1ObjectSize;
-    const std::uint8_t* before = history.body + kV1ObjectsOffset + i * kV1ObjectSize;
     BinaryObject& o = out.objects[i];
-    o.x = ReadI16BE(entry + 8);
-    o.y = ReadI16BE(entry + 10);
-    o.vx = o.x - ReadI16BE(before + 8);
-    o.vy = o.y - ReadI16BE(before + 10);
+    const std::int16_t x = ReadI16BE(entry + 8);
+    const std::int16_t y = ReadI16BE(entry + 10);
+    o.x = x;
+    o.y = y;
+    o.vx = o.x - history.x[i];
+    o.vy = o.y - history.y[i];
+    history.x[i] = x;
+    history.y[i] = y;
     o.bodyAngle = ReadI16BE(entry + 6);
     o.headAngle = 0;
     o.modeFlags = ReadU16BE(entry);
     o.viewWidth = o.viewQuality = o.stamina = o.effort = o.recovery = 0;
   }
-  std::memcpy(history.body, body, kShowInfoV1Size);
 }
 
 void ReadShowV2(const std::uint8_t* body, BinaryShow& out) {

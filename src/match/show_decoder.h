@@ -12,9 +12,10 @@
 #include "match/match_frame.h"
 #include "match/wire_format.h"
 
-// The last protocol-1 body decoded: its positions give the next record's velocities.
+// The places of the last protocol-1 body decoded, which give the next record's velocities.
 struct DecoderHistory {
-  std::uint8_t body[kShowInfoV1Size] = {};
+  std::int16_t x[kObjectCount] = {};
+  std::int16_t y[kObjectCount] = {};
 };
 
 // An object of a binary show in the body's own integers: protocol 2 in 65535ths of a metre
