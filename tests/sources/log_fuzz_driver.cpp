@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
     }
   }
   if (corpus.empty()) corpus.emplace_back();
+  // Out before the first input: an abort loses what stdout still buffers.
   std::printf("seed %u\n", seed);
+  std::fflush(stdout);
   for (const Bytes& b : corpus) LLVMFuzzerTestOneInput(b.data(), b.size());
   std::mt19937 rng(seed);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -60,9 +61,11 @@ void CheckFrames(IMatchFrames& frames, std::size_t longestName) {
 void CheckTextFrame(const MatchFrame& f) {
   Check(f.cycle >= 0 && f.matchMode >= 0 && f.matchMode < kPlayModeCount, "header of a text show");
   for (const ObjectState& o : f.objects) {
-    for (const double v : {o.x, o.y, o.vx, o.vy, o.bodyAngle, o.headAngle, o.speed}) {
+    for (const double v : {o.x, o.y, o.vx, o.vy, o.bodyAngle, o.headAngle}) {
       Check(std::isfinite(v) && std::fabs(v) <= 1e6, "finite values");
     }
+    // The speed of two velocities each at the bound is the bound times the root of two.
+    Check(std::isfinite(o.speed) && o.speed <= 1e6 * std::numbers::sqrt2, "a finite speed");
   }
 }
 
