@@ -465,9 +465,11 @@ TEST_F(Playback, ConnectPlaysForwardFromTheFirstFrameAndDisconnectStops) {
   OpenAndLoad(kSliceV3);
   m_playback.SeekTo(50);
   Ticks(1);
-  // Nothing listens there: the link only sends its greeting on the loopback.
+  // Nothing listens there: the link only sends its greeting on the loopback, and the kernel's
+  // "port unreachable" may already have come back by the time the state is read.
   EXPECT_TRUE(m_playback.Connect("127.0.0.1", 9, MonitorProtocol::V2));
-  EXPECT_EQ(m_store.GetLinkState(), LinkConnecting);
+  const LinkState state = m_store.GetLinkState();
+  EXPECT_TRUE(state == LinkConnecting || state == LinkRefused) << state;
   EXPECT_EQ(m_playback.PlayIndex(), 0);
   EXPECT_EQ(m_playback.Mode(), PlayForward);
   EXPECT_TRUE(m_playback.StepPending());
