@@ -18,7 +18,8 @@
 # fuzzer found a fault (the input that shows it is left in the build folder).
 #   scripts/fuzz.sh [--jobs N] [SECONDS]   (default 60 s a fuzzer; N workers: CORVANE_FUZZ_JOBS, else
 #                                the machine's cores, at most 8; CORVANE_BUILD_DIR overrides
-#                                build-fuzz, CORVANE_FUZZ_MAX_LEN the longest input, 4096 bytes)
+#                                build-fuzz, CORVANE_FUZZ_MAX_LEN the longest input, 4096 bytes;
+#                                the build runs CORVANE_JOBS compilers, else one a core)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -37,7 +38,7 @@ build="${CORVANE_BUILD_DIR:-build-fuzz}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WERROR=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_LIBFUZZER=ON \
   -DCORVANE_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j8 --target log_fuzzer recording_fuzzer rcl_fuzzer >/dev/null
+cmake --build "$build" -j"${CORVANE_JOBS:-$cores}" --target log_fuzzer recording_fuzzer rcl_fuzzer >/dev/null
 
 # Each corpus grows in a folder of its own; the seeds are made again each run from tests/data.
 max_len="${CORVANE_FUZZ_MAX_LEN:-4096}"
