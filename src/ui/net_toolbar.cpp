@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -30,6 +32,15 @@ QComboBox* MakeEditableBox(QWidget* parent, int width) {
   box->setFixedWidth(width);
   box->setFocusPolicy(Qt::StrongFocus);
   return box;
+}
+
+// The width an editable box needs to show text whole in the style's font and frame.
+int EditableWidthFor(const QComboBox* box, const QString& text) {
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = true;
+  const QSize contents(box->fontMetrics().horizontalAdvance(text), box->fontMetrics().height());
+  return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box).width();
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, int width) {
@@ -64,6 +75,8 @@ CNetToolBar::CNetToolBar(QWidget* parent)
   auto* row = new QHBoxLayout(m_background);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  // 60 pixels, or what the largest port needs, so that five digits are not clipped.
+  m_portBox->setFixedWidth(std::max(60, EditableWidthFor(m_portBox, QStringLiteral("65535"))));
   m_protocolBox->setFocusPolicy(Qt::StrongFocus);
   for (const MonitorProtocolInfo& protocol : MonitorProtocols()) {
     m_protocolBox->addItem(QString::fromLatin1(protocol.label));

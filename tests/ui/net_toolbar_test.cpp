@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,6 +144,20 @@ TEST_F(NetToolBarTest, EnterCommitsAndAsksToConnectOnlyForADottedAddress) {
   QTest::keyClick(bar.PortBox(), Qt::Key_Enter);
   EXPECT_EQ(bar.m_port, 6200);
   EXPECT_EQ(connectRequests.count(), 1);
+}
+
+// The largest port and the longest protocol label show whole in the boxes' own fonts.
+TEST_F(NetToolBarTest, TheLongestValuesAreNotClipped) {
+  CNetToolBar& bar = Make();
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  Type(QStringLiteral("127.0.0.1"), QStringLiteral("65535"));
+  const QLineEdit* port = bar.PortBox()->lineEdit();
+  const QMargins margins = port->textMargins();
+  EXPECT_GE(port->contentsRect().width() - margins.left() - margins.right(),
+            port->fontMetrics().horizontalAdvance(QStringLiteral("65535")));
+  // The box's size hint is what its longest label needs.
+  EXPECT_GE(bar.ProtocolBox()->width(), bar.ProtocolBox()->sizeHint().width());
 }
 
 TEST_F(NetToolBarTest, TabGoesRoundTheThreeBoxes) {
