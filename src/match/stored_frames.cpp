@@ -19,6 +19,18 @@ bool PositiveZero(double value) {
 using Counters8 = std::uint16_t __attribute__((vector_size(16)));
 using Steps8 = std::uint8_t __attribute__((vector_size(8)));
 
+// Fills whole with the size records expand writes, with the room the compact ones had.
+template <typename Whole, typename Expand>
+void FillWhole(Whole& whole, std::size_t firstBlock, std::size_t capacity, std::size_t size,
+               Expand expand) {
+  whole.ReserveFirst(firstBlock);
+  while (whole.Capacity() < capacity) whole.Grow();
+  for (std::size_t i = 0; i < size; ++i) {
+    expand(i, whole.Place());
+    whole.Commit();
+  }
+}
+
 }  // namespace
 
 void CStoredFrames::StoredEvent::Keep(const MatchFrame& frame) {
@@ -273,14 +285,8 @@ void CStoredFrames::ExpandDecoded(std::size_t index, MatchFrame& out) const {
 }
 
 void CStoredFrames::MakeWhole() {
-  const std::size_t firstBlock = Visit([](const auto& frames) { return frames.FirstBlock(); });
-  const std::size_t capacity = Capacity();
-  m_whole.ReserveFirst(firstBlock);
-  while (m_whole.Capacity() < capacity) m_whole.Grow();
-  for (std::size_t i = 0; i < Size(); ++i) {
-    Expand(i, m_whole.Place());
-    m_whole.Commit();
-  }
+  FillWhole(m_whole, Visit([](const auto& frames) { return frames.FirstBlock(); }), Capacity(),
+            Size(), [this](std::size_t i, MatchFrame& out) { Expand(i, out); });
   m_shows.Release();
   m_decoded.Release();
   m_form = Form::Whole;
@@ -480,14 +486,9 @@ bool CStoredExtras::Copy(std::size_t index, FrameExtras& out) const {
 }
 
 void CStoredExtras::MakeWhole() {
-  const std::size_t firstBlock = Visit([](const auto& records) { return records.FirstBlock(); });
-  const std::size_t capacity = Visit([](const auto& records) { return records.Capacity(); });
-  m_whole.ReserveFirst(firstBlock);
-  while (m_whole.Capacity() < capacity) m_whole.Grow();
-  for (std::size_t i = 0; i < Size(); ++i) {
-    Expand(i, m_whole.Place());
-    m_whole.Commit();
-  }
+  FillWhole(m_whole, Visit([](const auto& records) { return records.FirstBlock(); }),
+            Visit([](const auto& records) { return records.Capacity(); }), Size(),
+            [this](std::size_t i, FrameExtras& out) { Expand(i, out); });
   m_shows.Release();
   m_decoded.Release();
   std::vector<FrameExtras>().swap(m_bases);
